@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "domain/app_state.h"
+#include "domain/dna_template.h"
+
+namespace crelix {
+
+// Where the stats of a level prediction come from: the two differ in the
+// Power weight of the Old and New1 equations.
+enum class LevelVariant { kTemplate, kPet };
+
+struct LevelResult {
+  std::string text;      // the enabled equations' levels joined by " / "
+  float rounded = 0.0f;  // the last enabled equation's level to 0 decimals
+};
+
+// Predicts the creature level by every equation enabled in `flags` (Old,
+// New1, New2). `predicted_level` becomes the last enabled level to two
+// decimals, and keeps its value when no equation is enabled.
+LevelResult PredictLevel(const Stats& stats, LevelVariant variant,
+                         const SettingsFlags& flags, float& predicted_level);
+
+// The three level polynomials of a level index.
+double OldLevel(double x);
+double New1Level(double x);
+double New2Level(double x);
+
+}  // namespace crelix

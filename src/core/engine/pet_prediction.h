@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "domain/app_state.h"
+#include "domain/dna_template.h"
+
+namespace crelix {
+
+// Rows of a pet panel, in the order of its value labels.
+enum PetRow : int {
+  kRowHealth = 0,
+  kRowRegen,
+  kRowArmor,
+  kRowToHit,
+  kRowDefense,
+  kRowStateResist,
+  kRowCriticalHit,
+  kRowCriticalSave,
+  kRowAggroBonus,
+  kRowDamage,
+  kRowLevel,
+};
+inline constexpr int kPetRowCount = 11;
+using PetTexts = std::array<std::string, kPetRowCount>;
+
+// The eleven attribute texts of the pet that `stats` give. `from_pet` says
+// the stats are the pet record's (Regen then shows its tenths, and the level
+// uses the pet variant) rather than a library template's.
+PetTexts PredictPet(const Stats& stats, bool from_pet,
+                    const SettingsFlags& flags, float& predicted_level);
+
+// The prediction of the pet record, or of the library's current template.
+PetTexts PredictPet(AppState& state, bool from_pet);
+
+// The bracketed Armor figure: (level - 16) * 87, 0 below level 16.
+std::string LevelArmorText(float rounded_level);
+
+}  // namespace crelix
