@@ -23,6 +23,9 @@ enum PetRow : int {
   kRowLevel,
 };
 inline constexpr int kPetRowCount = 11;
+
+// Line break inside a label text.
+inline constexpr char kLineBreak[] = "\n";
 using PetTexts = std::array<std::string, kPetRowCount>;
 
 // The eleven attribute texts of the pet that `stats` give. `from_pet` says

@@ -28,9 +28,6 @@ std::int16_t StartValue(std::int16_t blended);
 // "113", a line break and " [Min val]": the Power line under the floor.
 std::string PowerFloorLine();
 
-// Line break inside a label text.
-inline constexpr char kLineBreak[] = "\n";
-
 // Texts of the main window's experiment and pet panels after a recalculation.
 struct PetPanelTexts {
   std::array<std::string, kCategoryCount> percentages;  // "32/50%"
