@@ -1,0 +1,59 @@
+#include "files/line_splitter.h"
+
+namespace crelix {
+
+void LineSplitter::Feed(std::string_view bytes) {
+  if (finished_ || bytes.empty()) return;
+  Compact();
+  buffer_.append(bytes);
+}
+
+void LineSplitter::Finish() { finished_ = true; }
+
+bool LineSplitter::NextLine(std::string& line) {
+  if (skip_lf_ && line_start_ < buffer_.size()) {
+    skip_lf_ = false;
+    if (buffer_[line_start_] == '\n') ++line_start_;
+  }
+  const std::size_t search_from = line_start_ + scanned_;
+  const std::size_t cr = buffer_.find('\r', search_from);
+  if (cr != std::string::npos) {
+    line.assign(buffer_, line_start_, cr - line_start_);
+    line_start_ = cr + 1;
+    scanned_ = 0;
+    if (line_start_ < buffer_.size()) {
+      if (buffer_[line_start_] == '\n') ++line_start_;
+    } else {
+      skip_lf_ = true;  // its LF, if any, comes with the next chunk
+    }
+    return true;
+  }
+  scanned_ = buffer_.size() - line_start_;
+  // The unterminated rest is a line only once no more bytes can follow; an
+  // LF still waiting to be skipped has been skipped above or never came.
+  if (finished_ && line_start_ < buffer_.size()) {
+    line.assign(buffer_, line_start_, std::string::npos);
+    line_start_ = buffer_.size();
+    scanned_ = 0;
+    return true;
+  }
+  return false;
+}
+
+void LineSplitter::Compact() {
+  if (line_start_ == 0 || line_start_ < buffer_.size() / 2) return;
+  buffer_.erase(0, line_start_);
+  line_start_ = 0;
+}
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  LineSplitter splitter;
+  splitter.Feed(bytes);
+  splitter.Finish();
+  std::vector<std::string> lines;
+  std::string line;
+  while (splitter.NextLine(line)) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace crelix

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace crelix {
+
+// Cuts the bytes of a DNA or settings file into lines as they arrive from
+// disk, so that a load can stop reading at the line that stops it.
+//
+// A CR ends a line; an LF directly after a CR belongs to that line end, even
+// when the CR ends one chunk and the LF starts the next. An LF anywhere else
+// is an ordinary byte of its line. A file ending with a line end has no empty
+// line after it, and an empty file has no lines at all.
+class LineSplitter {
+ public:
+  // Takes the next bytes of the input; chunks may have any size, empty too.
+  // Bytes fed after Finish() are ignored.
+  void Feed(std::string_view bytes);
+
+  // Marks the end of the input: the last line, if it has no line end and is
+  // not empty, becomes available.
+  void Finish();
+
+  // Hands out the next complete line without its line end. False when no
+  // complete line is available yet (or none is left after Finish()).
+  bool NextLine(std::string& line);
+
+ private:
+  // Drops the bytes already handed out once they are the bigger part.
+  void Compact();
+
+  std::string buffer_;
+  std::size_t line_start_ = 0;  // first byte of the line not yet handed out
+  std::size_t scanned_ = 0;     // bytes from line_start_ known to hold no CR
+  bool skip_lf_ = false;        // the last line end was a CR at a chunk's end
+  bool finished_ = false;
+};
+
+// Every line of a complete input, by the same rules.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+}  // namespace crelix

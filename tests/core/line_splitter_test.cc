@@ -1,0 +1,125 @@
+#include "files/line_splitter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace crelix {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Feeds the chunks in order, finishes, and collects every line.
+Lines SplitChunks(const std::vector<std::string>& chunks) {
+  LineSplitter splitter;
+  Lines lines;
+  std::string line;
+  for (const std::string& chunk : chunks) {
+    splitter.Feed(chunk);
+    while (splitter.NextLine(line)) lines.push_back(line);
+  }
+  splitter.Finish();
+  while (splitter.NextLine(line)) lines.push_back(line);
+  return lines;
+}
+
+struct SplitCase {
+  std::string input;
+  Lines expected;
+};
+
+const SplitCase kSplitCases[] = {
+    {"", {}},
+    {"a", {"a"}},
+    {"a\r\n", {"a"}},
+    {"a\r", {"a"}},
+    {"a\r\nb\r\n", {"a", "b"}},
+    {"a\r\nb", {"a", "b"}},
+    {"a\r\n\r\n", {"a", ""}},
+    {"\r\n", {""}},
+    {"\r\n\r\n", {"", ""}},
+    {"\r\r", {"", ""}},
+    {"a\r\r\n", {"a", ""}},
+    {"a\rb\rc", {"a", "b", "c"}},
+    // A line feed that does not follow a CR stays in its line.
+    {"a\n", {"a\n"}},
+    {"\n", {"\n"}},
+    {"a\nb\rc", {"a\nb", "c"}},
+    {"a\r\n\n", {"a", "\n"}},
+    {"\n\r\n", {"\n"}},
+    {"a\r\n\nb\r\n", {"a", "\nb"}},
+    {"a\n\n\r\n", {"a\n\n"}},
+    {std::string("a\0b\r\n\0", 6), {std::string("a\0b", 3), std::string(1, '\0')}},
+    {"\xff\x80\x81\r\n\xe9", {"\xff\x80\x81", "\xe9"}},
+};
+
+TEST(LineSplitter, SplitsAWholeInput) {
+  for (const SplitCase& c : kSplitCases) {
+    EXPECT_EQ(SplitLines(c.input), c.expected) << "input: '" << c.input << "'";
+  }
+}
+
+// Wherever the disk cuts the input, the lines are the same; this covers a CR
+// ending one chunk and its LF starting the next.
+TEST(LineSplitter, ChunkBoundariesDoNotMatter) {
+  for (const SplitCase& c : kSplitCases) {
+    const std::string& in = c.input;
+    for (std::size_t cut = 0; cut <= in.size(); ++cut) {
+      EXPECT_EQ(SplitChunks({in.substr(0, cut), in.substr(cut)}), c.expected)
+          << "input: '" << in << "' cut at " << cut;
+    }
+    std::vector<std::string> bytes;
+    for (char b : in) bytes.emplace_back(1, b);
+    EXPECT_EQ(SplitChunks(bytes), c.expected) << "byte by byte: '" << in << "'";
+  }
+  EXPECT_EQ(SplitChunks({"a\r", "", "\n", "b\r", "\n"}), (Lines{"a", "b"}));
+  EXPECT_EQ(SplitChunks({"a\r", "\r", "\n"}), (Lines{"a", ""}));
+}
+
+// The loader must be able to stop at a line without waiting for more input.
+TEST(LineSplitter, HandsOutALineAsSoonAsItsCrArrives) {
+  LineSplitter splitter;
+  std::string line;
+  splitter.Feed("ab");
+  EXPECT_FALSE(splitter.NextLine(line));
+  splitter.Feed("c\r");
+  ASSERT_TRUE(splitter.NextLine(line));
+  EXPECT_EQ(line, "abc");
+  EXPECT_FALSE(splitter.NextLine(line));
+  splitter.Feed("\nd");
+  EXPECT_FALSE(splitter.NextLine(line));  // "d" may still grow
+  splitter.Finish();
+  ASSERT_TRUE(splitter.NextLine(line));
+  EXPECT_EQ(line, "d");
+  EXPECT_FALSE(splitter.NextLine(line));
+  splitter.Feed("ignored\r");
+  EXPECT_FALSE(splitter.NextLine(line));
+}
+
+TEST(LineSplitter, LongLinesInSmallChunks) {
+  const std::string long_line(1 << 20, 'x');
+  const std::string input = long_line + "\r\n" + long_line + "\r" + "tail";
+  std::vector<std::string> chunks;
+  for (std::size_t pos = 0; pos < input.size(); pos += 4093) {
+    chunks.push_back(input.substr(pos, 4093));
+  }
+  EXPECT_EQ(SplitChunks(chunks), (Lines{long_line, long_line, "tail"}));
+}
+
+TEST(LineSplitter, ManyShortLinesKeepTheirOrder) {
+  std::string input;
+  Lines expected;
+  for (int i = 0; i < 2000; ++i) {
+    expected.push_back(std::to_string(i));
+    input += std::to_string(i) + (i % 2 == 0 ? "\r\n" : "\r");
+  }
+  std::vector<std::string> chunks;
+  for (std::size_t pos = 0; pos < input.size(); pos += 7) {
+    chunks.push_back(input.substr(pos, 7));
+  }
+  EXPECT_EQ(SplitChunks(chunks), expected);
+}
+
+}  // namespace
+}  // namespace crelix
