@@ -1,0 +1,165 @@
+#include "engine/experiment_session.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/slot_scores.h"
+#include "files/numbers.h"
+
+namespace crelix {
+
+namespace {
+
+std::size_t At(int index) { return static_cast<std::size_t>(index); }
+
+// Whole tens of a percentage: the number of boxes it fills.
+int WholeTens(std::int16_t percent) {
+  return static_cast<int>(WholePart(static_cast<double>(percent) / 10.0));
+}
+
+std::string PercentText(std::int16_t percent) {
+  return FormatInt(percent) + "%";
+}
+
+}  // namespace
+
+std::int16_t CategoryPercent(std::int16_t a, std::int16_t b) {
+  // Two stats near the 16-bit limit must not wrap their sum.
+  const std::int32_t sum = std::int32_t{a} + std::int32_t{b};
+  return static_cast<std::int16_t>(
+      WholePart(static_cast<double>(sum) / 2.0 / 10.0));
+}
+
+SimulatorView ExperimentSession::Load(AppState& state) {
+  *this = ExperimentSession();
+  points_left_ = state.exp_points;
+  for (int c = 0; c < kCategoryCount; ++c) {
+    const std::int16_t ceiling =
+        CategoryPercent(state.blended_stats[At(FirstStatOf(c))],
+                        state.blended_stats[At(SecondStatOf(c))]);
+    ceiling_percent_[At(c)] = ceiling;
+    // Box k stands for the tens from 10k on: it is shown up to the ceiling.
+    const int last_shown = WholeTens(ceiling);
+    for (int k = 0; k < kBoxesPerCategory; ++k) {
+      boxes_[At(c)][At(k)] = k <= last_shown ? BoxState::kEmpty
+                                              : BoxState::kHidden;
+    }
+  }
+  return Refresh(state);
+}
+
+void ExperimentSession::ClickBox(int category, int box) {
+  if (category < 0 || category >= kCategoryCount || box < 0 ||
+      box >= kBoxesPerCategory) {
+    return;
+  }
+  if (points_left_ <= 0) return;
+  BoxRow& row = boxes_[At(category)];
+  const BoxState clicked = row[At(box)];
+  if (clicked == BoxState::kEmpty && !point_pending_) {
+    points_left_ = static_cast<std::int16_t>(points_left_ - 1);
+    point_pending_ = true;
+    pending_category_ = category;
+    // A point always buys the first step not yet reached.
+    *std::find(row.begin(), row.end(), BoxState::kEmpty) = BoxState::kPending;
+  } else if (clicked == BoxState::kPending) {
+    points_left_ = static_cast<std::int16_t>(points_left_ + 1);
+    point_pending_ = false;
+    pending_category_ = category;
+    row[At(box)] = BoxState::kEmpty;
+  }
+}
+
+SimulatorView ExperimentSession::Reset(AppState& state) {
+  Stats& pet = state.Pet().stats;
+  for (std::size_t s = 0; s < pet.size(); ++s) {
+    pet[s] = StartValue(state.blended_stats[s]);
+  }
+  return Load(state);
+}
+
+SimulatorView ExperimentSession::RunExperiment(AppState& state) {
+  if (point_pending_) {
+    Stats& pet = state.Pet().stats;
+    const std::size_t first = At(FirstStatOf(pending_category_));
+    const std::size_t second = At(SecondStatOf(pending_category_));
+    const std::int64_t a = pet[first];
+    const std::int64_t b = pet[second];
+    const std::int64_t sum = a + b;
+    // A pair at 0 in total has no shares to split the gain by; it stays.
+    if (sum != 0) {
+      const double s = static_cast<double>(sum);
+      const double gain = kExperimentGain;
+      const std::int64_t new_a = a + static_cast<std::int64_t>(WholePart(
+                                         static_cast<double>(b) / s * gain));
+      const std::int64_t new_b = b + static_cast<std::int64_t>(WholePart(
+                                         static_cast<double>(a) / s * gain));
+      pet[first] = std::min(SaturateInt16(new_a), state.blended_stats[first]);
+      pet[second] =
+          std::min(SaturateInt16(new_b), state.blended_stats[second]);
+    }
+    point_pending_ = false;
+  }
+  return Refresh(state);
+}
+
+SimulatorView ExperimentSession::Refresh(AppState& state) {
+  Stats& pet = state.Pet().stats;
+  const Stats& ceiling = state.blended_stats;
+  SimulatorView view;
+
+  for (int c = 0; c < kCategoryCount; ++c) {
+    BoxRow& row = boxes_[At(c)];
+    // Boxes beyond the ceiling stay hidden whatever the values reach.
+    for (BoxState& box : row) {
+      if (box != BoxState::kHidden) box = BoxState::kEmpty;
+    }
+    const std::int16_t percent =
+        CategoryPercent(pet[At(FirstStatOf(c))], pet[At(SecondStatOf(c))]);
+    view.current_percent[At(c)] = PercentText(percent);
+    view.ceiling_percent[At(c)] = PercentText(ceiling_percent_[At(c)]);
+
+    const int tens = WholeTens(percent);
+    for (int k = 0; k < std::min(tens, kBoxesPerCategory); ++k) {
+      if (row[At(k)] != BoxState::kHidden) row[At(k)] = BoxState::kFilled;
+    }
+    // The step between the last whole ten and the ceiling counts as reached
+    // only at the ceiling itself.
+    if (percent == ceiling_percent_[At(c)] && tens >= 0 &&
+        tens < kBoxesPerCategory && row[At(tens)] != BoxState::kHidden) {
+      row[At(tens)] = BoxState::kFilled;
+    }
+  }
+  view.boxes = boxes_;
+
+  for (int s = 0; s < kPower; ++s) {
+    view.value_lines[At(s)] =
+        FormatInt(pet[At(s)]) + " [" + FormatInt(ceiling[At(s)]) + "]";
+  }
+  // The Power floor is applied after the percentages, so the Aggressiveness
+  // row shows the Power the run left.
+  if (pet[kPower] < kPowerFloor) {
+    pet[kPower] = kPowerFloor;
+    view.value_lines[kPower] = PowerFloorLine();
+  } else {
+    view.value_lines[kPower] =
+        FormatInt(pet[kPower]) + " [" + FormatInt(ceiling[kPower]) + "]";
+  }
+
+  view.attributes =
+      PredictPet(pet, true, state.settings_flags, state.predicted_level);
+  view.gauge = Gauge();
+  view.run_enabled = point_pending_;
+  return view;
+}
+
+PointsGauge ExperimentSession::Gauge() const {
+  PointsGauge gauge;
+  // A budget above twelve (only from a hand-edited settings file) fills the
+  // whole column; the number beneath still tells the true count.
+  for (int i = 0; i < kGaugeBoxes; ++i) gauge.yellow[At(i)] = i < points_left_;
+  gauge.number = FormatInt(points_left_);
+  return gauge;
+}
+
+}  // namespace crelix
