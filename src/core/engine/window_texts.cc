@@ -127,7 +127,8 @@ std::string CaptionText(std::string_view current_file, bool with_file) {
 }
 
 std::string AboutVersionText() {
-  // The About window has always named a version below 1.
+  // The About text always names major version 0; only the build gives the
+  // minor and revision numbers.
   return "v0." + FormatInt(kVersionMinor) + "." + FormatInt(kVersionPatch);
 }
 
