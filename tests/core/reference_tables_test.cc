@@ -28,7 +28,9 @@ TEST(ReferenceTables, SkinTableGroupsAndItems) {
     const auto& prev = kSkinTable[i - 1];
     const auto& cur = kSkinTable[i];
     ASSERT_LE(prev.min_level, cur.min_level) << cur.name;
-    if (prev.min_level == cur.min_level) EXPECT_LT(prev.name, cur.name);
+    if (prev.min_level == cur.min_level) {
+      EXPECT_LT(prev.name, cur.name);
+    }
   }
   EXPECT_EQ(kSkinTable[20].name, "Vir Vur");
   EXPECT_EQ(kSkinTable[48].name, "Zucca Boar");
