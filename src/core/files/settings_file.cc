@@ -18,6 +18,10 @@ constexpr std::array<std::string_view, kSettingsFlagCount> kFlagKeys = {
     "Min", "OnTop", "LFocus", "Load", "Col", "Size", "Old", "New1", "New2"};
 constexpr std::string_view kExpKey = "Exp";
 
+// The options whose key stands alone, without value lines.
+constexpr std::array<SettingsFlag, 6> kKeyOnlyFlags = {
+    kFlagMin, kFlagOnTop, kFlagLFocus, kFlagOld, kFlagNew1, kFlagNew2};
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trimmed(std::string_view line) {
@@ -93,10 +97,8 @@ SettingsRead ParseSettings(std::string_view bytes) {
         if (ok) read.exp_points = points;
       }
     } else {
-      for (int flag = 0; flag < kSettingsFlagCount; ++flag) {
-        if (key == kFlagKeys[static_cast<std::size_t>(flag)]) {
-          read.flags[static_cast<std::size_t>(flag)] = true;
-        }
+      for (SettingsFlag flag : kKeyOnlyFlags) {
+        if (key == kFlagKeys[flag]) read.flags[flag] = true;
       }
       if (key == kFlagKeys[kFlagLFocus]) read.lfocus = true;
     }
