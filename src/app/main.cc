@@ -1,14 +1,17 @@
 #include <QApplication>
-#include <QLabel>
 
-#include "version.h"
+#include "domain/app_state.h"
+#include "ui/main/main_window.h"
+#include "ui/main/user_dialogs.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QLabel placeholder(QStringLiteral("Crelix v%1.%2: the main window is on its way.")
-                         .arg(crelix::kVersionMajor)
-                         .arg(crelix::kVersionMinor));
-  placeholder.setMargin(24);
-  placeholder.show();
+  QApplication::setApplicationName(QStringLiteral("crelix"));
+
+  crelix::AppState state;
+  crelix::ui::StandardDialogs dialogs;
+  crelix::ui::MainWindow main_window(state, dialogs,
+                                     QCoreApplication::applicationDirPath());
+  main_window.show();
   return QApplication::exec();
 }

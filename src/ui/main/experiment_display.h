@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QObject>
+#include <array>
+
+#include "domain/app_state.h"
+#include "engine/pet_prediction.h"
+
+class QComboBox;
+class QPushButton;
+
+namespace crelix::ui {
+
+// A slot box: takes a dropped template and empties its slot on a
+// double-click, also when it shows no line at all.
+class SlotBox : public QListWidget {
+  Q_OBJECT
+
+ public:
+  using QListWidget::QListWidget;
+
+ signals:
+  void Dropped();
+  void DoubleClicked();
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// A panel or label that takes any drop; what was dropped does not matter,
+// the current template is what counts.
+template <typename Base>
+class DropTarget : public Base {
+ public:
+  using Base::Base;
+  std::function<void()> on_drop;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+};
+using DropFrame = DropTarget<QFrame>;
+using DropLabel = DropTarget<QLabel>;
+
+// The containers of the slot and pet regions, placed and folded by the main
+// window.
+struct ExperimentRegions {
+  std::array<SlotBox*, kSlotCount> slot_boxes{};
+  std::array<DropFrame*, kSlotCount> experiment_panels{};
+  QPushButton* simulate_button = nullptr;          // Command7
+  QPushButton* clear_experiment_button = nullptr;  // Command6
+  QFrame* pet_stats_panel = nullptr;               // Picture2
+  QFrame* pet_attributes_panel = nullptr;          // Picture3
+};
+
+// The slots, their experiment panels and the two pet panels of the main
+// window: fills the regions with their controls and shows what the core
+// computes when templates go into the slots and categories are toggled.
+class ExperimentDisplay : public QObject {
+  Q_OBJECT
+
+ public:
+  ExperimentDisplay(AppState& state, const ExperimentRegions& regions,
+                    QObject* parent = nullptr);
+
+  // Copies the current template into a slot and predicts the pet again.
+  void SendToSlot(int slot);
+  // Slot 0 to 4 empties that slot and recalculates; any higher number
+  // empties all five slots and the pet displays, and nothing else.
+  void ClearSlots(int slot);
+  // The first slot whose template is named "-", if any.
+  int FirstEmptySlot() const;
+
+  void RecalculatePet();
+  void ToggleCategory(int category);
+  void ClearExperiment();
+  // The pet of the current template alone, on the attribute panel.
+  void PredictCurrentTemplate();
+  void ApplySkin();
+
+ signals:
+  // "Simulate Exp. Session" and "E" have set the shared records; the
+  // simulator opens with "Reset" enabled or not.
+  void SimulatorRequested(bool reset_enabled);
+
+ private:
+  void BuildExperimentPanel(int slot);
+  void BuildPetStatsPanel();
+  void BuildPetAttributesPanel();
+  void ConnectControls();
+
+  void ResetExperimentButtons();
+  void SetContributions(int slot, const std::array<std::string, 5>& numbers);
+  void ShowAttributes(const PetTexts& texts);
+  void OnSimulate();
+  void OnSendAloneToSimulator();
+  std::array<bool, kSlotCount> SlotBoxesSelected() const;
+
+  AppState& state_;
+  ExperimentRegions regions_;
+  std::array<QLabel*, kSlotCount> percentages_{};      // Label42
+  std::array<QPushButton*, kSlotCount> toggles_{};     // Command2
+  std::array<QLabel*, kSlotCount * 5> contributions_{};  // Label43
+  std::array<QLabel*, kStatCount + 1> stat_lines_{};   // Label14
+  std::array<QLabel*, kPetRowCount> attributes_{};     // Label23
+  DropLabel* drop_label_ = nullptr;                    // Label3
+  QPushButton* alone_button_ = nullptr;                // Command8 "E"
+  QComboBox* skins_ = nullptr;                         // Combo3
+  QPushButton* store_button_ = nullptr;                // Command1
+};
+
+}  // namespace crelix::ui

@@ -1,0 +1,575 @@
+#include "ui/main/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QShowEvent>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "domain/reference_tables.h"
+#include "engine/window_texts.h"
+#include "files/numbers.h"
+#include "ui/main/controls.h"
+#include "ui/main/layout_table.h"
+#include "ui/main/template_editor.h"
+#include "ui/main/template_list.h"
+#include "ui/main/text_convert.h"
+#include "ui/main/twips.h"
+
+namespace crelix::ui {
+namespace {
+
+using layout::kFoldedPanelHeight;
+using layout::kUnfoldedPanelHeight;
+
+enum class ButtonStyle { kPlain, kDropDown, kCheck, kGroup, kSeparator };
+
+struct ToolbarButton {
+  const char* caption;
+  ButtonStyle style;
+  QStyle::StandardPixmap image;
+  bool enabled;
+};
+
+// The toolbar from left to right; positions count from 1.
+constexpr std::array<ToolbarButton, 16> kToolbarButtons = {{
+    {"Load", ButtonStyle::kDropDown, QStyle::SP_DialogOpenButton, true},
+    {"Save", ButtonStyle::kDropDown, QStyle::SP_DialogSaveButton, true},
+    {"", ButtonStyle::kSeparator, QStyle::SP_CustomBase, true},
+    {"Clear", ButtonStyle::kPlain, QStyle::SP_DialogResetButton, true},
+    {"", ButtonStyle::kSeparator, QStyle::SP_CustomBase, true},
+    {"Filter", ButtonStyle::kPlain, QStyle::SP_FileDialogContentsView, false},
+    {"Filter On", ButtonStyle::kCheck, QStyle::SP_FileDialogInfoView, false},
+    {"No Sort", ButtonStyle::kPlain, QStyle::SP_BrowserReload, true},
+    {"", ButtonStyle::kSeparator, QStyle::SP_CustomBase, true},
+    {"Add DNA", ButtonStyle::kPlain, QStyle::SP_FileDialogNewFolder, true},
+    {"", ButtonStyle::kSeparator, QStyle::SP_CustomBase, true},
+    {"DNA View", ButtonStyle::kGroup, QStyle::SP_FileDialogListView, true},
+    {"Pet View", ButtonStyle::kGroup, QStyle::SP_FileDialogDetailedView, false},
+    {"", ButtonStyle::kSeparator, QStyle::SP_CustomBase, true},
+    {"Options", ButtonStyle::kPlain, QStyle::SP_ComputerIcon, true},
+    {"About", ButtonStyle::kPlain, QStyle::SP_MessageBoxInformation, true},
+}};
+
+struct MenuEntry {
+  const char* text;
+  const char* key;
+};
+constexpr std::array<MenuEntry, 2> kLoadMenu = {{
+    {"Load DNA", "t_dna"},
+    {"Append DNA", "t_app"},
+}};
+constexpr std::array<MenuEntry, 3> kSaveMenu = {{
+    {"Save As", "t_saveas"},
+    {"Save With Data", "t_savedata"},
+    {"WYSIWYG", "t_wysiwyg"},
+}};
+
+constexpr std::array<const char*, kSlotCount> kSlotCaptionTexts = {
+    "Physique:", "Prowess:", "Mental:", "Psychology:", "Aggressiveness:"};
+
+const QString kDnaViewCaption = QStringLiteral("DNA View");
+const QString kPetViewCaption = QStringLiteral("Pet View");
+const QString kFreshTemplateName = QStringLiteral("New DNA");
+
+void Place(QWidget* widget, const TwipsRect& rect) {
+  widget->setGeometry(ToPixels(rect));
+}
+
+void SetHeightTwips(QWidget* widget, int twips) {
+  widget->resize(widget->width(), TwipsToPixels(twips));
+}
+
+QFrame* MakePanel(const QString& name, QWidget* parent) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(name);
+  panel->setFrameShape(QFrame::Box);
+  return panel;
+}
+
+ClickableLabel* MakeFoldHandle(const QString& name, QWidget* panel) {
+  auto* handle = new ClickableLabel(QStringLiteral("^"), panel);
+  handle->setObjectName(name);
+  Place(handle, layout::kFoldHandle);
+  return handle;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(AppState& state, UserDialogs& dialogs,
+                       QString program_folder, QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      dialogs_(dialogs),
+      program_folder_(std::move(program_folder)) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(FromAscii(CaptionText(state_.current_file, false)));
+  resize(TwipsToPixels(layout::kClientWidth),
+         TwipsToPixels(layout::kClientHeight));
+
+  // Start-up, in the order the rest of the program relies on.
+  state_.library.Reset();
+  state_.library.Select(1, 1);
+  BuildRegions();
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    state_.panel_folded[static_cast<std::size_t>(slot)] = true;
+    SetSlotListHeight(slot);
+  }
+  ReadSettings();
+  if (state_.settings_flags[kFlagLoad]) LoadDnaFile(false, true);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildRegions() {
+  BuildToolbar();
+
+  // Panels first, so that an unfolded slot list lies over its panel.
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    auto* panel = MakePanel(QStringLiteral("Picture1_%1").arg(slot), this);
+    Place(panel, layout::kExperimentPanels[static_cast<std::size_t>(slot)]);
+    experiment_panels_[static_cast<std::size_t>(slot)] = panel;
+  }
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    auto* caption =
+        new ClickableLabel(QString::fromLatin1(kSlotCaptionTexts[s]), this);
+    caption->setObjectName(QStringLiteral("Label2_%1").arg(slot));
+    Place(caption, layout::kSlotCaptions[s]);
+    slot_captions_[s] = caption;
+    auto* list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("List1_%1").arg(slot));
+    Place(list, layout::kSlotLists[s]);
+    slot_lists_[s] = list;
+  }
+
+  simulate_button_ = new QPushButton(QStringLiteral("Simulate Exp. Session"), this);
+  simulate_button_->setObjectName(QStringLiteral("Command7"));
+  simulate_button_->setEnabled(false);
+  Place(simulate_button_, layout::kSimulateButton);
+  unfold_all_button_ = new QPushButton(QStringLiteral("Unfold All"), this);
+  unfold_all_button_->setObjectName(QStringLiteral("Command5"));
+  Place(unfold_all_button_, layout::kUnfoldAllButton);
+  clear_experiment_button_ = new QPushButton(QStringLiteral("Clear Experiment"), this);
+  clear_experiment_button_->setObjectName(QStringLiteral("Command6"));
+  clear_experiment_button_->setEnabled(false);
+  Place(clear_experiment_button_, layout::kClearExperimentButton);
+
+  pet_stats_panel_ = MakePanel(QStringLiteral("Picture2"), this);
+  pet_stats_panel_->setFocusPolicy(Qt::StrongFocus);
+  Place(pet_stats_panel_, layout::kPetStatsPanel);
+  pet_attributes_panel_ = MakePanel(QStringLiteral("Picture3"), this);
+  Place(pet_attributes_panel_, layout::kPetAttributesPanel);
+
+  view_caption_ = new ClickableLabel(kDnaViewCaption + QLatin1Char(':'), this);
+  view_caption_->setObjectName(QStringLiteral("Label12"));
+  Place(view_caption_, layout::kViewCaption);
+
+  BuildPetTree();
+
+  editor_ = new TemplateEditor(state_.library, this);
+  editor_->resize(TwipsToPixels(layout::kEditorWidth),
+                  TwipsToPixels(kUnfoldedPanelHeight[kFoldEditor]));
+
+  status_bar_ = new QStatusBar(this);
+  status_bar_->setObjectName(QStringLiteral("StatusBar1"));
+  status_bar_->setSizeGripEnabled(false);
+
+  // The list columns come last.
+  BuildTemplateList();
+  ConnectRegions();
+  LayoutRegions();
+}
+
+void MainWindow::BuildToolbar() {
+  toolbar_ = new QToolBar(this);
+  toolbar_->setObjectName(QStringLiteral("Toolbar1"));
+  toolbar_->setMovable(false);
+  toolbar_->setFloatable(false);
+  toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  toolbar_->setIconSize(QSize(16, 16));
+  auto* views = new QActionGroup(toolbar_);
+  views->setExclusive(true);
+
+  for (std::size_t i = 0; i < kToolbarButtons.size(); ++i) {
+    const ToolbarButton& button = kToolbarButtons[i];
+    const QString name = QStringLiteral("Toolbar1_%1").arg(i + 1);
+    if (button.style == ButtonStyle::kSeparator) {
+      toolbar_->addSeparator()->setObjectName(name);
+      continue;
+    }
+    QAction* action = toolbar_->addAction(style()->standardIcon(button.image),
+                                          QString::fromLatin1(button.caption));
+    action->setObjectName(name);
+    action->setEnabled(button.enabled);
+    if (button.style == ButtonStyle::kCheck) action->setCheckable(true);
+    if (button.style == ButtonStyle::kGroup) {
+      action->setCheckable(true);
+      views->addAction(action);
+      action->setChecked(views->actions().size() == 1);
+    }
+    connect(action, &QAction::triggered, this,
+            [this, action] { OnToolbarButton(action->text()); });
+    auto* tool_button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(action));
+    tool_button->setObjectName(name);
+    if (button.style == ButtonStyle::kDropDown) {
+      auto* menu = new QMenu(tool_button);
+      const auto add_entries = [&](const auto& entries) {
+        for (const MenuEntry& entry : entries) {
+          menu->addAction(QString::fromLatin1(entry.text))
+              ->setObjectName(QString::fromLatin1(entry.key));
+        }
+      };
+      if (i == 0) {
+        add_entries(kLoadMenu);
+      } else {
+        add_entries(kSaveMenu);
+      }
+      connect(menu, &QMenu::triggered, this,
+              [this](QAction* entry) { OnToolbarMenu(entry->text()); });
+      tool_button->setMenu(menu);
+      tool_button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+  }
+}
+
+void MainWindow::BuildPetTree() {
+  pet_tree_ = new QTreeWidget(this);
+  pet_tree_->setObjectName(QStringLiteral("TreeView1"));
+  pet_tree_->setHeaderHidden(true);
+  Place(pet_tree_, layout::kPetTree);
+  QTreeWidgetItem* root = nullptr;
+  for (const TreeNode& node : PetTreeNodes()) {
+    QTreeWidgetItem* item = node.parent_key.empty()
+                                ? new QTreeWidgetItem(pet_tree_)
+                                : new QTreeWidgetItem(root);
+    if (node.parent_key.empty()) root = item;
+    item->setText(0, FromAscii(node.text));
+    item->setData(0, Qt::UserRole, FromAscii(node.key));
+  }
+  pet_tree_->hide();
+}
+
+void MainWindow::BuildTemplateList() {
+  list_model_ = new TemplateListModel(this);
+  list_view_ = new TemplateListView(this);
+  list_view_->setObjectName(QStringLiteral("ListView1"));
+  list_view_->setModel(list_model_);
+  for (int column = 0; column < kListColumnCount; ++column) {
+    list_view_->setColumnWidth(
+        column,
+        TwipsToPixels(kListColumns[static_cast<std::size_t>(column)].width));
+  }
+}
+
+void MainWindow::ConnectRegions() {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    connect(slot_captions_[static_cast<std::size_t>(slot)],
+            &ClickableLabel::Clicked, this, [this, slot] { ToggleSlotFold(slot); });
+  }
+  connect(unfold_all_button_, &QPushButton::clicked, this,
+          &MainWindow::ToggleUnfoldAll);
+  connect(MakeFoldHandle(QStringLiteral("Fold5"), pet_stats_panel_),
+          &ClickableLabel::Clicked, this, &MainWindow::TogglePetStatsFold);
+  connect(MakeFoldHandle(QStringLiteral("Fold6"), pet_attributes_panel_),
+          &ClickableLabel::Clicked, this, &MainWindow::TogglePetAttributesFold);
+  connect(editor_->FoldHandle(), &ClickableLabel::Clicked, this,
+          &MainWindow::ToggleEditorFold);
+
+  connect(list_view_, &TemplateListView::ButtonPressed, this,
+          &MainWindow::OnListPressed);
+  connect(list_view_, &TemplateListView::ButtonReleased, this,
+          &MainWindow::OnListReleased);
+  connect(list_view_->header(), &QHeaderView::sectionClicked, this,
+          &MainWindow::OnHeaderClicked);
+  connect(editor_, &TemplateEditor::CellWritten, this,
+          &MainWindow::OnCellWritten);
+  connect(editor_, &TemplateEditor::NewClicked, this,
+          &MainWindow::OnNewTemplate);
+}
+
+// ---- Toolbar ---------------------------------------------------------------
+
+void MainWindow::OnToolbarButton(const QString& caption) {
+  if (caption == QLatin1String("Load")) {
+    LoadDnaFile(true, false);
+  } else if (caption == QLatin1String("Save")) {
+    SaveDnaFile(SaveMode::kSave);
+  } else if (caption == QLatin1String("Clear")) {
+    ClearSlots(kSlotCount + 1);
+  } else if (caption == QLatin1String("No Sort")) {
+    state_.list_sorted = false;
+    FillTemplateList();
+  } else if (caption == kDnaViewCaption) {
+    ShowView(false);
+  } else if (caption == kPetViewCaption) {
+    ShowView(true);
+  }
+  // "Add DNA", "Options" and "About" open their windows once those exist;
+  // "Filter" and "Filter On" do nothing.
+}
+
+void MainWindow::OnToolbarMenu(const QString& entry) {
+  if (entry == QLatin1String("Load DNA")) {
+    LoadDnaFile(true, false);
+  } else if (entry == QLatin1String("Append DNA")) {
+    LoadDnaFile(false, false);
+  } else if (entry == QLatin1String("Save As")) {
+    SaveDnaFile(SaveMode::kSaveAs);
+  } else if (entry == QLatin1String("Save With Data")) {
+    SaveDnaFile(SaveMode::kSaveWithData);
+  } else if (entry == QLatin1String("WYSIWYG")) {
+    SaveDnaFile(SaveMode::kWysiwyg);
+  }
+}
+
+void MainWindow::ShowSecondaryWindow(QWidget* window) {
+  if (!window->isVisible()) {
+    window->show();
+    return;
+  }
+  // Already open: not loaded again, only brought forward.
+  window->raise();
+  window->activateWindow();
+  window->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void MainWindow::ShowView(bool pet_view) {
+  pet_tree_->setVisible(pet_view);
+  list_view_->setVisible(!pet_view);
+  view_caption_->setText(pet_view ? kPetViewCaption : kDnaViewCaption);
+}
+
+// ---- Layout and folds --------------------------------------------------------
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutRegions();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) settings_written_ = false;
+  LayoutRegions();
+}
+
+void MainWindow::LayoutRegions() {
+  const int bar = TwipsToPixels(layout::kToolbarHeight);
+  toolbar_->setGeometry(0, 0, width(), bar);
+  const int status = TwipsToPixels(layout::kStatusBarHeight);
+  status_bar_->setGeometry(0, height() - status, width(), status);
+  PlaceListAndEditor();
+}
+
+void MainWindow::PlaceListAndEditor() {
+  using namespace layout;
+  const int client_width = PixelsToTwips(width());
+  const int client_height = PixelsToTwips(height());
+  const bool folded = state_.panel_folded[kFoldEditor];
+  const int list_width = client_width - kListWidthMargin;
+  const int list_height =
+      client_height - (folded ? kListHeightMarginEditorFolded
+                              : kListHeightMarginEditorOpen);
+  if (list_width < 0 || list_height < 0) return;
+  Place(list_view_, {kListLeft, kListTop, list_width, list_height});
+  editor_->move(TwipsToPixels(kEditorLeft),
+                TwipsToPixels(client_height - (folded ? kEditorBottomOffsetFolded
+                                                      : kEditorBottomOffsetOpen)));
+}
+
+void MainWindow::SetSlotListHeight(int slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  SetHeightTwips(slot_lists_[s], state_.panel_folded[s]
+                                     ? layout::kSlotListFolded
+                                     : layout::kSlotListUnfolded);
+}
+
+void MainWindow::ToggleSlotFold(int slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  state_.panel_folded[s] = !state_.panel_folded[s];
+  SetSlotListHeight(slot);
+}
+
+void MainWindow::ToggleUnfoldAll() {
+  const bool unfold = unfold_all_button_->text().compare(
+                          QLatin1String("Unfold All"), Qt::CaseInsensitive) == 0;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    state_.panel_folded[static_cast<std::size_t>(slot)] = !unfold;
+    SetSlotListHeight(slot);
+  }
+  unfold_all_button_->setText(unfold ? QStringLiteral("Fold all")
+                                     : QStringLiteral("Unfold all"));
+  pet_stats_panel_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::TogglePetStatsFold() {
+  bool& folded = state_.panel_folded[kFoldPetStats];
+  folded = !folded;
+  SetHeightTwips(pet_stats_panel_,
+                 folded ? kFoldedPanelHeight : kUnfoldedPanelHeight[kFoldPetStats]);
+  const TwipsRect& home = layout::kPetAttributesPanel;
+  pet_attributes_panel_->move(
+      TwipsToPixels(home.left),
+      TwipsToPixels(folded ? layout::kPetAttributesTopUnderFoldedStats : home.top));
+}
+
+void MainWindow::TogglePetAttributesFold() {
+  bool& folded = state_.panel_folded[kFoldPetAttributes];
+  folded = !folded;
+  SetHeightTwips(pet_attributes_panel_,
+                 folded ? kFoldedPanelHeight
+                        : kUnfoldedPanelHeight[kFoldPetAttributes]);
+}
+
+void MainWindow::ToggleEditorFold() {
+  bool& folded = state_.panel_folded[kFoldEditor];
+  folded = !folded;
+  SetHeightTwips(editor_, folded ? kFoldedPanelHeight
+                                 : kUnfoldedPanelHeight[kFoldEditor]);
+  PlaceListAndEditor();
+}
+
+// ---- Template list -----------------------------------------------------------
+
+void MainWindow::AddListRow(const ListCells& cells) {
+  TemplateListModel::Cells row;
+  for (std::size_t column = 0; column < cells.size(); ++column) {
+    row[column] = FromWindows1252(cells[column]);
+  }
+  list_model_->AddRow(row);
+}
+
+void MainWindow::FillTemplateList() {
+  list_model_->SetSortingOff();
+  list_model_->RemoveAllRows();
+  for (int index = 1; index <= state_.library.TemplateCount(); ++index) {
+    AddListRow(TemplateRowCells(state_.library.At(index), index));
+  }
+  if (state_.list_sorted) {
+    list_model_->SortBy(state_.sort_column, list_model_->SortOrder());
+  }
+  ShowSortIndicator();
+}
+
+void MainWindow::OnHeaderClicked(int column) {
+  state_.sort_column = static_cast<std::int16_t>(column);
+  const Qt::SortOrder order = list_model_->SortOrder() == Qt::AscendingOrder
+                                  ? Qt::DescendingOrder
+                                  : Qt::AscendingOrder;
+  list_model_->SortBy(column, order);
+  state_.list_sorted = true;
+  ShowSortIndicator();
+}
+
+void MainWindow::ShowSortIndicator() {
+  QHeaderView* header = list_view_->header();
+  header->setSortIndicatorShown(list_model_->SortingOn());
+  if (list_model_->SortingOn()) {
+    header->setSortIndicator(list_model_->SortKey(), list_model_->SortOrder());
+  }
+}
+
+bool MainWindow::SelectFromList() {
+  const int row = list_view_->SelectedRow();
+  if (row < 0) return false;
+  const std::optional<std::int16_t> index =
+      ReadInt16(list_model_->Cell(row, kColIndex).toStdString());
+  if (!index) return false;
+  return state_.library.Select(*index, row + 1);
+}
+
+void MainWindow::OnListPressed(Qt::MouseButton /*button*/) {
+  // The right button also opens the slot menu, once the slots exist.
+  SelectFromList();
+}
+
+void MainWindow::OnListReleased(Qt::MouseButton /*button*/) {
+  if (SelectFromList()) editor_->FillEditor();
+}
+
+void MainWindow::OnCellWritten(int column, const QString& text) {
+  // The row that shows the current template; a commit never moves it.
+  const int row = list_model_->RowOfTemplate(state_.library.CurrentTemplate());
+  if (row >= 0) list_model_->SetCell(row, column, text);
+}
+
+void MainWindow::OnNewTemplate() {
+  TemplateLibrary& library = state_.library;
+  if (library.IsFull()) {
+    status_bar_->showMessage(
+        QStringLiteral("The library is full: it holds %1 templates.")
+            .arg(TemplateLibrary::kCapacity));
+    return;
+  }
+  DnaTemplate fresh;
+  fresh.name = kFreshTemplateName.toStdString();
+  library.Append(fresh);
+  const int index = library.TemplateCount();
+  if (!state_.list_sorted) {
+    TemplateListModel::Cells row;
+    row[kColIndex] = QString::number(index);
+    row[kColName] = kFreshTemplateName;
+    list_model_->AddRow(row);
+  } else {
+    state_.list_sorted = false;
+    FillTemplateList();
+  }
+  library.Select(index, index);
+  editor_->FillEditor();
+}
+
+// ---- Slots -------------------------------------------------------------------
+
+void MainWindow::ClearSlots(int slot) {
+  if (slot >= 0 && slot < kSlotCount) {
+    // One slot: its record and the pet start over. The experiment displays
+    // and the recalculation come with the slot panels.
+    const auto s = static_cast<std::size_t>(slot);
+    state_.category_maxed.fill(false);
+    slot_lists_[s]->clear();
+    for (DnaTemplate* record : {&state_.slot_templates[s], &state_.Pet()}) {
+      record->stats.fill(0);
+      record->name = "-";
+      record->quality = 0.0f;
+    }
+    return;
+  }
+  // All slots: the boxes empty and the slots count as empty; the records'
+  // stats, the pet and the experiment state stay as they are.
+  for (std::size_t s = 0; s < kSlotCount; ++s) {
+    slot_lists_[s]->clear();
+    state_.slot_templates[s].name = "-";
+  }
+}
+
+// ---- Caption and shutdown ----------------------------------------------------
+
+void MainWindow::ShowFileInCaption() {
+  setWindowTitle(PathFromBytes(CaptionText(state_.current_file, true)));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!settings_written_) {
+    settings_written_ = true;
+    WriteSettings();
+  }
+  event->accept();
+  ExitApp();
+}
+
+void MainWindow::ExitApp() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window != this && window->isVisible()) window->close();
+  }
+}
+
+}  // namespace crelix::ui

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "domain/app_state.h"
+#include "files/dna_file.h"
+
+class QAction;
+class QFrame;
+class QListWidget;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+class QTreeWidget;
+
+namespace crelix::ui {
+
+class ClickableLabel;
+class TemplateEditor;
+class TemplateListModel;
+class TemplateListView;
+class UserDialogs;
+
+enum class SaveMode { kSave, kSaveAs, kSaveWithData, kWysiwyg };
+
+// The main window (Form1): the program. It routes the user's actions to the
+// core and shows what the core computed; the shared state it works on is
+// handed to it.
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `program_folder` is where the settings file lives (when it is writable)
+  // and where the file dialogs start.
+  MainWindow(AppState& state, UserDialogs& dialogs, QString program_folder,
+             QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The two toolbar handlers: a button by its caption, a menu entry by its
+  // text. A text that names nothing does nothing.
+  void OnToolbarButton(const QString& caption);
+  void OnToolbarMenu(const QString& entry);
+
+  void LoadDnaFile(bool replace, bool no_dialog);
+  void SaveDnaFile(SaveMode mode);
+  void FillTemplateList();
+  // Slot 0 to 4 empties that slot; any higher number empties all five.
+  void ClearSlots(int slot);
+  void ShowFileInCaption();
+  // Shows a secondary window; one already open is brought to the front with
+  // the keyboard focus instead of being loaded again.
+  void ShowSecondaryWindow(QWidget* window);
+
+  // Closes every other open window of the program.
+  void ExitApp();
+
+  // Where the settings are read and written.
+  QString SettingsPath() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Window widths and lengths read from the settings file, with the pixels
+  // they gave, so that an unchanged value is written back as it was read.
+  struct RememberedTwips {
+    double twips = 0;
+    int pixels = 0;
+  };
+
+  void BuildRegions();
+  void BuildToolbar();
+  void BuildTemplateList();
+  void BuildPetTree();
+  void ConnectRegions();
+
+  void LayoutRegions();
+  void PlaceListAndEditor();
+  void ToggleSlotFold(int slot);
+  void ToggleUnfoldAll();
+  void TogglePetStatsFold();
+  void TogglePetAttributesFold();
+  void ToggleEditorFold();
+  void SetSlotListHeight(int slot);
+  void ShowView(bool pet_view);
+
+  void OnListPressed(Qt::MouseButton button);
+  void OnListReleased(Qt::MouseButton button);
+  void OnHeaderClicked(int column);
+  void OnCellWritten(int column, const QString& text);
+  void OnNewTemplate();
+  bool SelectFromList();
+  void ShowSortIndicator();
+  void AddListRow(const ListCells& cells);
+
+  bool WriteDnaFile(SaveFormat format, const std::vector<int>& order);
+  std::vector<int> DisplayedOrder() const;
+  QString CurrentFileName() const;
+  QString DialogFolder() const;
+
+  void ReadSettings();
+  void WriteSettings();
+  // The nine option states to remember.
+  SettingsFlags OptionStates() const;
+  int ColumnWidth(int column) const;
+
+  AppState& state_;
+  UserDialogs& dialogs_;
+  const QString program_folder_;
+
+  QToolBar* toolbar_ = nullptr;
+  std::array<ClickableLabel*, kSlotCount> slot_captions_{};
+  std::array<QListWidget*, kSlotCount> slot_lists_{};
+  std::array<QFrame*, kSlotCount> experiment_panels_{};
+  QPushButton* simulate_button_ = nullptr;
+  QPushButton* unfold_all_button_ = nullptr;
+  QPushButton* clear_experiment_button_ = nullptr;
+  QFrame* pet_stats_panel_ = nullptr;
+  QFrame* pet_attributes_panel_ = nullptr;
+  ClickableLabel* view_caption_ = nullptr;
+  TemplateListModel* list_model_ = nullptr;
+  TemplateListView* list_view_ = nullptr;
+  QTreeWidget* pet_tree_ = nullptr;
+  TemplateEditor* editor_ = nullptr;
+  QStatusBar* status_bar_ = nullptr;
+
+  // CurrentFile names a file whose load stopped early: "Save" must not
+  // overwrite it without asking.
+  bool current_file_partly_read_ = false;
+  bool settings_written_ = false;
+  std::array<std::optional<RememberedTwips>, kListColumnCount> remembered_columns_;
+  std::array<std::optional<RememberedTwips>, 4> remembered_geometry_;
+};
+
+}  // namespace crelix::ui

@@ -1,0 +1,292 @@
+// The main window's side of DNA files and of the settings file: the disk,
+// the dialogs and the messages. Lines and settings are read and written by
+// the core.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStatusBar>
+
+#include "engine/window_texts.h"
+#include "files/dna_file.h"
+#include "files/line_splitter.h"
+#include "files/numbers.h"
+#include "files/settings_file.h"
+#include "ui/main/main_window.h"
+#include "ui/main/template_editor.h"
+#include "ui/main/template_list.h"
+#include "ui/main/text_convert.h"
+#include "ui/main/twips.h"
+#include "ui/main/user_dialogs.h"
+
+namespace crelix::ui {
+namespace {
+
+const QString kSettingsFileName = QStringLiteral("crelix.cfg");
+
+// Enough to find the next line end of a DNA file without holding much of it.
+constexpr qint64 kReadChunk = 64 * 1024;
+
+QString StopReason(LineStop stop) {
+  switch (stop) {
+    case LineStop::kNone:
+      break;
+    case LineStop::kTooFewFields:
+      return QStringLiteral("fewer than eleven fields");
+    case LineStop::kStatTextTooLong:
+      return QStringLiteral("a stat field longer than five characters");
+    case LineStop::kOutOfRange:
+      return QStringLiteral("a number too large for its field");
+    case LineStop::kPlanetOutsideTable:
+      return QStringLiteral("a planet outside 0 to 11");
+    case LineStop::kOriginOutsideTable:
+      return QStringLiteral("an origin other than 0 or 1");
+    case LineStop::kQualityOutsideTable:
+      return QStringLiteral("a quality outside the table");
+    case LineStop::kLibraryFull:
+      return QStringLiteral("the library is full (%1 templates)")
+          .arg(TemplateLibrary::kCapacity);
+  }
+  return QString();
+}
+
+}  // namespace
+
+QString MainWindow::CurrentFileName() const {
+  return PathFromBytes(state_.current_file);
+}
+
+QString MainWindow::DialogFolder() const {
+  return QFileInfo(program_folder_).isWritable() ? program_folder_
+                                                 : QDir::homePath();
+}
+
+QString MainWindow::SettingsPath() const {
+  if (QFileInfo(program_folder_).isWritable()) {
+    return QDir(program_folder_).filePath(kSettingsFileName);
+  }
+  // An installed program's folder is not the user's to write.
+  return QDir(QStandardPaths::writableLocation(
+                  QStandardPaths::AppConfigLocation))
+      .filePath(kSettingsFileName);
+}
+
+// ---- Loading -----------------------------------------------------------------
+
+void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
+  ClearSlots(kSlotCount + 1);
+  list_model_->SetSortingOff();
+  ShowSortIndicator();
+  if (!no_dialog) {
+    state_.current_file =
+        PathToBytes(dialogs_.OpenFileName(this, DialogFolder()));
+  }
+  if (state_.current_file.empty()) return;
+  status_bar_->clearMessage();
+
+  QFile file(CurrentFileName());
+  if (!file.open(QIODevice::ReadOnly)) {
+    ClearSlots(kSlotCount + 1);
+    current_file_partly_read_ = true;
+    status_bar_->showMessage(QStringLiteral("Could not open %1: %2")
+                                 .arg(CurrentFileName(), file.errorString()));
+    return;
+  }
+
+  DnaLoader loader(state_.library, replace);
+  if (replace) list_model_->RemoveAllRows();
+  LineSplitter splitter;
+  std::string line;
+  ListCells cells;
+  int line_number = 0;
+  QString stopped;
+  QByteArray chunk;
+  bool at_end = false;
+  while (stopped.isEmpty()) {
+    while (splitter.NextLine(line)) {
+      ++line_number;
+      const LineStop stop = loader.AddLine(line, &cells);
+      if (stop != LineStop::kNone) {
+        stopped = StopReason(stop);
+        break;
+      }
+      AddListRow(cells);
+    }
+    if (!stopped.isEmpty() || at_end) break;
+    chunk = file.read(kReadChunk);
+    if (chunk.isEmpty()) {
+      if (file.error() != QFileDevice::NoError) {
+        stopped = file.errorString();
+        ++line_number;
+        break;
+      }
+      splitter.Finish();
+      at_end = true;
+    } else {
+      splitter.Feed(std::string_view(chunk.constData(),
+                                     static_cast<std::size_t>(chunk.size())));
+    }
+  }
+  file.close();
+
+  if (!stopped.isEmpty()) {
+    ClearSlots(kSlotCount + 1);
+    current_file_partly_read_ = true;
+    status_bar_->showMessage(
+        QStringLiteral("Stopped at line %1: %2").arg(line_number).arg(stopped));
+    return;
+  }
+  current_file_partly_read_ = false;
+  ShowFileInCaption();
+}
+
+// ---- Saving ------------------------------------------------------------------
+
+std::vector<int> MainWindow::DisplayedOrder() const {
+  std::vector<int> order;
+  const int rows =
+      std::min(list_model_->rowCount(), state_.library.TemplateCount());
+  order.reserve(static_cast<std::size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    const std::optional<std::int16_t> index =
+        ReadInt16(list_model_->Cell(row, kColIndex).toStdString());
+    if (index) order.push_back(*index);
+  }
+  return order;
+}
+
+bool MainWindow::WriteDnaFile(SaveFormat format, const std::vector<int>& order) {
+  const std::string bytes = FormatDnaFile(state_.library, format, order);
+  // Written beside the target and renamed over it, so that a failed save
+  // leaves the old file as it was.
+  QSaveFile file(CurrentFileName());
+  bool written = file.open(QIODevice::WriteOnly);
+  if (written) {
+    written = file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+              static_cast<qint64>(bytes.size());
+    written = written && file.commit();
+    if (!written) file.cancelWriting();
+  }
+  if (!written) {
+    dialogs_.Warn(this, QStringLiteral("Not saved"),
+                  QStringLiteral("Your file could not be saved as %1: %2")
+                      .arg(CurrentFileName(), file.errorString()));
+  }
+  return written;
+}
+
+void MainWindow::SaveDnaFile(SaveMode mode) {
+  status_bar_->clearMessage();
+  if (mode == SaveMode::kSave && !state_.current_file.empty() &&
+      !current_file_partly_read_) {
+    if (!WriteDnaFile(SaveFormat::kNormal, {})) return;
+    dialogs_.Inform(this, QStringLiteral("Saved"),
+                    QStringLiteral("Your file has been saved as ") +
+                        CurrentFileName());
+    ShowFileInCaption();
+    return;
+  }
+
+  state_.current_file = PathToBytes(dialogs_.SaveFileName(this, DialogFolder()));
+  // The name now chosen is not the file a load stopped in.
+  current_file_partly_read_ = false;
+  if (state_.current_file.empty()) return;
+  if (!dialogs_.Ask(this, QStringLiteral("Save DNA"),
+                    QStringLiteral("Save to ") + CurrentFileName() +
+                        QLatin1Char('?'))) {
+    return;
+  }
+  const bool written =
+      mode == SaveMode::kSaveWithData
+          ? WriteDnaFile(SaveFormat::kWithData, {})
+          : WriteDnaFile(SaveFormat::kNormal, mode == SaveMode::kWysiwyg
+                                                  ? DisplayedOrder()
+                                                  : std::vector<int>{});
+  if (written) ShowFileInCaption();
+}
+
+// ---- Settings ----------------------------------------------------------------
+
+void MainWindow::ReadSettings() {
+  QFile file(SettingsPath());
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const QByteArray bytes = file.readAll();
+  file.close();
+  const SettingsRead read = ParseSettings(
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+
+  state_.settings_flags = read.flags;
+  if (read.current_file) state_.current_file = *read.current_file;
+  for (int column = 0; column < kListColumnCount; ++column) {
+    const auto c = static_cast<std::size_t>(column);
+    if (!read.column_widths[c]) continue;
+    const RememberedTwips width{*read.column_widths[c],
+                                TwipsToPixels(*read.column_widths[c])};
+    list_view_->setColumnWidth(column, width.pixels);
+    remembered_columns_[c] = width;
+  }
+  // The frame's top-left corner and the client area's size.
+  std::array<int, 4> geometry = {x(), y(), width(), height()};
+  for (std::size_t i = 0; i < geometry.size(); ++i) {
+    if (!read.window_geometry[i]) continue;
+    const RememberedTwips value{*read.window_geometry[i],
+                                TwipsToPixels(*read.window_geometry[i])};
+    geometry[i] = value.pixels;
+    remembered_geometry_[i] = value;
+  }
+  move(geometry[0], geometry[1]);
+  resize(geometry[2], geometry[3]);
+  if (read.exp_points) state_.exp_points = *read.exp_points;
+  if (read.lfocus) editor_->SetLFocusTicked(true);
+}
+
+SettingsFlags MainWindow::OptionStates() const {
+  // The Options window's boxes, once it exists, hold the states to keep.
+  return state_.settings_flags;
+}
+
+void MainWindow::WriteSettings() {
+  SettingsToWrite out;
+  out.flags = OptionStates();
+  out.current_file = state_.current_file;
+  const auto twips = [](const std::optional<RememberedTwips>& remembered,
+                        int pixels) {
+    // A value the user has not changed is written as it was read.
+    if (remembered && remembered->pixels == pixels) return remembered->twips;
+    return static_cast<double>(PixelsToTwips(pixels));
+  };
+  for (int column = 0; column < kListColumnCount; ++column) {
+    const auto c = static_cast<std::size_t>(column);
+    out.column_widths[c] =
+        twips(remembered_columns_[c], list_view_->columnWidth(column));
+  }
+  // A maximised or minimised window keeps the place it will return to.
+  const bool normal = !(isMaximized() || isMinimized() || isFullScreen());
+  const QRect client = normal ? geometry() : normalGeometry();
+  const QPoint frame_offset = geometry().topLeft() - pos();
+  const std::array<int, 4> geometry_pixels = {
+      client.x() - frame_offset.x(), client.y() - frame_offset.y(),
+      client.width(), client.height()};
+  for (std::size_t i = 0; i < geometry_pixels.size(); ++i) {
+    out.window_geometry[i] = twips(remembered_geometry_[i], geometry_pixels[i]);
+  }
+  out.exp_points = state_.exp_points;
+
+  // A settings file that cannot be written must not keep the program open.
+  const QString path = SettingsPath();
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  const std::string bytes = FormatSettings(out);
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return;
+  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+      static_cast<qint64>(bytes.size())) {
+    file.cancelWriting();
+    return;
+  }
+  file.commit();
+}
+
+}  // namespace crelix::ui

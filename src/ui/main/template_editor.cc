@@ -1,0 +1,242 @@
+#include "ui/main/template_editor.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QValidator>
+
+#include "domain/reference_tables.h"
+#include "engine/window_texts.h"
+#include "files/windows1252.h"
+#include "ui/main/controls.h"
+#include "ui/main/layout_table.h"
+#include "ui/main/text_convert.h"
+
+namespace crelix::ui {
+namespace {
+
+constexpr std::array<const char*, 12> kBoxCaptions = {
+    "Hardiness:", "Fortitude:",     "Dexterity:", "Endurance:",
+    "Intellect:", "Cleverness:",    "Dependability:", "Courage:",
+    "Fierceness:", "Power:",        "Name:",      "Level:"};
+
+// A stat's file field holds at most five characters, so "-10000" could be
+// saved but not loaded again.
+constexpr int kLowestStat = -9999;
+
+// The name box takes only what a DNA file line can hold: a comma would split
+// the name into two fields, a line break would end the line, and a character
+// without a Windows-1252 byte would be changed by saving.
+class NameValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int& /*pos*/) const override {
+    for (const char32_t c : input.toStdU32String()) {
+      if (c == U',' || c == U'\r' || c == U'\n' ||
+          !EncodeWindows1252(c).has_value()) {
+        return Invalid;
+      }
+    }
+    return Acceptable;
+  }
+};
+
+void Place(QWidget* widget, const TwipsRect& rect) {
+  widget->setGeometry(ToPixels(rect));
+}
+
+template <std::size_t N>
+void FillPickList(PickList* list, const std::array<std::string_view, N>& items) {
+  list->setEditable(true);
+  list->setInsertPolicy(QComboBox::NoInsert);
+  for (std::string_view item : items) list->addItem(FromAscii(item));
+  list->setCurrentIndex(-1);
+  list->setEditText(QStringLiteral("Any"));
+}
+
+}  // namespace
+
+std::optional<int> PickedEntry(const PickList& list) {
+  const QString shown = list.currentText();
+  if (list.currentIndex() >= 0 && list.itemText(list.currentIndex()) == shown) {
+    return list.currentIndex();
+  }
+  const int found = list.findText(shown, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  if (found >= 0) return found;
+  return std::nullopt;
+}
+
+TemplateEditor::TemplateEditor(TemplateLibrary& library, QWidget* parent)
+    : QFrame(parent), library_(library) {
+  setObjectName(QStringLiteral("Picture4"));
+  setFrameShape(QFrame::Box);
+  BuildControls();
+  ConnectControls();
+}
+
+void TemplateEditor::BuildControls() {
+  using namespace layout;
+  fold_handle_ = new ClickableLabel(QStringLiteral("^"), this);
+  fold_handle_->setObjectName(QStringLiteral("Fold7"));
+  Place(fold_handle_, kFoldHandle);
+
+  for (int box = 0; box < kBoxCount; ++box) {
+    auto* caption = new QLabel(QString::fromLatin1(kBoxCaptions[static_cast<std::size_t>(box)]), this);
+    auto* edit = new EditorBox(this);
+    edit->setObjectName(QStringLiteral("Text1_%1").arg(box));
+    boxes_[static_cast<std::size_t>(box)] = edit;
+    if (box < kStatCount) {
+      const int column = box / 5;
+      const int top = kEditorRowTop + (box % 5) * kEditorRowPitch;
+      Place(caption, {kEditorCaptionLeft[column], top,
+                      kEditorCaptionWidth[column], kEditorRowHeight});
+      Place(edit, {kEditorStatBoxLeft[column], top, kEditorStatBoxWidth,
+                   kEditorRowHeight});
+      edit->setText(QStringLiteral("0"));
+    } else {
+      const TwipsRect& rect = box == kNameBox ? kEditorNameBox : kEditorLevelBox;
+      Place(caption, {kEditorThirdCaptionLeft, rect.top,
+                      kEditorThirdCaptionWidth, kEditorRowHeight});
+      Place(edit, rect);
+      if (box == kLevelBox) edit->setText(QStringLiteral("0"));
+    }
+  }
+  boxes_[kNameBox]->setValidator(new NameValidator(boxes_[kNameBox]));
+
+  planet_list_ = new PickList(this);
+  planet_list_->setObjectName(QStringLiteral("Combo2"));
+  FillPickList(planet_list_, kEditorPlanetItems);
+  Place(planet_list_, kEditorPlanetList);
+
+  quality_list_ = new PickList(this);
+  quality_list_->setObjectName(QStringLiteral("Combo1"));
+  FillPickList(quality_list_, kEditorQualityItems);
+  Place(quality_list_, kEditorQualityList);
+
+  wild_ = new QRadioButton(FromAscii(kOriginNames[0]), this);
+  wild_->setObjectName(QStringLiteral("Option1_0"));
+  Place(wild_, kEditorWildOption);
+  wild_->setChecked(true);
+  mission_ = new QRadioButton(FromAscii(kOriginNames[1]), this);
+  mission_->setObjectName(QStringLiteral("Option1_1"));
+  Place(mission_, kEditorMissionOption);
+
+  lfocus_ = new QCheckBox(QStringLiteral("LFocus"), this);
+  lfocus_->setObjectName(QStringLiteral("Check1"));
+  Place(lfocus_, kEditorLFocusBox);
+
+  edit_button_ = new QPushButton(QStringLiteral("Edit"), this);
+  edit_button_->setObjectName(QStringLiteral("Command3"));
+  Place(edit_button_, kEditorEditButton);
+  new_button_ = new QPushButton(QStringLiteral("New"), this);
+  new_button_->setObjectName(QStringLiteral("Command4"));
+  Place(new_button_, kEditorNewButton);
+}
+
+void TemplateEditor::ConnectControls() {
+  for (int box = 0; box < kBoxCount; ++box) {
+    EditorBox* edit = boxes_[static_cast<std::size_t>(box)];
+    if (box < kLevelBox) {
+      // Enter walks the boxes: the stats, then the name, then the level.
+      EditorBox* next = boxes_[static_cast<std::size_t>(box + 1)];
+      connect(edit, &QLineEdit::returnPressed, next,
+              [next] { next->setFocus(Qt::TabFocusReason); });
+    }
+    connect(edit, &EditorBox::Left, this, [this, box] {
+      if (LFocusTicked()) CommitEditorField(box);
+    });
+  }
+  connect(planet_list_, &PickList::Left, this, [this] {
+    if (LFocusTicked()) CommitPlanet();
+  });
+  connect(quality_list_, &PickList::Left, this, [this] {
+    if (LFocusTicked()) CommitQuality();
+  });
+  for (QRadioButton* option : {wild_, mission_}) {
+    connect(option, &QRadioButton::clicked, this, [this] {
+      if (LFocusTicked()) CommitOrigin();
+    });
+  }
+  connect(lfocus_, &QCheckBox::toggled, edit_button_,
+          [this](bool ticked) { edit_button_->setEnabled(!ticked); });
+  connect(edit_button_, &QPushButton::clicked, this, &TemplateEditor::CommitAll);
+  connect(new_button_, &QPushButton::clicked, this, &TemplateEditor::NewClicked);
+}
+
+bool TemplateEditor::LFocusTicked() const { return lfocus_->isChecked(); }
+
+void TemplateEditor::SetLFocusTicked(bool ticked) { lfocus_->setChecked(ticked); }
+
+void TemplateEditor::FillEditor() {
+  const EditorView view = FillEditorView(library_.Current());
+  for (int s = 0; s < kStatCount; ++s) {
+    boxes_[static_cast<std::size_t>(s)]->setText(
+        FromAscii(view.stats[static_cast<std::size_t>(s)]));
+  }
+  boxes_[kNameBox]->setText(FromWindows1252(view.name));
+  boxes_[kLevelBox]->setText(FromAscii(view.level));
+  if (!view.Shows(EditorStep::kPlanet)) return;
+  planet_list_->setCurrentIndex(view.planet_position);
+  if (!view.Shows(EditorStep::kQuality)) return;
+  quality_list_->setCurrentIndex(view.quality_position);
+  if (!view.Shows(EditorStep::kOrigin)) return;
+  (view.mission ? mission_ : wild_)->setChecked(true);
+  // Choosing the option counts as a click on it.
+  if (LFocusTicked()) CommitOrigin();
+}
+
+bool TemplateEditor::CommitEditorField(int box) {
+  if (box < 0 || box >= kBoxCount) return false;
+  DnaTemplate& tmpl = library_.Current();
+  const QString text = boxes_[static_cast<std::size_t>(box)]->text();
+  if (box == kNameBox) {
+    const std::optional<std::string> name = ToWindows1252(text);
+    if (!name) return false;
+    tmpl.name = *name;
+    emit CellWritten(kColName, text);
+    return true;
+  }
+  const std::optional<std::int16_t> value = ReadEditorNumber(text.toStdString());
+  if (!value) return false;
+  if (box == kLevelBox) {
+    tmpl.level = *value;
+    emit CellWritten(kColLevel, FromAscii(EditorCell(*value)));
+    return true;
+  }
+  if (*value < kLowestStat) return false;
+  tmpl.stats[static_cast<std::size_t>(box)] = *value;
+  emit CellWritten(kColFirstStat + box, FromAscii(EditorCell(*value)));
+  return true;
+}
+
+void TemplateEditor::CommitAll() {
+  for (int box = 0; box < kBoxCount; ++box) {
+    if (!CommitEditorField(box)) return;
+  }
+  CommitPlanet();
+  CommitQuality();
+  CommitOrigin();
+}
+
+void TemplateEditor::CommitPlanet() {
+  const std::optional<int> planet = PickedEntry(*planet_list_);
+  if (!planet) return;
+  library_.Current().planet = static_cast<std::int16_t>(*planet);
+  emit CellWritten(kColPlanet, FromAscii(PlanetName(*planet)));
+}
+
+void TemplateEditor::CommitQuality() {
+  const std::optional<int> quality = PickedEntry(*quality_list_);
+  if (!quality) return;
+  library_.Current().quality = static_cast<float>(*quality);
+  emit CellWritten(kColQuality, FromAscii(QualityName(*quality)));
+}
+
+void TemplateEditor::CommitOrigin() {
+  const int origin = mission_->isChecked() ? 1 : 0;
+  library_.Current().origin = static_cast<std::int16_t>(origin);
+  emit CellWritten(kColOrigin, FromAscii(OriginName(origin)));
+}
+
+}  // namespace crelix::ui

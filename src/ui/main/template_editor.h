@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "domain/dna_template.h"
+#include "domain/template_library.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace crelix::ui {
+
+class ClickableLabel;
+class EditorBox;
+class PickList;
+
+// The template editor (Picture4): shows the library's current template and
+// writes what the user types back into it, one field at a time while
+// "LFocus" is ticked, or all at once by "Edit". Each stored field is
+// reported with its new list cell, for the list row of the current template.
+class TemplateEditor : public QFrame {
+  Q_OBJECT
+
+ public:
+  // Text boxes 0 to 9 are the stats, 10 the name and 11 the level.
+  static constexpr int kNameBox = 10;
+  static constexpr int kLevelBox = 11;
+  static constexpr int kBoxCount = 12;
+
+  TemplateEditor(TemplateLibrary& library, QWidget* parent);
+
+  // Shows the current template.
+  void FillEditor();
+
+  // Stores text box `box` into the current template; false when its number
+  // does not fit the field, and then nothing is stored.
+  bool CommitEditorField(int box);
+  // Stores every field in the order of the "Edit" button, stopping at the
+  // first that cannot be stored.
+  void CommitAll();
+
+  bool LFocusTicked() const;
+  void SetLFocusTicked(bool ticked);
+
+  ClickableLabel* FoldHandle() const { return fold_handle_; }
+
+ signals:
+  void CellWritten(int column, const QString& text);
+  void NewClicked();
+
+ private:
+  void BuildControls();
+  void ConnectControls();
+  void CommitPlanet();
+  void CommitQuality();
+  void CommitOrigin();
+
+  TemplateLibrary& library_;
+  std::array<EditorBox*, kBoxCount> boxes_{};
+  PickList* planet_list_ = nullptr;
+  PickList* quality_list_ = nullptr;
+  QRadioButton* wild_ = nullptr;
+  QRadioButton* mission_ = nullptr;
+  QPushButton* edit_button_ = nullptr;
+  QPushButton* new_button_ = nullptr;
+  QCheckBox* lfocus_ = nullptr;
+  ClickableLabel* fold_handle_ = nullptr;
+};
+
+// The entry a pick list stands for: the one whose text it shows. A text that
+// names no entry (the initial "Any" of the quality list, or typed text) gives
+// nullopt.
+std::optional<int> PickedEntry(const PickList& list);
+
+}  // namespace crelix::ui

@@ -1,0 +1,175 @@
+#include "ui/main/template_list.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <algorithm>
+#include <numeric>
+
+#include "files/numbers.h"
+#include "ui/main/text_convert.h"
+
+namespace crelix::ui {
+
+TemplateListModel::TemplateListModel(QObject* parent)
+    : QAbstractTableModel(parent) {}
+
+int TemplateListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TemplateListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kListColumnCount;
+}
+
+QVariant TemplateListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  if (role == Qt::DisplayRole) {
+    return rows_[static_cast<std::size_t>(index.row())]
+                [static_cast<std::size_t>(index.column())];
+  }
+  if (role == Qt::TextAlignmentRole) {
+    const bool right =
+        kListColumns[static_cast<std::size_t>(index.column())].right_aligned;
+    return QVariant::fromValue(Qt::AlignVCenter |
+                               (right ? Qt::AlignRight : Qt::AlignLeft));
+  }
+  return {};
+}
+
+QVariant TemplateListModel::headerData(int section,
+                                       Qt::Orientation orientation,
+                                       int role) const {
+  if (orientation != Qt::Horizontal || section < 0 ||
+      section >= kListColumnCount) {
+    return {};
+  }
+  const ListColumn& column = kListColumns[static_cast<std::size_t>(section)];
+  if (role == Qt::DisplayRole) return FromAscii(column.caption);
+  if (role == Qt::TextAlignmentRole) {
+    return QVariant::fromValue(Qt::AlignVCenter | (column.right_aligned
+                                                       ? Qt::AlignRight
+                                                       : Qt::AlignLeft));
+  }
+  return {};
+}
+
+void TemplateListModel::RemoveAllRows() {
+  beginResetModel();
+  rows_.clear();
+  endResetModel();
+}
+
+int TemplateListModel::AddRow(const Cells& cells) {
+  auto place = rows_.end();
+  if (sorting_on_) {
+    place = std::find_if(rows_.begin(), rows_.end(), [&](const Cells& row) {
+      return ComesBefore(cells, row);
+    });
+  }
+  const int row = static_cast<int>(place - rows_.begin());
+  beginInsertRows(QModelIndex(), row, row);
+  rows_.insert(place, cells);
+  endInsertRows();
+  return row;
+}
+
+void TemplateListModel::SetCell(int row, int column, const QString& text) {
+  if (row < 0 || row >= rowCount() || column < 0 ||
+      column >= kListColumnCount) {
+    return;
+  }
+  rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
+  const QModelIndex changed = index(row, column);
+  emit dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+const QString& TemplateListModel::Cell(int row, int column) const {
+  return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+}
+
+int TemplateListModel::RowOfTemplate(int library_index) const {
+  for (std::size_t row = 0; row < rows_.size(); ++row) {
+    const std::optional<std::int16_t> index =
+        ReadInt16(rows_[row][kColIndex].toStdString());
+    if (index && *index == library_index) return static_cast<int>(row);
+  }
+  return -1;
+}
+
+void TemplateListModel::SortBy(int column, Qt::SortOrder order) {
+  if (column < 0 || column >= kListColumnCount) return;
+  sort_key_ = column;
+  sort_order_ = order;
+  sorting_on_ = true;
+  SortRows();
+}
+
+bool TemplateListModel::ComesBefore(const Cells& a, const Cells& b) const {
+  const auto key = static_cast<std::size_t>(sort_key_);
+  const int order = a[key].compare(b[key], Qt::CaseInsensitive);
+  return sort_order_ == Qt::AscendingOrder ? order < 0 : order > 0;
+}
+
+void TemplateListModel::SortRows() {
+  std::vector<int> order(rows_.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return ComesBefore(rows_[static_cast<std::size_t>(a)],
+                       rows_[static_cast<std::size_t>(b)]);
+  });
+  if (std::is_sorted(order.begin(), order.end())) return;
+
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  std::vector<Cells> sorted;
+  sorted.reserve(rows_.size());
+  std::vector<int> new_position(rows_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    sorted.push_back(std::move(rows_[static_cast<std::size_t>(order[i])]));
+    new_position[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+  }
+  rows_ = std::move(sorted);
+  // The selection follows its row to the new place.
+  const QModelIndexList old_indexes = persistentIndexList();
+  QModelIndexList new_indexes;
+  new_indexes.reserve(old_indexes.size());
+  for (const QModelIndex& old : old_indexes) {
+    new_indexes.append(
+        index(new_position[static_cast<std::size_t>(old.row())], old.column()));
+  }
+  changePersistentIndexList(old_indexes, new_indexes);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+TemplateListView::TemplateListView(QWidget* parent) : QTreeView(parent) {
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSortingEnabled(false);
+  header()->setStretchLastSection(false);
+  header()->setMinimumSectionSize(0);
+  header()->setSectionsClickable(true);
+  header()->setSectionsMovable(false);
+  header()->setSortIndicatorShown(false);
+}
+
+int TemplateListView::SelectedRow() const {
+  if (selectionModel() == nullptr) return -1;
+  const QModelIndexList rows = selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TemplateListView::mousePressEvent(QMouseEvent* event) {
+  QTreeView::mousePressEvent(event);
+  emit ButtonPressed(event->button());
+}
+
+void TemplateListView::mouseReleaseEvent(QMouseEvent* event) {
+  QTreeView::mouseReleaseEvent(event);
+  emit ButtonReleased(event->button());
+}
+
+}  // namespace crelix::ui

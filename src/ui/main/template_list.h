@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QTreeView>
+#include <array>
+#include <vector>
+
+#include "domain/reference_tables.h"
+
+namespace crelix::ui {
+
+// The rows of the template list in the order they are shown. Each row holds
+// the texts of its 16 cells; the "#" cell names the template behind it.
+//
+// Like the list control of the design, the model keeps a sort state of its
+// own: a key column, an order and a switch. While sorting is on, rows are
+// kept ordered by the text of the key column (case-insensitive, ties keeping
+// their order) and added rows go to their sorted place. Switching sorting off
+// leaves the rows where they are, and rewriting a cell never moves a row.
+class TemplateListModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  using Cells = std::array<QString, kListColumnCount>;
+
+  explicit TemplateListModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role) const override;
+
+  void RemoveAllRows();
+  // Adds a row at the end, or at its sorted place while sorting is on, and
+  // returns its 0-based position.
+  int AddRow(const Cells& cells);
+  void SetCell(int row, int column, const QString& text);
+  const QString& Cell(int row, int column) const;
+
+  // 0-based position of the row whose "#" cell names `library_index`, or -1.
+  int RowOfTemplate(int library_index) const;
+
+  // Switches sorting on with this key and order, and sorts the rows.
+  void SortBy(int column, Qt::SortOrder order);
+  // Switching sorting off leaves the rows where they are.
+  void SetSortingOff() { sorting_on_ = false; }
+  int SortKey() const { return sort_key_; }
+  Qt::SortOrder SortOrder() const { return sort_order_; }
+  bool SortingOn() const { return sorting_on_; }
+
+ private:
+  bool ComesBefore(const Cells& a, const Cells& b) const;
+  void SortRows();
+
+  std::vector<Cells> rows_;
+  int sort_key_ = 0;
+  Qt::SortOrder sort_order_ = Qt::AscendingOrder;
+  bool sorting_on_ = false;
+};
+
+// The template list's view. It reports mouse presses and releases once the
+// view has selected the row under the mouse.
+class TemplateListView : public QTreeView {
+  Q_OBJECT
+
+ public:
+  explicit TemplateListView(QWidget* parent = nullptr);
+
+  // 0-based position of the selected row, or -1 when none is.
+  int SelectedRow() const;
+
+ signals:
+  void ButtonPressed(Qt::MouseButton button);
+  void ButtonReleased(Qt::MouseButton button);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+}  // namespace crelix::ui

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QRect>
+#include <algorithm>
+#include <cmath>
+
+namespace crelix::ui {
+
+// The window geometry is designed in twips. A logical pixel is 15 twips at
+// Qt's 96 logical dots per inch; Qt's high-DPI scaling does the rest.
+inline constexpr int kTwipsPerPixel = 15;
+
+// Values far outside any screen are held at a bound that cannot overflow.
+inline int TwipsToPixels(double twips) {
+  const double pixels = std::clamp(twips / kTwipsPerPixel, -1e6, 1e6);
+  return static_cast<int>(std::lround(pixels));
+}
+
+inline int PixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+
+struct TwipsRect {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+
+inline QRect ToPixels(const TwipsRect& r) {
+  return QRect(TwipsToPixels(r.left), TwipsToPixels(r.top),
+               TwipsToPixels(r.width), TwipsToPixels(r.height));
+}
+
+}  // namespace crelix::ui

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace crelix::ui {
+
+// The file dialogs and message boxes the main window needs. The program uses
+// the standard dialogs; tests script the answers.
+class UserDialogs {
+ public:
+  virtual ~UserDialogs() = default;
+
+  // The chosen DNA file, or an empty name when the user cancels.
+  virtual QString OpenFileName(QWidget* parent, const QString& folder) = 0;
+  virtual QString SaveFileName(QWidget* parent, const QString& folder) = 0;
+
+  // A message with an OK button.
+  virtual void Inform(QWidget* parent, const QString& title,
+                      const QString& text) = 0;
+  // A message about something that went wrong, with an OK button.
+  virtual void Warn(QWidget* parent, const QString& title,
+                    const QString& text) = 0;
+  // A question with Yes and No buttons; true for Yes.
+  virtual bool Ask(QWidget* parent, const QString& title,
+                   const QString& text) = 0;
+};
+
+// The standard dialogs of the desktop.
+class StandardDialogs : public UserDialogs {
+ public:
+  QString OpenFileName(QWidget* parent, const QString& folder) override;
+  QString SaveFileName(QWidget* parent, const QString& folder) override;
+  void Inform(QWidget* parent, const QString& title,
+              const QString& text) override;
+  void Warn(QWidget* parent, const QString& title,
+            const QString& text) override;
+  bool Ask(QWidget* parent, const QString& title,
+           const QString& text) override;
+};
+
+}  // namespace crelix::ui

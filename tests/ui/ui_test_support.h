@@ -1,0 +1,166 @@
+#pragma once
+
+// What the window tests share: dialogs whose answers a test scripts, and a
+// main window started in its own temporary program folder.
+
+#include <QAbstractItemModel>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <deque>
+#include <memory>
+
+#include "domain/app_state.h"
+#include "ui/main/main_window.h"
+#include "ui/main/twips.h"
+#include "ui/main/user_dialogs.h"
+
+namespace crelix::ui::testing {
+
+// Answers the dialogs from queues and records every message shown. A dialog
+// that a test did not expect fails the test.
+class ScriptedDialogs : public UserDialogs {
+ public:
+  struct Message {
+    QString kind;  // "inform", "warn" or "ask"
+    QString title;
+    QString text;
+  };
+
+  std::deque<QString> open_names;
+  std::deque<QString> save_names;
+  std::deque<bool> answers;
+  QList<Message> messages;
+  QStringList dialog_folders;
+
+  QString OpenFileName(QWidget*, const QString& folder) override {
+    dialog_folders << folder;
+    return Take(open_names, "open-file dialog");
+  }
+  QString SaveFileName(QWidget*, const QString& folder) override {
+    dialog_folders << folder;
+    return Take(save_names, "save-file dialog");
+  }
+  void Inform(QWidget*, const QString& title, const QString& text) override {
+    messages.append({QStringLiteral("inform"), title, text});
+  }
+  void Warn(QWidget*, const QString& title, const QString& text) override {
+    messages.append({QStringLiteral("warn"), title, text});
+  }
+  bool Ask(QWidget*, const QString& title, const QString& text) override {
+    messages.append({QStringLiteral("ask"), title, text});
+    if (answers.empty()) {
+      QTest::qFail("unexpected question", __FILE__, __LINE__);
+      return false;
+    }
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+
+ private:
+  static QString Take(std::deque<QString>& queue, const char* what) {
+    if (queue.empty()) {
+      QTest::qFail(what, __FILE__, __LINE__);
+      return QString();
+    }
+    QString name = queue.front();
+    queue.pop_front();
+    return name;
+  }
+};
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+  file.write(bytes);
+}
+
+inline QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+  return file.readAll();
+}
+
+// One DNA file line: ten stats, the name and level 1, planet 1, origin 0,
+// quality 2.
+inline QByteArray DnaLine(const QString& name, int hardiness, int fortitude) {
+  return QStringLiteral("%1,%2,100,100,100,100,100,100,100,100,%3,1,1,0,2\r\n")
+      .arg(hardiness)
+      .arg(fortitude)
+      .arg(name)
+      .toLatin1();
+}
+
+// The state, the dialogs and a main window in a fresh program folder.
+struct Program {
+  QTemporaryDir folder;
+  AppState state;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<MainWindow> window;
+
+  QString Path(const QString& name) const { return folder.filePath(name); }
+
+  MainWindow& Start() {
+    window = std::make_unique<MainWindow>(state, dialogs, folder.path());
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) qWarning("window not active");
+    return *window;
+  }
+
+  // Closes the window as the user would, and starts it again on fresh state.
+  MainWindow& Restart() {
+    window->close();
+    window.reset();
+    state = AppState();
+    return Start();
+  }
+
+  template <typename T>
+  T* Find(const QString& name) const {
+    T* found = window->findChild<T*>(name);
+    if (found == nullptr) qWarning("no control named %s", qPrintable(name));
+    return found;
+  }
+
+  QTreeView* List() const { return Find<QTreeView>(QStringLiteral("ListView1")); }
+
+  // The cell texts of one column, top row first.
+  QStringList Column(int column) const {
+    QStringList texts;
+    const QAbstractItemModel* model = List()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      texts << model->index(row, column).data().toString();
+    }
+    return texts;
+  }
+
+  void ClickHeader(int column) const {
+    QHeaderView* header = List()->header();
+    const QPoint at(header->sectionViewportPosition(column) +
+                        header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  }
+
+  // A click on the row at `row`, as the user selects a template.
+  void ClickRow(int row, Qt::MouseButton button = Qt::LeftButton) const {
+    QTreeView* list = List();
+    const QRect rect = list->visualRect(list->model()->index(row, 1));
+    QTest::mouseClick(list->viewport(), button, {}, rect.center());
+  }
+};
+
+// A region's geometry in twips, as the layout tables give it.
+inline QRect Twips(int left, int top, int width, int height) {
+  return ToPixels({left, top, width, height});
+}
+
+}  // namespace crelix::ui::testing
