@@ -12,6 +12,7 @@
 #include "domain/reference_tables.h"
 #include "engine/slot_scores.h"
 #include "engine/window_texts.h"
+#include "ui/main/controls.h"
 #include "ui/main/text_convert.h"
 #include "ui/main/twips.h"
 
@@ -219,7 +220,7 @@ void ExperimentDisplay::BuildPetAttributesPanel() {
   attributes_[kRowLevel] = MakeLabel(QStringLiteral("Label23_%1").arg(kRowLevel),
                                      QStringLiteral("0"), panel, kLevelValue);
 
-  skins_ = new QComboBox(panel);
+  skins_ = new PickList(panel);
   skins_->setObjectName(QStringLiteral("Combo3"));
   skins_->setEditable(true);
   skins_->setInsertPolicy(QComboBox::NoInsert);
@@ -274,6 +275,7 @@ void ExperimentDisplay::ConnectControls() {
   connect(skins_, &QComboBox::currentIndexChanged, this,
           &ExperimentDisplay::ApplySkin);
   connect(skins_, &QComboBox::activated, this, &ExperimentDisplay::ApplySkin);
+  connect(skins_, &PickList::Left, this, &ExperimentDisplay::ApplySkin);
 }
 
 void ExperimentDisplay::ResetExperimentButtons() {

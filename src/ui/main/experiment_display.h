@@ -5,14 +5,16 @@
 #include <QListWidget>
 #include <QObject>
 #include <array>
+#include <functional>
 
 #include "domain/app_state.h"
 #include "engine/pet_prediction.h"
 
-class QComboBox;
 class QPushButton;
 
 namespace crelix::ui {
+
+class PickList;
 
 // A slot box: takes a dropped template and empties its slot on a
 // double-click, also when it shows no line at all.
@@ -112,7 +114,7 @@ class ExperimentDisplay : public QObject {
   std::array<QLabel*, kPetRowCount> attributes_{};     // Label23
   DropLabel* drop_label_ = nullptr;                    // Label3
   QPushButton* alone_button_ = nullptr;                // Command8 "E"
-  QComboBox* skins_ = nullptr;                         // Combo3
+  PickList* skins_ = nullptr;                          // Combo3
   QPushButton* store_button_ = nullptr;                // Command1
 };
 
