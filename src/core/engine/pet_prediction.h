@@ -37,6 +37,12 @@ PetTexts PredictPet(const Stats& stats, bool from_pet,
 // The prediction of the pet record, or of the library's current template.
 PetTexts PredictPet(AppState& state, bool from_pet);
 
+// The rows that follow from the stats alone (Health, Regen without its
+// tenths, To hit, Defense, State Resist, the two criticals, Aggro bonus and
+// Damage), from stat values that may be fractional. Armor and Level stay
+// empty.
+PetTexts StatAttributeTexts(const std::array<double, kStatCount>& stats);
+
 // The bracketed Armor figure: (level - 16) * 87, 0 below level 16.
 std::string LevelArmorText(float rounded_level);
 

@@ -8,18 +8,6 @@
 
 namespace crelix {
 
-namespace {
-
-std::string Percent(double value) {
-  return FormatDouble(RoundToDecimals(value, 2)) + "%";
-}
-
-std::string Whole(double value) {
-  return FormatDouble(RoundToDecimals(value, 0));
-}
-
-}  // namespace
-
 PetTexts PreviewTemplate(const std::array<std::string, kStatCount>& stat_texts,
                          const SettingsFlags& flags, float& predicted_level) {
   // Typed values may be fractional, negative or far above 1000; beyond what a
@@ -29,34 +17,13 @@ PetTexts PreviewTemplate(const std::array<std::string, kStatCount>& stat_texts,
   for (std::size_t i = 0; i < v.size(); ++i) {
     v[i] = std::clamp(ReadNumber(stat_texts[i]), -32768.0, 32767.0);
   }
-  const double hardiness = v[kHardiness];
-  const double fortitude = v[kFortitude];
-  const double dexterity = v[kDexterity];
-  const double endurance = v[kEndurance];
-  const double intellect = v[kIntellect];
-  const double cleverness = v[kCleverness];
-  const double dependability = v[kDependability];
-  const double courage = v[kCourage];
-  const double fierceness = v[kFierceness];
-  const double power = v[kPower];
-
-  PetTexts texts;
-  texts[kRowHealth] = Whole(hardiness * 6.62 + dexterity * 1.32 + 50);
-  texts[kRowRegen] = Whole(dependability / 70 + endurance / 14);
-  texts[kRowStateResist] = Percent(intellect / 12 + hardiness / 60);
-  texts[kRowDefense] = Whole(dexterity * 0.17 + intellect * 0.035 + 4);
-  texts[kRowCriticalSave] = Percent((dependability + 0.0132) / 125.02);
-  texts[kRowDamage] =
-      Whole(power * 0.204 - 14.5) + " - " + Whole(power * 0.603 + 60);
-  texts[kRowToHit] = Whole((cleverness + 22.673) / 4.9047);
-  texts[kRowCriticalHit] = Percent((fierceness - 0.0048) / 125);
-  texts[kRowAggroBonus] = Percent((courage + 0.0000009) / 40);
-
+  PetTexts texts = StatAttributeTexts(v);
   // The preview's level index is not rounded, and New2 shares New1's sum.
   const auto sum = [&](double intellect_weight) {
-    return hardiness * 9 + fortitude + dexterity * 2 + endurance * 2 +
-           intellect * intellect_weight + cleverness + dependability +
-           courage + fierceness * 2 + power * 30;
+    return v[kHardiness] * 9 + v[kFortitude] + v[kDexterity] * 2 +
+           v[kEndurance] * 2 + v[kIntellect] * intellect_weight +
+           v[kCleverness] + v[kDependability] + v[kCourage] +
+           v[kFierceness] * 2 + v[kPower] * 30;
   };
   const double x_old = sum(1) / 100;
   const double x_new = sum(2) / 100;
@@ -79,7 +46,7 @@ PetTexts PreviewTemplate(const std::array<std::string, kStatCount>& stat_texts,
   texts[kRowLevel] = level_text;
 
   const std::int64_t figure = std::max<std::int64_t>(last_rounded - 16, 0) * 87;
-  texts[kRowArmor] = FormatDouble(WholePart(fortitude * 6)) + " [" +
+  texts[kRowArmor] = FormatDouble(WholePart(v[kFortitude] * 6)) + " [" +
                      FormatInt(figure) + "]";
   return texts;
 }
