@@ -4,6 +4,7 @@
 // main window started in its own temporary program folder.
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -140,6 +141,24 @@ struct Program {
       texts << model->index(row, column).data().toString();
     }
     return texts;
+  }
+
+  // Writes a DNA file into the program folder and returns its path.
+  QString WriteDna(const QString& name, const QByteArray& bytes) const {
+    const QString path = Path(name);
+    WriteBytes(path, bytes);
+    return path;
+  }
+
+  // "Load" (or "Append DNA") with the file chosen in the dialog.
+  void LoadFile(const QString& path, bool append = false) {
+    dialogs.open_names.push_back(path);
+    if (append) {
+      Find<QAction>(QStringLiteral("t_app"))->trigger();
+    } else {
+      QTest::mouseClick(Find<QWidget>(QStringLiteral("Toolbar1_1")),
+                        Qt::LeftButton, {}, QPoint(4, 4));
+    }
   }
 
   void ClickHeader(int column) const {

@@ -228,7 +228,8 @@ void MainWindow::ReadSettings() {
     list_view_->setColumnWidth(column, width.pixels);
     remembered_columns_[c] = width;
   }
-  // The frame's top-left corner and the client area's size.
+  // The frame's top-left corner and the client area's size. Without a
+  // remembered place the desktop places the window.
   std::array<int, 4> geometry = {x(), y(), width(), height()};
   for (std::size_t i = 0; i < geometry.size(); ++i) {
     if (!read.window_geometry[i]) continue;
@@ -237,7 +238,9 @@ void MainWindow::ReadSettings() {
     geometry[i] = value.pixels;
     remembered_geometry_[i] = value;
   }
-  move(geometry[0], geometry[1]);
+  if (read.window_geometry[0] || read.window_geometry[1]) {
+    move(geometry[0], geometry[1]);
+  }
   resize(geometry[2], geometry[3]);
   if (read.exp_points) state_.exp_points = *read.exp_points;
   if (read.lfocus) editor_->SetLFocusTicked(true);
