@@ -55,6 +55,7 @@ class DnaFilesTest : public QObject {
   void AppendStopsAtAFullLibrary();
   void ReplacingWithAnEmptyFile();
   void MissingFileLoadsNothing();
+  void FileWithoutLineEndsStopsEarly();
   void SaveWritesTheRememberedFile();
   void SaveAsksWithoutARememberedFile();
   void NoToTheQuestionWritesNothing();
@@ -179,6 +180,20 @@ void DnaFilesTest::MissingFileLoadsNothing() {
   QCOMPARE(program.Column(kColName), QStringList{"Ama"});
   QCOMPARE(window.windowTitle(), Caption(program.Path("one.txt")));
   QVERIFY(StatusText(program).startsWith(QStringLiteral("Could not open ") + missing));
+}
+
+void DnaFilesTest::FileWithoutLineEndsStopsEarly() {
+  Program program;
+  MainWindow& window = program.Start();
+  // Two templates, then 2 MiB without a line end.
+  const QString path = program.WriteDna(
+      "garbage.bin", DnaLine("Ama", 1, 2) + DnaLine("Bix", 3, 4) +
+                         QByteArray(2 * 1024 * 1024, '\n'));
+  program.LoadFile(path);
+  QCOMPARE(program.Column(kColName), (QStringList{"Ama", "Bix"}));
+  QCOMPARE(window.windowTitle(), QStringLiteral("Crelix v0.55"));
+  QCOMPARE(StatusText(program),
+           QStringLiteral("Stopped at line 3: a line longer than 1048576 bytes"));
 }
 
 void DnaFilesTest::SaveWritesTheRememberedFile() {

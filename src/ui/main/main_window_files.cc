@@ -30,6 +30,10 @@ const QString kSettingsFileName = QStringLiteral("crelix.cfg");
 // Enough to find the next line end of a DNA file without holding much of it.
 constexpr qint64 kReadChunk = 64 * 1024;
 
+// No template line comes near this; a file without line ends (binary data,
+// say) stops here instead of being read into memory whole.
+constexpr qint64 kLongestLine = 1024 * 1024;
+
 QString StopReason(LineStop stop) {
   switch (stop) {
     case LineStop::kNone:
@@ -104,10 +108,12 @@ void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
   int line_number = 0;
   QString stopped;
   QByteArray chunk;
+  qint64 bytes_since_line = 0;
   bool at_end = false;
   while (stopped.isEmpty()) {
     while (splitter.NextLine(line)) {
       ++line_number;
+      bytes_since_line = 0;
       const LineStop stop = loader.AddLine(line, &cells);
       if (stop != LineStop::kNone) {
         stopped = StopReason(stop);
@@ -116,6 +122,11 @@ void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
       AddListRow(cells);
     }
     if (!stopped.isEmpty() || at_end) break;
+    if (bytes_since_line > kLongestLine) {
+      ++line_number;
+      stopped = QStringLiteral("a line longer than %1 bytes").arg(kLongestLine);
+      break;
+    }
     chunk = file.read(kReadChunk);
     if (chunk.isEmpty()) {
       if (file.error() != QFileDevice::NoError) {
@@ -126,6 +137,7 @@ void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
       splitter.Finish();
       at_end = true;
     } else {
+      bytes_since_line += chunk.size();
       splitter.Feed(std::string_view(chunk.constData(),
                                      static_cast<std::size_t>(chunk.size())));
     }
