@@ -13,6 +13,7 @@ void SetAlwaysOnTop(QWidget* window, bool on) {
   // A window never shown nor placed is left to the window manager to place.
   const bool placed =
       window->isVisible() || window->testAttribute(Qt::WA_Moved);
+  const bool was_active = window->isActiveWindow();
   const bool changes = window->windowFlags().testFlag(
                            Qt::WindowStaysOnTopHint) != on;
   if (changes) {
@@ -24,6 +25,9 @@ void SetAlwaysOnTop(QWidget* window, bool on) {
     window->setAttribute(Qt::WA_ShowWithoutActivating, true);
     window->show();
     window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    // The activation stays where it was: a window that had it before the
+    // rebuild gets it back, any other is not given it.
+    if (was_active) window->activateWindow();
   }
 }
 
