@@ -1,0 +1,346 @@
+#include "simulator_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QString>
+#include <cstddef>
+#include <utility>
+
+#include "common/always_on_top.h"
+#include "main/text_convert.h"
+#include "main/twips.h"
+#include "simulator_layout.h"
+
+namespace crelix::ui {
+
+namespace {
+
+namespace layout = simulator_layout;
+
+std::size_t At(int index) { return static_cast<std::size_t>(index); }
+
+constexpr QColor kWhite(255, 255, 255);
+constexpr QColor kYellow(255, 255, 0);
+constexpr QColor kGreen(0, 255, 0);
+
+constexpr std::array<const char*, kStatCount> kStatCaptions = {
+    "Hardiness:",     "Fortitude:", "Dexterity:", "Endurance:",
+    "Intellect:",     "Cleverness:", "Dependability:", "Courage:",
+    "Fierceness:",    "Power:"};
+
+constexpr std::array<const char*, kPetRowCount> kPetCaptions = {
+    "Health:",      "Regen:",     "Armor:",       "To hit:",
+    "Defense:",     "State Resist:", "Critical hit:", "Crit save:",
+    "Aggro bonus:", "Damage:",    "Level:"};
+
+constexpr std::array<const char*, kCategoryCount> kRowCaptions = {
+    "Experimental Physique:", "Experimental Prowess:",
+    "Experimental Mental:", "Experimental Psychology:",
+    "Experimental Aggressiveness:"};
+
+// The texts the window shows before its first load, and again once a close
+// has dropped the stage.
+constexpr char kDesignValueLine[] = "0 [0]";
+constexpr char kDesignPetValue[] = "0";
+constexpr char kDesignCurrentPercent[] = "10%";
+constexpr char kDesignCeilingPercent[] = "100%";
+constexpr char kDesignGaugeNumber[] = "0";
+
+void Paint(QWidget* box, const QColor& colour) {
+  QPalette shades = box->palette();
+  shades.setColor(QPalette::Window, colour);
+  box->setPalette(shades);
+}
+
+// A small coloured box of the gauge or of a category row, outlined so that a
+// white one stands out from the window.
+void MakeColourBox(QFrame* box) {
+  box->setFrameShape(QFrame::Box);
+  box->setLineWidth(1);
+  box->setAutoFillBackground(true);
+}
+
+// A box of a category row, which the user clicks to place or take back a
+// point. Hidden boxes receive no clicks.
+class PointBox : public QFrame {
+ public:
+  explicit PointBox(std::function<void()> on_click)
+      : on_click_(std::move(on_click)) {
+    MakeColourBox(this);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint())) {
+      on_click_();
+      event->accept();
+      return;
+    }
+    QFrame::mouseReleaseEvent(event);
+  }
+
+ private:
+  std::function<void()> on_click_;
+};
+
+QColor BoxColour(BoxState state) {
+  switch (state) {
+    case BoxState::kFilled:
+      return kYellow;
+    case BoxState::kPending:
+      return kGreen;
+    case BoxState::kEmpty:
+    case BoxState::kHidden:
+      break;
+  }
+  return kWhite;
+}
+
+QString IndexedName(const char* base, int index) {
+  return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(index);
+}
+
+void Place(QWidget* widget, const TwipsRect& rect) {
+  widget->setGeometry(ToPixels(rect));
+}
+
+QLabel* AddLabel(QWidget* parent, const QString& text, const TwipsRect& rect) {
+  auto* label = new QLabel(text, parent);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Place(label, rect);
+  return label;
+}
+
+}  // namespace
+
+SimulatorWindow::SimulatorWindow(AppState& state, QWidget* main_window,
+                                 std::function<void()> focus_template_list,
+                                 QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      state_(state),
+      main_window_(main_window),
+      focus_template_list_(std::move(focus_template_list)) {
+  setObjectName(QStringLiteral("Form5"));
+  setWindowTitle(QStringLiteral("ExpSim"));
+  setFixedSize(TwipsToPixels(layout::kClientWidth),
+               TwipsToPixels(layout::kClientHeight));
+  BuildControls();
+  ShowDesignTexts();
+}
+
+void SimulatorWindow::BuildControls() {
+  for (int s = 0; s < kStatCount; ++s) {
+    AddLabel(this, QLatin1String(kStatCaptions[At(s)]),
+             layout::ValueCaption(s));
+    QLabel* value = AddLabel(this, QString(), layout::ValueLine(s));
+    value->setObjectName(IndexedName("Label14", s));
+    value_lines_[At(s)] = value;
+  }
+  // Power's floor text runs over two lines, from the top.
+  value_lines_[kPower]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  auto* pet_panel = new QFrame(this);
+  pet_panel->setObjectName(QStringLiteral("PetPanel"));
+  pet_panel->setFrameShape(QFrame::StyledPanel);
+  Place(pet_panel, layout::kPetPanel);
+  for (int row = 0; row < kPetRowCount; ++row) {
+    AddLabel(pet_panel, QLatin1String(kPetCaptions[At(row)]),
+             layout::PetCaption(row));
+    QLabel* value = AddLabel(pet_panel, QString(), layout::PetValue(row));
+    value->setObjectName(IndexedName("Label23", row));
+    pet_values_[At(row)] = value;
+  }
+
+  AddLabel(this, QStringLiteral("Points"), layout::kGaugeCaption);
+  for (int i = 0; i < kGaugeBoxes; ++i) {
+    auto* box = new QFrame(this);
+    MakeColourBox(box);
+    box->setObjectName(IndexedName("PointsGauge", i));
+    Place(box, layout::GaugeBox(i));
+    gauge_boxes_[At(i)] = box;
+  }
+  gauge_number_ = AddLabel(this, QString(), layout::kGaugeNumber);
+  gauge_number_->setObjectName(QStringLiteral("PointsLeft"));
+
+  for (int c = 0; c < kCategoryCount; ++c) {
+    AddLabel(this, QLatin1String(kRowCaptions[At(c)]),
+             layout::InRow(layout::kRowCaption, c));
+    current_percent_[At(c)] =
+        AddLabel(this, QString(), layout::InRow(layout::kCurrentPercent, c));
+    current_percent_[At(c)]->setObjectName(IndexedName("Label42", c));
+
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("Picture%1").arg(5 + c));
+    Place(row, layout::InRow(layout::kBoxRow, c));
+    for (int k = 0; k < kBoxesPerCategory; ++k) {
+      auto* box = new PointBox([this, c, k] { ClickBox(c, k); });
+      box->setParent(row);
+      box->setObjectName(row->objectName() + QStringLiteral("_%1").arg(k));
+      Place(box, layout::RowBox(k));
+      boxes_[At(c)][At(k)] = box;
+    }
+
+    ceiling_percent_[At(c)] =
+        AddLabel(this, QString(), layout::InRow(layout::kCeilingPercent, c));
+    ceiling_percent_[At(c)]->setObjectName(IndexedName("Label5", c));
+  }
+
+  run_button_ = new QPushButton(QStringLiteral("Run Experiment!"), this);
+  run_button_->setObjectName(QStringLiteral("Command2"));
+  Place(run_button_, layout::kRunButton);
+  reset_button_ = new QPushButton(QStringLiteral("Reset"), this);
+  reset_button_->setObjectName(QStringLiteral("Command3"));
+  Place(reset_button_, layout::kResetButton);
+  done_button_ = new QPushButton(QStringLiteral("Done Experimenting"), this);
+  done_button_->setObjectName(QStringLiteral("Command1"));
+  Place(done_button_, layout::kDoneButton);
+  on_top_check_ = new QCheckBox(QStringLiteral("Always on top"), this);
+  on_top_check_->setObjectName(QStringLiteral("Check1"));
+  Place(on_top_check_, layout::kOnTopCheck);
+
+  connect(run_button_, &QPushButton::clicked, this,
+          &SimulatorWindow::RunExperiment);
+  connect(reset_button_, &QPushButton::clicked, this, &SimulatorWindow::Reset);
+  connect(done_button_, &QPushButton::clicked, this, &QWidget::close);
+  // Only the user's click: a load that checks the box applies it itself.
+  connect(on_top_check_, &QCheckBox::clicked, this,
+          [this](bool checked) { SetAlwaysOnTop(this, checked); });
+}
+
+void SimulatorWindow::ShowDesignTexts() {
+  for (QLabel* value : value_lines_) {
+    value->setText(QLatin1String(kDesignValueLine));
+  }
+  for (QLabel* value : pet_values_) {
+    value->setText(QLatin1String(kDesignPetValue));
+  }
+  for (QLabel* percent : current_percent_) {
+    percent->setText(QLatin1String(kDesignCurrentPercent));
+  }
+  for (QLabel* percent : ceiling_percent_) {
+    percent->setText(QLatin1String(kDesignCeilingPercent));
+  }
+  gauge_number_->setText(QLatin1String(kDesignGaugeNumber));
+  for (QFrame* box : gauge_boxes_) Paint(box, kWhite);
+  for (const auto& row : boxes_) {
+    for (QFrame* box : row) {
+      Paint(box, kWhite);
+      box->setVisible(true);
+    }
+  }
+  run_button_->setEnabled(false);
+  on_top_check_->setChecked(false);
+}
+
+void SimulatorWindow::SetResetEnabled(bool enabled) {
+  reset_button_->setEnabled(enabled);
+}
+
+void SimulatorWindow::Open() {
+  if (isVisible()) {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    return;
+  }
+  Load();
+  show();
+  raise();
+  activateWindow();
+}
+
+void SimulatorWindow::closeEvent(QCloseEvent* event) {
+  Unload();
+  QWidget::closeEvent(event);
+}
+
+void SimulatorWindow::ApplyOpeningSettings() {
+  if (state_.settings_flags[kFlagMin] && main_window_ != nullptr) {
+    main_window_->showMinimized();
+  }
+  if (state_.settings_flags[kFlagOnTop]) {
+    on_top_check_->setChecked(true);
+    SetAlwaysOnTop(this, true);
+  }
+}
+
+void SimulatorWindow::Load() {
+  ApplyOpeningSettings();
+  ShowView(session_.Load(state_));
+}
+
+void SimulatorWindow::Reset() {
+  ApplyOpeningSettings();
+  ShowView(session_.Reset(state_));
+}
+
+void SimulatorWindow::RunExperiment() {
+  ShowView(session_.RunExperiment(state_));
+}
+
+void SimulatorWindow::ClickBox(int category, int box) {
+  session_.ClickBox(category, box);
+  PaintPointsGauge(session_.Gauge());
+  PaintBoxes(session_.Boxes());
+  run_button_->setEnabled(session_.RunEnabled());
+}
+
+void SimulatorWindow::Unload() {
+  if (focus_template_list_) focus_template_list_();
+  if (main_window_ != nullptr) main_window_->showNormal();
+
+  // The stage ends here; the next opening starts a fresh one.
+  session_ = ExperimentSession();
+  ShowDesignTexts();
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+    // Leave the band while hidden, so that nothing is shown again.
+    const QRect geometry = this->geometry();
+    hide();
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    setGeometry(geometry);
+  }
+}
+
+void SimulatorWindow::ShowView(const SimulatorView& view) {
+  PaintPointsGauge(view.gauge);
+  PaintBoxes(view.boxes);
+  for (int c = 0; c < kCategoryCount; ++c) {
+    current_percent_[At(c)]->setText(FromAscii(view.current_percent[At(c)]));
+    ceiling_percent_[At(c)]->setText(FromAscii(view.ceiling_percent[At(c)]));
+  }
+  for (int s = 0; s < kStatCount; ++s) {
+    value_lines_[At(s)]->setText(FromAscii(view.value_lines[At(s)]));
+  }
+  for (int row = 0; row < kPetRowCount; ++row) {
+    pet_values_[At(row)]->setText(FromAscii(view.attributes[At(row)]));
+  }
+  run_button_->setEnabled(view.run_enabled);
+}
+
+void SimulatorWindow::PaintPointsGauge(const PointsGauge& gauge) {
+  for (int i = 0; i < kGaugeBoxes; ++i) {
+    Paint(gauge_boxes_[At(i)], gauge.yellow[At(i)] ? kYellow : kWhite);
+  }
+  gauge_number_->setText(FromAscii(gauge.number));
+}
+
+void SimulatorWindow::PaintBoxes(
+    const std::array<BoxRow, kCategoryCount>& boxes) {
+  for (int c = 0; c < kCategoryCount; ++c) {
+    for (int k = 0; k < kBoxesPerCategory; ++k) {
+      const BoxState box_state = boxes[At(c)][At(k)];
+      QFrame* box = boxes_[At(c)][At(k)];
+      Paint(box, BoxColour(box_state));
+      box->setVisible(box_state != BoxState::kHidden);
+    }
+  }
+}
+
+}  // namespace crelix::ui

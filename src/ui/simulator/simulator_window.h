@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "domain/app_state.h"
+#include "engine/experiment_session.h"
+#include "engine/pet_prediction.h"
+
+class QCheckBox;
+class QCloseEvent;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace crelix::ui {
+
+// The experimentation simulator, "ExpSim" (Form5). It plays one stage of
+// experimentation on the pet the main window has put together: the pet's
+// stats are the current values, the blended stats the ceilings and the
+// experimentation points the budget. Each opening starts a fresh stage; each
+// close ends it and hands the focus back to the main window.
+class SimulatorWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `focus_template_list` gives the main window's template list the keyboard
+  // focus when it is showing; it is called at every close.
+  SimulatorWindow(AppState& state, QWidget* main_window,
+                  std::function<void()> focus_template_list,
+                  QWidget* parent = nullptr);
+
+  // Set by the main window before it opens the simulator: a stage from the
+  // five slots can be reset to their start values, one from a single
+  // template cannot.
+  void SetResetEnabled(bool enabled);
+
+  // Shows the window and starts a fresh stage; a window already showing is
+  // only brought to the front with the keyboard focus.
+  void Open();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ShowDesignTexts();
+
+  // The opening settings: "Min" and "OnTop".
+  void ApplyOpeningSettings();
+  void Load();
+  void Reset();
+  void RunExperiment();
+  void ClickBox(int category, int box);
+  void Unload();
+
+  void ShowView(const SimulatorView& view);
+  void PaintPointsGauge(const PointsGauge& gauge);
+  void PaintBoxes(const std::array<BoxRow, kCategoryCount>& boxes);
+
+  AppState& state_;
+  QWidget* main_window_;
+  std::function<void()> focus_template_list_;
+  ExperimentSession session_;
+
+  std::array<QLabel*, kStatCount> value_lines_{};          // Label14
+  std::array<QLabel*, kPetRowCount> pet_values_{};         // Label23
+  std::array<QFrame*, kGaugeBoxes> gauge_boxes_{};
+  QLabel* gauge_number_ = nullptr;
+  std::array<QLabel*, kCategoryCount> current_percent_{};  // Label42
+  std::array<QLabel*, kCategoryCount> ceiling_percent_{};  // Label5
+  std::array<std::array<QFrame*, kBoxesPerCategory>, kCategoryCount>
+      boxes_{};  // Picture5 to Picture9
+  QPushButton* run_button_ = nullptr;    // Command2
+  QPushButton* reset_button_ = nullptr;  // Command3
+  QPushButton* done_button_ = nullptr;   // Command1
+  QCheckBox* on_top_check_ = nullptr;    // Check1
+};
+
+}  // namespace crelix::ui
