@@ -30,14 +30,14 @@ constexpr QColor kYellow(255, 255, 0);
 constexpr QColor kGreen(0, 255, 0);
 
 constexpr std::array<const char*, kStatCount> kStatCaptions = {
-    "Hardiness:",     "Fortitude:", "Dexterity:", "Endurance:",
-    "Intellect:",     "Cleverness:", "Dependability:", "Courage:",
-    "Fierceness:",    "Power:"};
+    "Hardiness:",  "Fortitude:",     "Dexterity:", "Endurance:",
+    "Intellect:",  "Cleverness:",    "Dependability:", "Courage:",
+    "Fierceness:", "Power:"};
 
 constexpr std::array<const char*, kPetRowCount> kPetCaptions = {
-    "Health:",      "Regen:",     "Armor:",       "To hit:",
-    "Defense:",     "State Resist:", "Critical hit:", "Crit save:",
-    "Aggro bonus:", "Damage:",    "Level:"};
+    "Health:",       "Regen:",       "Armor:",      "To hit:",
+    "Defense:",      "State Resist:", "Critical hit:", "Crit save:",
+    "Aggro bonus:",  "Damage:",      "Level:"};
 
 constexpr std::array<const char*, kCategoryCount> kRowCaptions = {
     "Experimental Physique:", "Experimental Prowess:",
