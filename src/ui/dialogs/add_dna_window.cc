@@ -1,0 +1,342 @@
+#include "ui/dialogs/add_dna_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QValidator>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "domain/reference_tables.h"
+#include "engine/preview.h"
+#include "ui/common/always_on_top.h"
+#include "ui/dialogs/dialog_controls.h"
+#include "ui/main/text_convert.h"
+#include "ui/main/twips.h"
+
+namespace crelix::ui {
+namespace {
+
+// Where the controls sit, in twips of the client area. The preview panel
+// lies right of the narrow client width and shows only when widened.
+constexpr int kNarrowClientWidth = 3360;
+constexpr int kWideOuterWidth = 5730;
+constexpr int kNarrowOuterWidth = 3450;
+constexpr int kClientHeight = 6420;
+
+constexpr int kFontPointSize = 8;
+
+constexpr int kRowTop = 120;
+constexpr int kRowPitch = 315;
+constexpr int kRowHeight = 285;
+constexpr int RowTop(int row) { return kRowTop + row * kRowPitch; }
+
+constexpr int kCaptionLeft = 120;
+constexpr int kCaptionWidth = 1380;
+constexpr int kFieldLeft = 1530;
+constexpr int kFieldWidth = 840;
+constexpr int kWideFieldWidth = 1710;  // the name and the pick lists
+
+constexpr TwipsRect kPreviewToggle = {2880, 120, 360, 255};
+constexpr TwipsRect kPlanetCaption = {kCaptionLeft, RowTop(12) + 30,
+                                      kCaptionWidth, kRowHeight};
+constexpr TwipsRect kPlanetList = {kFieldLeft, RowTop(12) + 30,
+                                   kWideFieldWidth, 315};
+constexpr TwipsRect kQualityCaption = {kCaptionLeft, RowTop(13) + 60,
+                                       kCaptionWidth, kRowHeight};
+constexpr TwipsRect kQualityList = {kFieldLeft, RowTop(13) + 60,
+                                    kWideFieldWidth, 315};
+constexpr TwipsRect kWild = {kCaptionLeft, 4710, 1380, 285};
+constexpr TwipsRect kMission = {kFieldLeft, 4710, 1380, 285};
+constexpr TwipsRect kAlwaysOnTop = {kCaptionLeft, 5010, 3000, 285};
+constexpr TwipsRect kSave = {kCaptionLeft, 5370, 1440, 375};
+constexpr TwipsRect kExit = {1680, 5370, 1440, 375};
+constexpr TwipsRect kRefusal = {kCaptionLeft, 5820, 3120, 480};
+
+constexpr int kPreviewCaptionLeft = 3420;
+constexpr int kPreviewCaptionWidth = 1140;
+constexpr int kPreviewValueLeft = 4560;
+constexpr int kPreviewValueWidth = 1080;
+constexpr int kLevelValueHeight = 780;  // one line per level equation
+
+constexpr std::array<const char*, kPetRowCount> kPreviewCaptions = {
+    "Health:",       "Regen:",         "Armor:",       "To hit:",
+    "Defense:",      "State Resist:",  "Critical hit:", "Critical save:",
+    "Aggro bonus:",  "Damage:",        "Level:"};
+
+void Place(QWidget* widget, const TwipsRect& rect) {
+  widget->setGeometry(ToPixels(rect));
+}
+
+QString IndexedName(const char* base, std::size_t index) {
+  return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(index);
+}
+
+// The name field takes only what a DNA file line can hold: a comma would
+// split the name, a line break would end the line, and a character without a
+// Windows-1252 byte would be changed by saving.
+class NameFieldValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int& /*pos*/) const override {
+    for (const char32_t c : input.toStdU32String()) {
+      if (c == U',' || c == U'\r' || c == U'\n' ||
+          !EncodeWindows1252(c).has_value()) {
+        return Invalid;
+      }
+    }
+    return Acceptable;
+  }
+};
+
+template <std::size_t N>
+void FillPickList(QComboBox* list, const std::array<std::string_view, N>& items) {
+  list->setEditable(true);
+  list->setInsertPolicy(QComboBox::NoInsert);
+  for (std::string_view item : items) list->addItem(FromAscii(item));
+}
+
+// Both pick lists open showing "Any" with no entry selected.
+void ShowAny(QComboBox* list) {
+  list->setCurrentIndex(-1);
+  list->setEditText(QStringLiteral("Any"));
+}
+
+std::optional<int> Chosen(const QComboBox& list) {
+  const int entry = ChosenEntry(list);
+  if (entry < 0) return std::nullopt;
+  return entry;
+}
+
+}  // namespace
+
+AddDnaWindow::AddDnaWindow(AppState& state, QWidget* main_window,
+                           std::function<void()> focus_template_list,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      state_(state),
+      main_window_(main_window),
+      focus_template_list_(std::move(focus_template_list)) {
+  setObjectName(QStringLiteral("Form2"));
+  setWindowTitle(QStringLiteral("Add DNA"));
+  // The controls are placed for a small dialog font; the preview panel has
+  // no room to spare in the wide window.
+  QFont small = font();
+  small.setPointSize(kFontPointSize);
+  setFont(small);
+  BuildControls();
+  ResetControls();
+}
+
+void AddDnaWindow::BuildControls() {
+  // Built in the order the user meets them, which is also the tab order.
+  for (std::size_t f = 0; f < fields_.size(); ++f) {
+    const int row = static_cast<int>(f);
+    auto* caption = new QLabel(FromAscii(kAddDnaFieldCaptions[f]), this);
+    Place(caption, {kCaptionLeft, RowTop(row), kCaptionWidth, kRowHeight});
+    auto* field = new AddDnaField(this);
+    field->setObjectName(IndexedName("Text1", f));
+    const bool wide = f == kAddDnaNameField;
+    Place(field, {kFieldLeft, RowTop(row), wide ? kWideFieldWidth : kFieldWidth,
+                  kRowHeight});
+    if (wide) field->setValidator(new NameFieldValidator(field));
+    fields_[f] = field;
+    connect(field, &AddDnaField::Entered, this,
+            [this, row] { FieldEntered(row); });
+    connect(field, &AddDnaField::Left, this, &AddDnaWindow::RunPreview);
+  }
+
+  Place(new QLabel(QStringLiteral("Planet:"), this), kPlanetCaption);
+  planet_list_ = new QComboBox(this);
+  planet_list_->setObjectName(QStringLiteral("Combo2"));
+  FillPickList(planet_list_, kEditorPlanetItems);
+  Place(planet_list_, kPlanetList);
+
+  Place(new QLabel(QStringLiteral("Quality:"), this), kQualityCaption);
+  quality_list_ = new QComboBox(this);
+  quality_list_->setObjectName(QStringLiteral("Combo1"));
+  FillPickList(quality_list_, kAddDnaQualityItems);
+  Place(quality_list_, kQualityList);
+
+  wild_ = new QRadioButton(QStringLiteral("Wild"), this);
+  wild_->setObjectName(QStringLiteral("Option1_0"));
+  Place(wild_, kWild);
+  mission_ = new QRadioButton(QStringLiteral("Mission"), this);
+  mission_->setObjectName(QStringLiteral("Option1_1"));
+  Place(mission_, kMission);
+
+  always_on_top_ = new QCheckBox(QStringLiteral("Always on top"), this);
+  always_on_top_->setObjectName(QStringLiteral("Check1"));
+  Place(always_on_top_, kAlwaysOnTop);
+  connect(always_on_top_, &QCheckBox::clicked, this,
+          [this](bool checked) { SetAlwaysOnTop(this, checked); });
+
+  save_ = new QPushButton(QStringLiteral("Save"), this);
+  save_->setObjectName(QStringLiteral("Command4"));
+  Place(save_, kSave);
+  connect(save_, &QPushButton::clicked, this, &AddDnaWindow::Save);
+
+  exit_ = new QPushButton(QStringLiteral("Exit"), this);
+  exit_->setObjectName(QStringLiteral("Command1"));
+  Place(exit_, kExit);
+  connect(exit_, &QPushButton::clicked, this, &QWidget::close);
+
+  refusal_ = new QLabel(this);
+  refusal_->setObjectName(QStringLiteral("SaveRefusal"));
+  refusal_->setWordWrap(true);
+  refusal_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  refusal_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  Place(refusal_, kRefusal);
+
+  preview_toggle_ = new PreviewToggle(QStringLiteral(">>"), this);
+  preview_toggle_->setObjectName(QStringLiteral("Label1"));
+  preview_toggle_->setCursor(Qt::PointingHandCursor);
+  preview_toggle_->setToolTip(QStringLiteral("Show or hide the preview"));
+  Place(preview_toggle_, kPreviewToggle);
+  connect(preview_toggle_, &PreviewToggle::Clicked, this,
+          &AddDnaWindow::TogglePreview);
+
+  for (std::size_t r = 0; r < preview_values_.size(); ++r) {
+    const int top = RowTop(static_cast<int>(r));
+    auto* caption = new QLabel(QLatin1String(kPreviewCaptions[r]), this);
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Place(caption, {kPreviewCaptionLeft, top, kPreviewCaptionWidth, kRowHeight});
+    auto* value = new QLabel(this);
+    value->setObjectName(IndexedName("Label23", r));
+    value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const bool level = r == kRowLevel;
+    Place(value, {kPreviewValueLeft, top, kPreviewValueWidth,
+                  level ? kLevelValueHeight : kRowHeight});
+    preview_values_[r] = value;
+  }
+}
+
+void AddDnaWindow::Open() {
+  if (isVisible()) {
+    raise();
+    activateWindow();
+    return;
+  }
+  Load();
+  // The shared routine shows the window as it puts it on top.
+  if (always_on_top_->isChecked()) SetAlwaysOnTop(this, true);
+  show();
+  activateWindow();
+}
+
+void AddDnaWindow::ResetControls() {
+  ClearForm();
+  refusal_->clear();
+  for (QLabel* value : preview_values_) value->setText(QStringLiteral("0"));
+  ShowAny(planet_list_);
+  ShowAny(quality_list_);
+  fields_[0]->setFocus();
+
+  // Opens narrow whatever the preview state; ">>" widens it.
+  setFixedSize(TwipsToPixels(kNarrowClientWidth), TwipsToPixels(kClientHeight));
+  always_on_top_->setChecked(false);
+}
+
+void AddDnaWindow::Load() {
+  ResetControls();
+  const bool on_top = state_.settings_flags[kFlagOnTop];
+  always_on_top_->setChecked(on_top);
+  // A window closed while on top comes back as a fresh one, not on top. It
+  // is hidden here, so the flag changes without rebuilding anything shown.
+  if (!on_top && windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+  }
+  if (state_.settings_flags[kFlagMin] && main_window_ != nullptr) {
+    main_window_->showMinimized();
+  }
+}
+
+void AddDnaWindow::closeEvent(QCloseEvent* event) {
+  // Closing a window that is not shown has nothing to unload.
+  if (isVisible()) Unload();
+  event->accept();
+}
+
+void AddDnaWindow::Unload() {
+  // Restored first: a minimised window cannot take the focus.
+  if (main_window_ != nullptr) main_window_->showNormal();
+  if (focus_template_list_) focus_template_list_();
+}
+
+void AddDnaWindow::ClearForm() {
+  for (AddDnaField* field : fields_) field->clear();
+  quality_list_->setCurrentIndex(kAddDnaUnknownQualityEntry);
+  planet_list_->setCurrentIndex(0);
+  wild_->setChecked(true);
+}
+
+void AddDnaWindow::TogglePreview() {
+  // Nothing is computed here; the next Enter or change of field fills it.
+  state_.preview_shown = !state_.preview_shown;
+  SetOuterWidth(state_.preview_shown ? kWideOuterWidth : kNarrowOuterWidth);
+}
+
+void AddDnaWindow::SetOuterWidth(int twips) {
+  const int frame = frameGeometry().width() - geometry().width();
+  setFixedWidth(TwipsToPixels(twips) - frame);
+}
+
+void AddDnaWindow::RunPreview() {
+  if (!state_.preview_shown) return;
+  std::array<std::string, kStatCount> stats;
+  for (std::size_t s = 0; s < stats.size(); ++s) {
+    stats[s] = fields_[s]->text().toStdString();
+  }
+  const PetTexts texts =
+      PreviewTemplate(stats, state_.settings_flags, state_.predicted_level);
+  for (std::size_t r = 0; r < texts.size(); ++r) {
+    preview_values_[r]->setText(FromAscii(texts[r]));
+  }
+}
+
+void AddDnaWindow::FieldEntered(int field) {
+  if (field == kAddDnaLevelField) return;  // the last field
+  RunPreview();
+  fields_[static_cast<std::size_t>(field + 1)]->setFocus(Qt::TabFocusReason);
+}
+
+void AddDnaWindow::Save() {
+  AddDnaInput input;
+  for (std::size_t f = 0; f < fields_.size(); ++f) {
+    if (f == kAddDnaNameField) continue;
+    input.fields[f] = fields_[f]->text().toStdString();
+  }
+  const std::optional<std::string> name =
+      ToWindows1252(fields_[kAddDnaNameField]->text());
+  if (!name) {
+    refusal_->setText(
+        QStringLiteral("The name holds a character a DNA file cannot store"));
+    return;
+  }
+  input.fields[kAddDnaNameField] = *name;
+  input.planet_entry = Chosen(*planet_list_);
+  input.quality_entry = Chosen(*quality_list_);
+  input.mission = mission_->isChecked();
+
+  const AddDnaResult result = AddDnaTemplate(state_.library, input);
+  if (!result.Added()) {
+    refusal_->setText(FromAscii(result.refusal));
+    return;
+  }
+  refusal_->clear();
+  QStringList cells;
+  for (std::size_t c = 0; c < result.cells.size(); ++c) {
+    cells << (c == kColName ? FromWindows1252(result.cells[c])
+                            : FromAscii(result.cells[c]));
+  }
+  emit templateAdded(result.index, cells);
+  // The preview keeps its values and the focus stays where it was.
+  ClearForm();
+}
+
+}  // namespace crelix::ui

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "domain/app_state.h"
+#include "engine/add_dna.h"
+#include "engine/pet_prediction.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace crelix::ui {
+
+class AddDnaField;
+class PreviewToggle;
+
+// The Add DNA window (Form2): new templates are typed in one after the other
+// and appended to the library, with a live preview of the pet each one alone
+// would give. One instance for the whole run; every opening starts afresh.
+class AddDnaWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `main_window` is minimised while the window is open when the "Min" option
+  // is on, and restored when it closes; `focus_template_list` hands the
+  // keyboard focus back to the template list at that moment.
+  AddDnaWindow(AppState& state, QWidget* main_window,
+               std::function<void()> focus_template_list,
+               QWidget* parent = nullptr);
+
+  // Shows the window, loading it afresh; a window already open is only
+  // brought to the front.
+  void Open();
+
+ signals:
+  // A template was appended at library index `index`; `cells` are the 16
+  // texts of its template list row.
+  void templateAdded(int index, QStringList cells);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ResetControls();  // the controls as a fresh window shows them
+  void Load();
+  void Unload();
+  void ClearForm();
+  void TogglePreview();
+  void RunPreview();
+  void FieldEntered(int field);
+  void Save();
+  void SetOuterWidth(int twips);
+
+  AppState& state_;
+  QWidget* main_window_;
+  std::function<void()> focus_template_list_;
+
+  std::array<AddDnaField*, kAddDnaFieldCount> fields_{};
+  QComboBox* planet_list_ = nullptr;   // Combo2
+  QComboBox* quality_list_ = nullptr;  // Combo1
+  QRadioButton* wild_ = nullptr;       // Option1(0)
+  QRadioButton* mission_ = nullptr;    // Option1(1)
+  QPushButton* save_ = nullptr;        // Command4
+  QPushButton* exit_ = nullptr;        // Command1
+  QCheckBox* always_on_top_ = nullptr; // Check1
+  PreviewToggle* preview_toggle_ = nullptr;  // Label1
+  QLabel* refusal_ = nullptr;  // why the last "Save" stored nothing
+  std::array<QLabel*, kPetRowCount> preview_values_{};  // Label23
+};
+
+}  // namespace crelix::ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+
+class QComboBox;
+
+namespace crelix::ui {
+
+// A text field of the Add DNA window: its whole text is selected whenever it
+// gains the focus, and it reports Enter and the user leaving it.
+class AddDnaField : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  using QLineEdit::QLineEdit;
+
+ signals:
+  void Entered();
+  void Left();
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  // A click that brings the focus would otherwise put the cursor where it
+  // landed and drop the selection.
+  bool select_on_press_ = false;
+};
+
+// The Add DNA window's ">>": a caption that acts on a click.
+class PreviewToggle : public QLabel {
+  Q_OBJECT
+
+ public:
+  using QLabel::QLabel;
+
+ signals:
+  void Clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The entry an editable pick list stands for: the selected entry while its
+// text is shown, else the entry whose text was typed exactly. -1: none.
+int ChosenEntry(const QComboBox& list);
+
+}  // namespace crelix::ui
