@@ -112,6 +112,10 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs,
       dialogs_(dialogs),
       program_folder_(std::move(program_folder)) {
   setObjectName(QStringLiteral("Form1"));
+  // The regions are laid out for a small dialog font.
+  QFont small = font();
+  small.setPointSize(8);
+  setFont(small);
   setWindowTitle(FromAscii(CaptionText(state_.current_file, false)));
   resize(TwipsToPixels(layout::kClientWidth),
          TwipsToPixels(layout::kClientHeight));
@@ -457,7 +461,6 @@ void MainWindow::FillTemplateList() {
   if (state_.list_sorted) {
     list_model_->SortBy(state_.sort_column, list_model_->SortOrder());
   }
-  ShowSortIndicator();
 }
 
 void MainWindow::OnHeaderClicked(int column) {
@@ -467,15 +470,6 @@ void MainWindow::OnHeaderClicked(int column) {
                                   : Qt::AscendingOrder;
   list_model_->SortBy(column, order);
   state_.list_sorted = true;
-  ShowSortIndicator();
-}
-
-void MainWindow::ShowSortIndicator() {
-  QHeaderView* header = list_view_->header();
-  header->setSortIndicatorShown(list_model_->SortingOn());
-  if (list_model_->SortingOn()) {
-    header->setSortIndicator(list_model_->SortKey(), list_model_->SortOrder());
-  }
 }
 
 bool MainWindow::SelectFromList() {

@@ -97,7 +97,6 @@ class MainWindow : public QWidget {
   void OnCellWritten(int column, const QString& text);
   void OnNewTemplate();
   bool SelectFromList();
-  void ShowSortIndicator();
   void AddListRow(const ListCells& cells);
 
   bool WriteDnaFile(SaveFormat format, const std::vector<int>& order);

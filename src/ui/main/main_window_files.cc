@@ -83,7 +83,6 @@ QString MainWindow::SettingsPath() const {
 void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
   ClearSlots(kSlotCount + 1);
   list_model_->SetSortingOff();
-  ShowSortIndicator();
   if (!no_dialog) {
     state_.current_file =
         PathToBytes(dialogs_.OpenFileName(this, DialogFolder()));
