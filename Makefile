@@ -6,7 +6,7 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= 2
 
-.PHONY: all setup configure build run test clean
+.PHONY: all setup configure build run test sanitize fuzz clean
 
 all: build
 
@@ -25,5 +25,32 @@ run: build
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The whole test suite built with AddressSanitizer and UBSan; any report fails.
+sanitize: setup
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCRELIX_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build build-asan -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen \
+	ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+# Each fuzzer for FUZZ_SECONDS on a scratch copy of its seed corpus; a crash,
+# leak or sanitizer report fails.
+FUZZ_SECONDS ?= 60
+FUZZERS = dna_load settings_read number_read dna_round_trip preview
+fuzz:
+	./scripts/setup.sh clang-14 libclang-rt-14-dev
+	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCRELIX_BUILD_UI=OFF -DCRELIX_BUILD_TESTS=OFF -DCRELIX_BUILD_FUZZERS=ON $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS)
+	set -e; for f in $(FUZZERS); do \
+	  work=$$(mktemp -d); \
+	  echo "fuzzing $$f for $(FUZZ_SECONDS) s"; \
+	  ./build-fuzz/fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=build-fuzz/ $$work fuzz/corpus/$$f; \
+	  rm -rf $$work; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-asan build-fuzz

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs the Debian packages that building, running and testing Crelix need.
+# Installs the Debian packages that building, running and testing Crelix need,
+# and any further packages named on the command line (the fuzzers want clang).
 # Does nothing when all of them are present; otherwise refreshes the package
 # lists once and installs the missing ones.
 set -eu
@@ -7,7 +8,7 @@ set -eu
 PACKAGES="g++ cmake ninja-build make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev"
 
 missing=""
-for pkg in $PACKAGES; do
+for pkg in $PACKAGES "$@"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
         missing="$missing $pkg"
     fi
