@@ -251,7 +251,7 @@ void AddDnaWindow::Load() {
   if (!on_top && windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
   }
-  if (state_.settings_flags[kFlagMin] && main_window_ != nullptr) {
+  if (state_.settings_flags[kFlagMin] && MainWindowShown()) {
     main_window_->showMinimized();
   }
 }
@@ -263,9 +263,15 @@ void AddDnaWindow::closeEvent(QCloseEvent* event) {
 }
 
 void AddDnaWindow::Unload() {
-  // Restored first: a minimised window cannot take the focus.
-  if (main_window_ != nullptr) main_window_->showNormal();
+  // Restored first: a minimised window cannot take the focus. A main window
+  // already hidden on its way out is not brought back.
+  if (MainWindowShown()) main_window_->showNormal();
   if (focus_template_list_) focus_template_list_();
+}
+
+bool AddDnaWindow::MainWindowShown() const {
+  // A minimised window still counts as shown.
+  return main_window_ != nullptr && main_window_->isVisible();
 }
 
 void AddDnaWindow::ClearForm() {

@@ -57,6 +57,7 @@ class AddDnaWindow : public QWidget {
   void FieldEntered(int field);
   void Save();
   void SetOuterWidth(int twips);
+  bool MainWindowShown() const;
 
   AppState& state_;
   QWidget* main_window_;

@@ -51,6 +51,7 @@ class AddDnaWindowTest : public QObject {
   void loadAndUnloadFollowMinAndOnTop_data();
   void loadAndUnloadFollowMinAndOnTop();
   void openingTwiceLoadsOnce();
+  void closingAfterTheMainWindowLeavesItClosed();
 
  private:
   void OpenActive();
@@ -456,6 +457,17 @@ void AddDnaWindowTest::openingTwiceLoadsOnce() {
   QVERIFY(Field(3)->text().isEmpty());
   QCOMPARE(window_->width(), TwipsToPixels(3360));
   QVERIFY(main_->isMinimized());
+}
+
+void AddDnaWindowTest::closingAfterTheMainWindowLeavesItClosed() {
+  state_->settings_flags[kFlagMin] = true;
+  window_->Open();
+  QVERIFY(main_->isMinimized());
+  // The end of the run hides the main window before it closes the others.
+  main_->hide();
+  window_->close();
+  QVERIFY(!main_->isVisible());
+  QCOMPARE(focus_calls_, 1);
 }
 
 }  // namespace crelix::ui
