@@ -1,6 +1,7 @@
 // The main window's start-up, layout, folds, toolbar and views.
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -329,14 +330,16 @@ void MainWindowTest::SecondaryWindowIsBroughtForward() {
   Program program;
   MainWindow& window = program.Start();
   QWidget other;
-  window.ShowSecondaryWindow(&other);
-  QVERIFY(other.isVisible());
-  QLineEdit* box = new QLineEdit(&other);
+  auto* box = new QLineEdit(&other);
   other.setFocusProxy(box);
-  window.activateWindow();
   window.ShowSecondaryWindow(&other);
   QVERIFY(other.isVisible());
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  // Shown again while open: it comes forward with the keyboard focus.
+  window.ShowSecondaryWindow(&other);
   QVERIFY(QTest::qWaitForWindowActive(&other));
+  QCOMPARE(QApplication::focusWidget(), box);
   // Closing the main window closes the others.
   window.close();
   QVERIFY(!other.isVisible());
