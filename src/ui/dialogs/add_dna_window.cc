@@ -107,10 +107,16 @@ void ShowAny(QComboBox* list) {
   list->setEditText(QStringLiteral("Any"));
 }
 
+// The entry an editable pick list stands for: the selected entry while its
+// text is shown, else the entry whose text was typed exactly.
 std::optional<int> Chosen(const QComboBox& list) {
-  const int entry = ChosenEntry(list);
-  if (entry < 0) return std::nullopt;
-  return entry;
+  const QString shown = list.currentText();
+  const int selected = list.currentIndex();
+  if (selected >= 0 && list.itemText(selected) == shown) return selected;
+  const int typed =
+      list.findText(shown, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  if (typed < 0) return std::nullopt;
+  return typed;
 }
 
 }  // namespace

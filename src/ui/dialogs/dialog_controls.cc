@@ -1,6 +1,5 @@
 #include "ui/dialogs/dialog_controls.h"
 
-#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -45,13 +44,6 @@ void PreviewToggle::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->pos())) {
     emit Clicked();
   }
-}
-
-int ChosenEntry(const QComboBox& list) {
-  const QString shown = list.currentText();
-  const int selected = list.currentIndex();
-  if (selected >= 0 && list.itemText(selected) == shown) return selected;
-  return list.findText(shown, Qt::MatchFixedString | Qt::MatchCaseSensitive);
 }
 
 }  // namespace crelix::ui

@@ -3,8 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-class QComboBox;
-
 namespace crelix::ui {
 
 // A text field of the Add DNA window: its whole text is selected whenever it
@@ -44,9 +42,5 @@ class PreviewToggle : public QLabel {
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
-
-// The entry an editable pick list stands for: the selected entry while its
-// text is shown, else the entry whose text was typed exactly. -1: none.
-int ChosenEntry(const QComboBox& list);
 
 }  // namespace crelix::ui
