@@ -308,9 +308,17 @@ void DnaFilesTest::SaveAfterAnIncompleteLoadAsks() {
   QCOMPARE(ReadBytes(path), original);
   QCOMPARE(program.dialogs.messages.size(), 1);
   QCOMPARE(program.dialogs.messages[0].kind, QStringLiteral("ask"));
-  // The name was chosen again in the dialog: the next Save writes it.
+  // Until a save succeeds, every Save asks.
+  program.dialogs.save_names = {path};
+  program.dialogs.answers = {true};
   ClickSave(program);
   QCOMPARE(ReadBytes(path), DnaLine("Ama", 1, 2));
+  QCOMPARE(program.dialogs.messages.size(), 2);
+  QCOMPARE(program.window->windowTitle(), Caption(path));
+  // From then on Save writes the remembered file.
+  ClickSave(program);
+  QCOMPARE(program.dialogs.messages.size(), 3);
+  QCOMPARE(program.dialogs.messages[2].kind, QStringLiteral("inform"));
 }
 
 void DnaFilesTest::FailedSaveKeepsTheOldFile_data() {

@@ -202,8 +202,6 @@ void MainWindow::SaveDnaFile(SaveMode mode) {
   }
 
   state_.current_file = PathToBytes(dialogs_.SaveFileName(this, DialogFolder()));
-  // The name now chosen is not the file a load stopped in.
-  current_file_partly_read_ = false;
   if (state_.current_file.empty()) return;
   if (!dialogs_.Ask(this, QStringLiteral("Save DNA"),
                     QStringLiteral("Save to ") + CurrentFileName() +
@@ -216,7 +214,9 @@ void MainWindow::SaveDnaFile(SaveMode mode) {
           : WriteDnaFile(SaveFormat::kNormal, mode == SaveMode::kWysiwyg
                                                   ? DisplayedOrder()
                                                   : std::vector<int>{});
-  if (written) ShowFileInCaption();
+  if (!written) return;
+  current_file_partly_read_ = false;
+  ShowFileInCaption();
 }
 
 // ---- Settings ----------------------------------------------------------------
