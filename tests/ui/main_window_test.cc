@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +38,7 @@ class MainWindowTest : public QObject {
   void EditorFoldMakesListTaller();
   void LFocusGreysOutEdit();
   void ViewSwitchChangesCaption();
+  void ClearEmptiesTheSlotsOnly();
   void PetTreeHoldsTheRecipes();
   void SecondaryWindowIsBroughtForward();
 };
@@ -295,6 +297,11 @@ void MainWindowTest::ViewSwitchChangesCaption() {
   QTest::mouseClick(caption, Qt::LeftButton);
   QCOMPARE(caption->text(), QStringLiteral("DNA View:"));
 
+  program.LoadFile(program.WriteDna("two.txt", DnaLine("Ama", 1, 2) + DnaLine("Bix", 3, 4)));
+  program.ClickHeader(2);
+  program.ClickRow(1);
+  const QStringList rows = program.Column(1);
+
   auto* dna_view = program.Find<QAction>(QStringLiteral("Toolbar1_12"));
   auto* pet_view = program.Find<QAction>(QStringLiteral("Toolbar1_13"));
   dna_view->trigger();
@@ -310,6 +317,25 @@ void MainWindowTest::ViewSwitchChangesCaption() {
   dna_view->trigger();
   QVERIFY(!tree->isVisible());
   QVERIFY(program.List()->isVisible());
+  // The list kept its rows, its order and its selection.
+  QCOMPARE(program.Column(1), rows);
+  QCOMPARE(program.List()->selectionModel()->selectedRows().value(0).row(), 1);
+}
+
+void MainWindowTest::ClearEmptiesTheSlotsOnly() {
+  Program program;
+  program.Start();
+  program.LoadFile(program.WriteDna("two.txt", DnaLine("Ama", 1, 2) + DnaLine("Bix", 3, 4)));
+  program.state.slot_templates[2].name = "Ama";
+  program.state.slot_templates[2].stats[0] = 1;
+  QTest::mouseClick(program.Find<QWidget>(QStringLiteral("Toolbar1_4")), Qt::LeftButton);
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    QCOMPARE(program.state.slot_templates[static_cast<std::size_t>(slot)].name,
+             std::string("-"));
+  }
+  QCOMPARE(program.state.slot_templates[2].stats[0], 1);  // only the names
+  QCOMPARE(program.Column(1), (QStringList{"Ama", "Bix"}));
+  QCOMPARE(program.state.library.TemplateCount(), 2);
 }
 
 void MainWindowTest::PetTreeHoldsTheRecipes() {

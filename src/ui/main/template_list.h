@@ -13,7 +13,7 @@ namespace crelix::ui {
 // The rows of the template list in the order they are shown. Each row holds
 // the texts of its 16 cells; the "#" cell names the template behind it.
 //
-// Like the list control of the design, the model keeps a sort state of its
+// Like a list control in report view, the model keeps a sort state of its
 // own: a key column, an order and a switch. While sorting is on, rows are
 // kept ordered by the text of the key column (case-insensitive, ties keeping
 // their order) and added rows go to their sorted place. Switching sorting off
