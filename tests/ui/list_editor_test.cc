@@ -272,7 +272,7 @@ void ListEditorTest::PickListWithoutEntryLeavesField() {
   auto* quality = program.Find<QComboBox>(QStringLiteral("Combo1"));
   Type(quality->lineEdit(), QStringLiteral("Superb"));
   auto* planet = program.Find<QComboBox>(QStringLiteral("Combo2"));
-  Type(planet->lineEdit(), QStringLiteral("Naboo"));  // names an entry
+  Type(planet->lineEdit(), QStringLiteral("naboo"));  // names an entry
   QTest::mouseClick(program.Find<QPushButton>(QStringLiteral("Command3")),
                     Qt::LeftButton);
   QCOMPARE(program.state.library.At(1).quality, 2.0f);

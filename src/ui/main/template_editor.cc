@@ -62,7 +62,7 @@ std::optional<int> PickedEntry(const PickList& list) {
   if (list.currentIndex() >= 0 && list.itemText(list.currentIndex()) == shown) {
     return list.currentIndex();
   }
-  const int found = list.findText(shown, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  const int found = list.findText(shown, Qt::MatchFixedString);
   if (found >= 0) return found;
   return std::nullopt;
 }

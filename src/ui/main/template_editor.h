@@ -72,9 +72,9 @@ class TemplateEditor : public QFrame {
   ClickableLabel* fold_handle_ = nullptr;
 };
 
-// The entry a pick list stands for: the one whose text it shows. A text that
-// names no entry (the initial "Any" of the quality list, or typed text) gives
-// nullopt.
+// The entry a pick list stands for: the one whose text it shows, letter case
+// aside. A text that names no entry (the initial "Any" of the quality list,
+// or other typed text) gives nullopt, and a commit leaves the field alone.
 std::optional<int> PickedEntry(const PickList& list);
 
 }  // namespace crelix::ui
