@@ -6,7 +6,7 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= 2
 
-.PHONY: all setup configure build run test sanitize fuzz clean
+.PHONY: all setup configure build run test bench sanitize fuzz clean
 
 all: build
 
@@ -24,6 +24,13 @@ run: build
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Figures, not verdicts: how long the core takes for the user's actions.
+bench: setup
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCRELIX_BUILD_UI=OFF \
+	  -DCRELIX_BUILD_TESTS=OFF -DCRELIX_BUILD_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	./build-bench/bench/core_bench
 
 # The whole test suite built with AddressSanitizer and UBSan; any report fails.
 sanitize: setup
@@ -53,4 +60,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-fuzz
+	rm -rf $(BUILD_DIR) build-asan build-fuzz build-bench
