@@ -390,7 +390,9 @@ void DnaFilesTest::SettingsWithoutOptions() {
   Program program;
   MainWindow& window = program.Start();
   window.close();
-  QCOMPARE(ReadBytes(program.Path("crelix.cfg")), QByteArray("Exp\r\n 0 \r\n"));
+  // The Options window loads hidden to give its boxes, which brings the
+  // points of a first start into the range 1 to 12.
+  QCOMPARE(ReadBytes(program.Path("crelix.cfg")), QByteArray("Exp\r\n 1 \r\n"));
   // A file with a single "New2" turns on that option alone, and a "Load"
   // without a path loads nothing.
   WriteBytes(program.Path("crelix.cfg"), "New2\r\nmin\r\nLoad");
@@ -447,11 +449,11 @@ void DnaFilesTest::StartCloseStartCloseKeepsTheSize() {
   Program program;
   // Twips that are no whole number of pixels come back as they were.
   WriteBytes(program.Path("crelix.cfg"),
-             "Size\r\n 1001 \r\n 997 \r\n 12007 \r\n 8003 \r\nExp\r\n 0 \r\n");
+             "Size\r\n 1001 \r\n 997 \r\n 12007 \r\n 8003 \r\nExp\r\n 1 \r\n");
   program.Start();
   program.window->close();
   const QByteArray first = ReadBytes(program.Path("crelix.cfg"));
-  QCOMPARE(first, QByteArray("Size\r\n 1001 \r\n 997 \r\n 12007 \r\n 8003 \r\nExp\r\n 0 \r\n"));
+  QCOMPARE(first, QByteArray("Size\r\n 1001 \r\n 997 \r\n 12007 \r\n 8003 \r\nExp\r\n 1 \r\n"));
   program.Restart();
   program.window->close();
   QCOMPARE(ReadBytes(program.Path("crelix.cfg")), first);
@@ -462,13 +464,13 @@ void DnaFilesTest::PathWithCommasAndSpacesSurvives() {
   const QString dna = program.WriteDna(QString::fromUtf8("my, dna file \u00E9.txt"),
                                        DnaLine("Ama", 1, 2));
   WriteBytes(program.Path("crelix.cfg"),
-             "Load\r\n" + QFile::encodeName(dna) + "\r\nExp\r\n 0 \r\n");
+             "Load\r\n" + QFile::encodeName(dna) + "\r\nExp\r\n 1 \r\n");
   MainWindow& window = program.Start();
   QCOMPARE(window.windowTitle(), Caption(dna));
   QCOMPARE(program.Column(kColName), QStringList{"Ama"});
   window.close();
   QCOMPARE(ReadBytes(program.Path("crelix.cfg")),
-           "Load\r\n" + QFile::encodeName(dna) + "\r\nExp\r\n 0 \r\n");
+           "Load\r\n" + QFile::encodeName(dna) + "\r\nExp\r\n 1 \r\n");
 }
 
 void DnaFilesTest::UnwritableSettingsDoNotStopClosing() {

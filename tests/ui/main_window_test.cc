@@ -355,20 +355,23 @@ void MainWindowTest::PetTreeHoldsTheRecipes() {
 void MainWindowTest::SecondaryWindowIsBroughtForward() {
   Program program;
   MainWindow& window = program.Start();
-  QWidget other;
-  auto* box = new QLineEdit(&other);
-  other.setFocusProxy(box);
-  window.ShowSecondaryWindow(&other);
-  QVERIFY(other.isVisible());
+  program.ClickToolbar(15);  // "Options"
+  QWidget* options = Program::Window(QStringLiteral("Form3"));
+  QVERIFY(options != nullptr && options->isVisible());
+  auto* old_equation = options->findChild<QCheckBox*>(QStringLiteral("Check1_6"));
+  QVERIFY(!old_equation->isChecked());
+  old_equation->click();  // a change not saved yet
+
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
-  // Shown again while open: it comes forward with the keyboard focus.
-  window.ShowSecondaryWindow(&other);
-  QVERIFY(QTest::qWaitForWindowActive(&other));
-  QCOMPARE(QApplication::focusWidget(), box);
+  // Opened again while open: not loaded again, only brought forward.
+  program.ClickToolbar(15);
+  QVERIFY(QTest::qWaitForWindowActive(options));
+  QVERIFY(old_equation->isChecked());
+
   // Closing the main window closes the others.
   window.close();
-  QVERIFY(!other.isVisible());
+  QVERIFY(!options->isVisible());
 }
 
 }  // namespace crelix::ui::testing

@@ -3,6 +3,7 @@
 // What the window tests share: dialogs whose answers a test scripts, and a
 // main window started in its own temporary program folder.
 
+#include <QApplication>
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QByteArray>
@@ -132,6 +133,21 @@ struct Program {
   }
 
   QTreeView* List() const { return Find<QTreeView>(QStringLiteral("ListView1")); }
+
+  // One of the program's other windows, which are windows of their own.
+  static QWidget* Window(const QString& name) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == name) return widget;
+    }
+    qWarning("no window named %s", qPrintable(name));
+    return nullptr;
+  }
+
+  // A click on the toolbar button at `position` (1 to 16).
+  void ClickToolbar(int position) const {
+    QTest::mouseClick(Find<QWidget>(QStringLiteral("Toolbar1_%1").arg(position)),
+                      Qt::LeftButton, {}, QPoint(4, 4));
+  }
 
   // The cell texts of one column, top row first.
   QStringList Column(int column) const {

@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QCursor>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -18,12 +19,17 @@
 #include "domain/reference_tables.h"
 #include "engine/window_texts.h"
 #include "files/numbers.h"
+#include "ui/dialogs/about_window.h"
+#include "ui/dialogs/add_dna_window.h"
+#include "ui/dialogs/options_window.h"
 #include "ui/main/controls.h"
+#include "ui/main/experiment_display.h"
 #include "ui/main/layout_table.h"
 #include "ui/main/template_editor.h"
 #include "ui/main/template_list.h"
 #include "ui/main/text_convert.h"
 #include "ui/main/twips.h"
+#include "ui/simulator/simulator_window.h"
 
 namespace crelix::ui {
 namespace {
@@ -89,12 +95,26 @@ void SetHeightTwips(QWidget* widget, int twips) {
   widget->resize(widget->width(), TwipsToPixels(twips));
 }
 
-QFrame* MakePanel(const QString& name, QWidget* parent) {
-  auto* panel = new QFrame(parent);
+template <typename Panel = QFrame>
+Panel* MakePanel(const QString& name, QWidget* parent) {
+  auto* panel = new Panel(parent);
   panel->setObjectName(name);
   panel->setFrameShape(QFrame::Box);
   return panel;
 }
+
+// The slot menu's items, in slot order.
+struct SlotMenuItem {
+  const char* text;
+  const char* name;
+};
+constexpr std::array<SlotMenuItem, kSlotCount> kSlotMenuItems = {{
+    {"Send to Physique", "m_phys"},
+    {"Send to Prowess", "m_prow"},
+    {"Send to Mental", "m_ment"},
+    {"Send to Psychology", "m_psych"},
+    {"Send to Aggresiveness", "m_aggro"},
+}};
 
 ClickableLabel* MakeFoldHandle(const QString& name, QWidget* panel) {
   auto* handle = new ClickableLabel(QStringLiteral("^"), panel);
@@ -134,14 +154,66 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs,
 
 MainWindow::~MainWindow() = default;
 
+SimulatorWindow& MainWindow::Simulator() {
+  if (!simulator_) {
+    simulator_ = std::make_unique<SimulatorWindow>(
+        state_, this, [this] { FocusTemplateList(); });
+  }
+  return *simulator_;
+}
+
+AddDnaWindow& MainWindow::AddDna() {
+  if (!add_dna_) {
+    add_dna_ = std::make_unique<AddDnaWindow>(state_, this,
+                                              [this] { FocusTemplateList(); });
+    connect(add_dna_.get(), &AddDnaWindow::templateAdded, this,
+            [this](int, const QStringList& cells) {
+              TemplateListModel::Cells row;
+              for (int column = 0; column < kListColumnCount; ++column) {
+                row[static_cast<std::size_t>(column)] = cells.value(column);
+              }
+              list_model_->AddRow(row);
+            });
+  }
+  return *add_dna_;
+}
+
+OptionsWindow& MainWindow::Options() {
+  if (!options_) {
+    options_ = std::make_unique<OptionsWindow>(state_, this,
+                                               [this] { FocusTemplateList(); });
+  }
+  return *options_;
+}
+
+AboutWindow& MainWindow::About() {
+  if (!about_) {
+    about_ = std::make_unique<AboutWindow>(state_, this,
+                                           [this] { FocusTemplateList(); });
+  }
+  return *about_;
+}
+
+void MainWindow::FocusTemplateList() {
+  if (list_view_->isVisible()) list_view_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::OpenSimulator(bool reset_enabled) {
+  SimulatorWindow& simulator = Simulator();
+  simulator.SetResetEnabled(reset_enabled);
+  simulator.Open();
+}
+
 void MainWindow::BuildRegions() {
   BuildToolbar();
 
+  ExperimentRegions regions;
   // Panels first, so that an unfolded slot list lies over its panel.
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    auto* panel = MakePanel(QStringLiteral("Picture1_%1").arg(slot), this);
+    auto* panel =
+        MakePanel<DropFrame>(QStringLiteral("Picture1_%1").arg(slot), this);
     Place(panel, layout::kExperimentPanels[static_cast<std::size_t>(slot)]);
-    experiment_panels_[static_cast<std::size_t>(slot)] = panel;
+    regions.experiment_panels[static_cast<std::size_t>(slot)] = panel;
   }
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const auto s = static_cast<std::size_t>(slot);
@@ -150,8 +222,9 @@ void MainWindow::BuildRegions() {
     caption->setObjectName(QStringLiteral("Label2_%1").arg(slot));
     Place(caption, layout::kSlotCaptions[s]);
     slot_captions_[s] = caption;
-    auto* list = new QListWidget(this);
+    auto* list = new SlotBox(this);
     list->setObjectName(QStringLiteral("List1_%1").arg(slot));
+    regions.slot_boxes[s] = list;
     Place(list, layout::kSlotLists[s]);
     slot_lists_[s] = list;
   }
@@ -174,6 +247,12 @@ void MainWindow::BuildRegions() {
   pet_attributes_panel_ = MakePanel(QStringLiteral("Picture3"), this);
   Place(pet_attributes_panel_, layout::kPetAttributesPanel);
 
+  regions.simulate_button = simulate_button_;
+  regions.clear_experiment_button = clear_experiment_button_;
+  regions.pet_stats_panel = pet_stats_panel_;
+  regions.pet_attributes_panel = pet_attributes_panel_;
+  experiment_ = new ExperimentDisplay(state_, regions, this);
+
   view_caption_ = new ClickableLabel(kDnaViewCaption + QLatin1Char(':'), this);
   view_caption_->setObjectName(QStringLiteral("Label12"));
   Place(view_caption_, layout::kViewCaption);
@@ -190,6 +269,7 @@ void MainWindow::BuildRegions() {
 
   // The list columns come last.
   BuildTemplateList();
+  BuildSlotMenu();
   ConnectRegions();
   LayoutRegions();
 }
@@ -293,6 +373,12 @@ void MainWindow::ConnectRegions() {
           &MainWindow::OnListPressed);
   connect(list_view_, &TemplateListView::ButtonReleased, this,
           &MainWindow::OnListReleased);
+  connect(list_view_, &TemplateListView::DragStarting, this,
+          &MainWindow::OnListDragStarting);
+  connect(list_view_, &TemplateListView::RowDoubleClicked, this,
+          &MainWindow::OnListDoubleClicked);
+  connect(experiment_, &ExperimentDisplay::SimulatorRequested, this,
+          &MainWindow::OpenSimulator);
   connect(list_view_->header(), &QHeaderView::sectionClicked, this,
           &MainWindow::OnHeaderClicked);
   connect(editor_, &TemplateEditor::CellWritten, this,
@@ -317,8 +403,13 @@ void MainWindow::OnToolbarButton(const QString& caption) {
     ShowView(false);
   } else if (caption == kPetViewCaption) {
     ShowView(true);
+  } else if (caption == QLatin1String("Add DNA")) {
+    AddDna().Open();
+  } else if (caption == QLatin1String("Options")) {
+    Options().Open();
+  } else if (caption == QLatin1String("About")) {
+    About().Open();
   }
-  // "Add DNA", "Options" and "About" open their windows once those exist;
   // "Filter" and "Filter On" do nothing.
 }
 
@@ -334,17 +425,6 @@ void MainWindow::OnToolbarMenu(const QString& entry) {
   } else if (entry == QLatin1String("WYSIWYG")) {
     SaveDnaFile(SaveMode::kWysiwyg);
   }
-}
-
-void MainWindow::ShowSecondaryWindow(QWidget* window) {
-  if (!window->isVisible()) {
-    window->show();
-    return;
-  }
-  // Already open: not loaded again, only brought forward.
-  window->raise();
-  window->activateWindow();
-  window->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MainWindow::ShowView(bool pet_view) {
@@ -481,9 +561,38 @@ bool MainWindow::SelectFromList() {
   return state_.library.Select(*index, row + 1);
 }
 
-void MainWindow::OnListPressed(Qt::MouseButton /*button*/) {
-  // The right button also opens the slot menu, once the slots exist.
-  SelectFromList();
+void MainWindow::BuildSlotMenu() {
+  slot_menu_ = new QMenu(this);
+  slot_menu_->setObjectName(QStringLiteral("m_test"));
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const SlotMenuItem& item = kSlotMenuItems[static_cast<std::size_t>(slot)];
+    QAction* action = slot_menu_->addAction(QString::fromLatin1(item.text));
+    action->setObjectName(QString::fromLatin1(item.name));
+    // The item acts on the template that is current when it is chosen.
+    connect(action, &QAction::triggered, this,
+            [this, slot] { experiment_->SendToSlot(slot); });
+    if (slot == 0) slot_menu_->setDefaultAction(action);
+  }
+  // The menu takes the release of the right button that opened it; the
+  // editor is filled when it closes, as that release would have done.
+  connect(slot_menu_, &QMenu::aboutToHide, this, [this] {
+    if (SelectFromList()) editor_->FillEditor();
+  });
+}
+
+void MainWindow::OnListPressed(Qt::MouseButton button) {
+  if (!SelectFromList()) return;
+  if (button == Qt::RightButton) slot_menu_->popup(QCursor::pos());
+}
+
+void MainWindow::OnListDragStarting() {
+  if (SelectFromList()) editor_->FillEditor();
+}
+
+void MainWindow::OnListDoubleClicked() {
+  if (!SelectFromList()) return;
+  const int slot = experiment_->FirstEmptySlot();
+  if (slot >= 0) experiment_->SendToSlot(slot);
 }
 
 void MainWindow::OnListReleased(Qt::MouseButton /*button*/) {
@@ -523,27 +632,7 @@ void MainWindow::OnNewTemplate() {
 
 // ---- Slots -------------------------------------------------------------------
 
-void MainWindow::ClearSlots(int slot) {
-  if (slot >= 0 && slot < kSlotCount) {
-    // One slot: its record and the pet start over. The experiment displays
-    // and the recalculation come with the slot panels.
-    const auto s = static_cast<std::size_t>(slot);
-    state_.category_maxed.fill(false);
-    slot_lists_[s]->clear();
-    for (DnaTemplate* record : {&state_.slot_templates[s], &state_.Pet()}) {
-      record->stats.fill(0);
-      record->name = "-";
-      record->quality = 0.0f;
-    }
-    return;
-  }
-  // All slots: the boxes empty and the slots count as empty; the records'
-  // stats, the pet and the experiment state stay as they are.
-  for (std::size_t s = 0; s < kSlotCount; ++s) {
-    slot_lists_[s]->clear();
-    state_.slot_templates[s].name = "-";
-  }
-}
+void MainWindow::ClearSlots(int slot) { experiment_->ClearSlots(slot); }
 
 // ---- Caption and shutdown ----------------------------------------------------
 

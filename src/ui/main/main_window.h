@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 
 class QAction;
 class QFrame;
-class QListWidget;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 class QToolBar;
@@ -20,7 +21,13 @@ class QTreeWidget;
 
 namespace crelix::ui {
 
+class AboutWindow;
+class AddDnaWindow;
 class ClickableLabel;
+class ExperimentDisplay;
+class OptionsWindow;
+class SimulatorWindow;
+class SlotBox;
 class TemplateEditor;
 class TemplateListModel;
 class TemplateListView;
@@ -52,9 +59,12 @@ class MainWindow : public QWidget {
   // Slot 0 to 4 empties that slot; any higher number empties all five.
   void ClearSlots(int slot);
   void ShowFileInCaption();
-  // Shows a secondary window; one already open is brought to the front with
-  // the keyboard focus instead of being loaded again.
-  void ShowSecondaryWindow(QWidget* window);
+
+  // The other windows, each created on first use and hidden until opened.
+  SimulatorWindow& Simulator();
+  AddDnaWindow& AddDna();
+  OptionsWindow& Options();
+  AboutWindow& About();
 
   // Closes every other open window of the program.
   void ExitApp();
@@ -93,6 +103,11 @@ class MainWindow : public QWidget {
 
   void OnListPressed(Qt::MouseButton button);
   void OnListReleased(Qt::MouseButton button);
+  void OnListDragStarting();
+  void OnListDoubleClicked();
+  void BuildSlotMenu();
+  void OpenSimulator(bool reset_enabled);
+  void FocusTemplateList();
   void OnHeaderClicked(int column);
   void OnCellWritten(int column, const QString& text);
   void OnNewTemplate();
@@ -107,7 +122,7 @@ class MainWindow : public QWidget {
   void ReadSettings();
   void WriteSettings();
   // The nine option states to remember.
-  SettingsFlags OptionStates() const;
+  SettingsFlags OptionStates();
   int ColumnWidth(int column) const;
 
   AppState& state_;
@@ -116,8 +131,7 @@ class MainWindow : public QWidget {
 
   QToolBar* toolbar_ = nullptr;
   std::array<ClickableLabel*, kSlotCount> slot_captions_{};
-  std::array<QListWidget*, kSlotCount> slot_lists_{};
-  std::array<QFrame*, kSlotCount> experiment_panels_{};
+  std::array<SlotBox*, kSlotCount> slot_lists_{};
   QPushButton* simulate_button_ = nullptr;
   QPushButton* unfold_all_button_ = nullptr;
   QPushButton* clear_experiment_button_ = nullptr;
@@ -129,6 +143,13 @@ class MainWindow : public QWidget {
   QTreeWidget* pet_tree_ = nullptr;
   TemplateEditor* editor_ = nullptr;
   QStatusBar* status_bar_ = nullptr;
+  ExperimentDisplay* experiment_ = nullptr;
+  QMenu* slot_menu_ = nullptr;  // m_test
+
+  std::unique_ptr<SimulatorWindow> simulator_;
+  std::unique_ptr<AddDnaWindow> add_dna_;
+  std::unique_ptr<OptionsWindow> options_;
+  std::unique_ptr<AboutWindow> about_;
 
   // CurrentFile names a file whose load stopped early: "Save" must not
   // overwrite it without asking.

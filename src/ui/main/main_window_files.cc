@@ -16,6 +16,8 @@
 #include "files/numbers.h"
 #include "files/settings_file.h"
 #include "ui/main/main_window.h"
+
+#include "ui/dialogs/options_window.h"
 #include "ui/main/template_editor.h"
 #include "ui/main/template_list.h"
 #include "ui/main/text_convert.h"
@@ -257,9 +259,10 @@ void MainWindow::ReadSettings() {
   if (read.lfocus) editor_->SetLFocusTicked(true);
 }
 
-SettingsFlags MainWindow::OptionStates() const {
-  // The Options window's boxes, once it exists, hold the states to keep.
-  return state_.settings_flags;
+SettingsFlags MainWindow::OptionStates() {
+  // The Options window's boxes hold the states to keep, unsaved changes
+  // included; a window never opened loads hidden to give them.
+  return Options().OptionStatesForShutdown();
 }
 
 void MainWindow::WriteSettings() {

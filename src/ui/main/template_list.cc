@@ -140,7 +140,15 @@ void TemplateListModel::SortRows() {
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+Qt::ItemFlags TemplateListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+  if (index.isValid()) flags |= Qt::ItemIsDragEnabled;
+  return flags;
+}
+
 TemplateListView::TemplateListView(QWidget* parent) : QTreeView(parent) {
+  setDragEnabled(true);
+  setDragDropMode(QAbstractItemView::DragOnly);
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);
@@ -170,6 +178,18 @@ void TemplateListView::mousePressEvent(QMouseEvent* event) {
 void TemplateListView::mouseReleaseEvent(QMouseEvent* event) {
   QTreeView::mouseReleaseEvent(event);
   emit ButtonReleased(event->button());
+}
+
+void TemplateListView::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTreeView::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
+    emit RowDoubleClicked();
+  }
+}
+
+void TemplateListView::startDrag(Qt::DropActions supported_actions) {
+  emit DragStarting();
+  QTreeView::startDrag(supported_actions);
 }
 
 }  // namespace crelix::ui

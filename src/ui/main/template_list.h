@@ -29,6 +29,8 @@ class TemplateListModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  // Rows can be dragged to the slots.
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role) const override;
 
@@ -74,10 +76,16 @@ class TemplateListView : public QTreeView {
  signals:
   void ButtonPressed(Qt::MouseButton button);
   void ButtonReleased(Qt::MouseButton button);
+  // A row is about to be dragged; the drop targets act on the current
+  // template, so it must be chosen before the drag leaves.
+  void DragStarting();
+  void RowDoubleClicked();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void startDrag(Qt::DropActions supported_actions) override;
 };
 
 }  // namespace crelix::ui
