@@ -37,7 +37,31 @@ constexpr long kExponentLimit = 100000000;  // far beyond any double
 
 }  // namespace
 
+namespace {
+
+// Most fields are plain whole numbers ("-120", "57"): those are read
+// directly. Anything else goes the general way.
+std::optional<double> ReadPlainWholeNumber(std::string_view text) {
+  std::size_t pos = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++pos;
+  const std::size_t digits = text.size() - pos;
+  if (digits == 0 || digits > 15) return std::nullopt;
+  std::int64_t value = 0;
+  for (; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return negative ? -static_cast<double>(value) : static_cast<double>(value);
+}
+
+}  // namespace
+
 double ReadNumber(std::string_view text) {
+  if (const std::optional<double> plain = ReadPlainWholeNumber(text)) {
+    return *plain;
+  }
   BlankSkippingCursor cursor(text);
   bool negative = false;
   if (cursor.Peek() == '+' || cursor.Peek() == '-') {
