@@ -6,7 +6,7 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= 2
 
-.PHONY: all setup configure build run test bench sanitize fuzz clean
+.PHONY: all setup configure build run test bench sanitize fuzz package clean
 
 all: build
 
@@ -24,6 +24,13 @@ run: build
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The Debian package crelix_<version>_amd64.deb, in the top folder.
+package: setup
+	cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCRELIX_BUILD_TESTS=OFF
+	cmake --build build-package -j $(JOBS)
+	cd build-package && cpack -G DEB
+	cp build-package/crelix_*_amd64.deb .
 
 # Figures, not verdicts: how long the core takes for the user's actions.
 bench: setup
@@ -60,4 +67,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-fuzz build-bench
+	rm -rf $(BUILD_DIR) build-asan build-fuzz build-bench build-package

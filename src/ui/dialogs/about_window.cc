@@ -1,15 +1,12 @@
 #include "ui/dialogs/about_window.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <cmath>
-#include <numbers>
 
 #include "engine/window_texts.h"
+#include "ui/common/app_icon.h"
 #include "ui/main/text_convert.h"
 #include "ui/main/twips.h"
 
@@ -30,44 +27,6 @@ constexpr int kPictureSide = 48;  // pixels
 
 void Place(QWidget* widget, const TwipsRect& rect) {
   widget->setGeometry(ToPixels(rect));
-}
-
-// The window's picture: a strand of DNA, two twisted backbones joined by
-// rungs.
-QPixmap DnaPicture() {
-  QPixmap pixmap(kPictureSide, kPictureSide);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-
-  constexpr double kTurns = 1.5;
-  constexpr double kMargin = 6.0;
-  const double middle = kPictureSide / 2.0;
-  const double reach = middle - kMargin;
-  const auto x_at = [&](double y, double phase) {
-    const double t = (y - kMargin) / (kPictureSide - 2 * kMargin);
-    return middle + reach * std::sin(2 * std::numbers::pi * kTurns * t + phase);
-  };
-
-  painter.setPen(QPen(QColor(0x9a, 0x9a, 0xa8), 1.5));
-  for (int rung = 0; rung < 9; ++rung) {
-    const double y = kMargin + rung * (kPictureSide - 2 * kMargin) / 8.0;
-    painter.drawLine(QPointF(x_at(y, 0), y),
-                     QPointF(x_at(y, std::numbers::pi), y));
-  }
-
-  const std::array<QColor, 2> colours = {QColor(0x1f, 0x5f, 0xbf),
-                                         QColor(0xc0, 0x3a, 0x2b)};
-  for (std::size_t strand = 0; strand < colours.size(); ++strand) {
-    const double phase = static_cast<double>(strand) * std::numbers::pi;
-    QPainterPath path(QPointF(x_at(kMargin, phase), kMargin));
-    for (double y = kMargin; y <= kPictureSide - kMargin; y += 0.5) {
-      path.lineTo(x_at(y, phase), y);
-    }
-    painter.setPen(QPen(colours[strand], 3.0, Qt::SolidLine, Qt::RoundCap));
-    painter.drawPath(path);
-  }
-  return pixmap;
 }
 
 }  // namespace
@@ -140,7 +99,7 @@ void AboutWindow::Open() {
 }
 
 void AboutWindow::Load() {
-  picture_->setPixmap(DnaPicture());
+  picture_->setPixmap(AppIcon().pixmap(kPictureSide, kPictureSide));
   version_->setText(FromAscii(AboutVersionText()));
 }
 
