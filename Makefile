@@ -34,10 +34,11 @@ package: setup
 
 # Figures, not verdicts: how long the core takes for the user's actions.
 bench: setup
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCRELIX_BUILD_UI=OFF \
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCRELIX_BUILD_TESTS=OFF -DCRELIX_BUILD_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/core_bench
+	./scripts/startup_bench.py build-bench/tools/startup_probe
 
 # The whole test suite built with AddressSanitizer and UBSan; any report fails.
 sanitize: setup

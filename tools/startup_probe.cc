@@ -1,0 +1,38 @@
+// Starts either Crelix's main window, as the program does, or a bare Qt main
+// window, and quits as soon as the event loop is first idle: the figure the
+// start-up benchmark compares.
+// Usage: startup_probe crelix <program folder> | startup_probe bare
+#include <QApplication>
+#include <QMainWindow>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "domain/app_state.h"
+#include "ui/common/app_icon.h"
+#include "ui/main/main_window.h"
+#include "ui/main/user_dialogs.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  const bool crelix = argc >= 3 && std::strcmp(argv[1], "crelix") == 0;
+  if (!crelix && !(argc >= 2 && std::strcmp(argv[1], "bare") == 0)) {
+    std::fprintf(stderr, "usage: startup_probe crelix <folder> | bare\n");
+    return 2;
+  }
+  crelix::AppState state;
+  crelix::ui::StandardDialogs dialogs;
+  std::unique_ptr<QWidget> window;
+  if (crelix) {
+    QApplication::setWindowIcon(crelix::ui::AppIcon());
+    window = std::make_unique<crelix::ui::MainWindow>(
+        state, dialogs, QString::fromLocal8Bit(argv[2]));
+  } else {
+    window = std::make_unique<QMainWindow>();
+    window->resize(973, 650);
+  }
+  window->show();
+  QTimer::singleShot(0, &app, &QCoreApplication::quit);
+  return QApplication::exec();
+}
