@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "domain/app_state.h"
@@ -34,6 +35,37 @@ class TemplateListView;
 class UserDialogs;
 
 enum class SaveMode { kSave, kSaveAs, kSaveWithData, kWysiwyg };
+
+// One file being written whole. Nothing takes the place of the file at its
+// path until Commit succeeds; a sink dropped before that leaves the old file
+// as it was.
+class FileSink {
+ public:
+  virtual ~FileSink() = default;
+  // False when the bytes could not all be written; the sink is then spent.
+  virtual bool Write(std::string_view bytes) = 0;
+  // Puts what was written in the file's place; false leaves the old file.
+  virtual bool Commit() = 0;
+  // Why the last write or commit failed, for the user.
+  virtual QString ErrorString() const = 0;
+};
+
+// Where the main window's saves go, DNA files and the settings file alike.
+class FileSinks {
+ public:
+  virtual ~FileSinks() = default;
+  // A sink for the file at `path`; nullptr, with the reason in *error, when
+  // nothing can be written there.
+  virtual std::unique_ptr<FileSink> Open(const QString& path,
+                                         QString* error) = 0;
+};
+
+// The desktop's sinks: each file is written beside its target and renamed
+// over it, so that a failed save never destroys the file that was there.
+class AtomicFileSinks : public FileSinks {
+ public:
+  std::unique_ptr<FileSink> Open(const QString& path, QString* error) override;
+};
 
 // The main window (Form1): the program. It routes the user's actions to the
 // core and shows what the core computed; the shared state it works on is
@@ -71,6 +103,10 @@ class MainWindow : public QWidget {
 
   // Where the settings are read and written.
   QString SettingsPath() const;
+
+  // Saves go through `sinks` from now on (it must outlive the window);
+  // nullptr brings back the desktop's own.
+  void SetFileSinks(FileSinks* sinks) { file_sinks_ = sinks; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -115,6 +151,10 @@ class MainWindow : public QWidget {
   void AddListRow(const ListCells& cells);
 
   bool WriteDnaFile(SaveFormat format, const std::vector<int>& order);
+  // Writes `bytes` as the whole of the file at `path`; false, with the
+  // reason in *error, leaves the file that was there.
+  bool WriteWholeFile(const QString& path, std::string_view bytes,
+                      QString* error);
   std::vector<int> DisplayedOrder() const;
   QString CurrentFileName() const;
   QString DialogFolder() const;
@@ -154,6 +194,7 @@ class MainWindow : public QWidget {
   // CurrentFile names a file whose load stopped early: "Save" must not
   // overwrite it without asking.
   bool current_file_partly_read_ = false;
+  FileSinks* file_sinks_ = nullptr;  // the desktop's when null
   bool settings_written_ = false;
   std::array<std::optional<RememberedTwips>, kListColumnCount> remembered_columns_;
   std::array<std::optional<RememberedTwips>, 4> remembered_geometry_;

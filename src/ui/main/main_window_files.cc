@@ -59,7 +59,43 @@ QString StopReason(LineStop stop) {
   return QString();
 }
 
+class SaveFileSink : public FileSink {
+ public:
+  explicit SaveFileSink(const QString& path) : file_(path) {}
+
+  bool Open() { return file_.open(QIODevice::WriteOnly); }
+  bool Write(std::string_view bytes) override {
+    const auto size = static_cast<qint64>(bytes.size());
+    return file_.write(bytes.data(), size) == size;
+  }
+  bool Commit() override { return file_.commit(); }
+  QString ErrorString() const override { return file_.errorString(); }
+
+ private:
+  // Dropped uncommitted, it removes its temporary file.
+  QSaveFile file_;
+};
+
 }  // namespace
+
+std::unique_ptr<FileSink> AtomicFileSinks::Open(const QString& path,
+                                                QString* error) {
+  auto sink = std::make_unique<SaveFileSink>(path);
+  if (sink->Open()) return sink;
+  *error = sink->ErrorString();
+  return nullptr;
+}
+
+bool MainWindow::WriteWholeFile(const QString& path, std::string_view bytes,
+                                QString* error) {
+  AtomicFileSinks desktop;
+  FileSinks& sinks = file_sinks_ != nullptr ? *file_sinks_ : desktop;
+  const std::unique_ptr<FileSink> sink = sinks.Open(path, error);
+  if (!sink) return false;
+  if (sink->Write(bytes) && sink->Commit()) return true;
+  *error = sink->ErrorString();
+  return false;
+}
 
 QString MainWindow::CurrentFileName() const {
   return PathFromBytes(state_.current_file);
@@ -173,22 +209,12 @@ std::vector<int> MainWindow::DisplayedOrder() const {
 
 bool MainWindow::WriteDnaFile(SaveFormat format, const std::vector<int>& order) {
   const std::string bytes = FormatDnaFile(state_.library, format, order);
-  // Written beside the target and renamed over it, so that a failed save
-  // leaves the old file as it was.
-  QSaveFile file(CurrentFileName());
-  bool written = file.open(QIODevice::WriteOnly);
-  if (written) {
-    written = file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-              static_cast<qint64>(bytes.size());
-    written = written && file.commit();
-    if (!written) file.cancelWriting();
-  }
-  if (!written) {
-    dialogs_.Warn(this, QStringLiteral("Not saved"),
-                  QStringLiteral("Your file could not be saved as %1: %2")
-                      .arg(CurrentFileName(), file.errorString()));
-  }
-  return written;
+  QString error;
+  if (WriteWholeFile(CurrentFileName(), bytes, &error)) return true;
+  dialogs_.Warn(this, QStringLiteral("Not saved"),
+                QStringLiteral("Your file could not be saved as %1: %2")
+                    .arg(CurrentFileName(), error));
+  return false;
 }
 
 void MainWindow::SaveDnaFile(SaveMode mode) {
@@ -295,15 +321,8 @@ void MainWindow::WriteSettings() {
   // A settings file that cannot be written must not keep the program open.
   const QString path = SettingsPath();
   QDir().mkpath(QFileInfo(path).absolutePath());
-  const std::string bytes = FormatSettings(out);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return;
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-      static_cast<qint64>(bytes.size())) {
-    file.cancelWriting();
-    return;
-  }
-  file.commit();
+  QString error;
+  WriteWholeFile(path, FormatSettings(out), &error);
 }
 
 }  // namespace crelix::ui
