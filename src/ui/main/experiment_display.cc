@@ -100,6 +100,18 @@ constexpr char kChooseSkin[] = "Choose Skin";
 
 }  // namespace
 
+SlotBox::SlotBox(QWidget* parent) : QListWidget(parent) {
+  // Folded, the box is one line high; a scroll bar would cover that line.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void SlotBox::resizeEvent(QResizeEvent* event) {
+  QListWidget::resizeEvent(event);
+  // A folded box shows the selected line, the line of the slot's category.
+  if (currentItem() != nullptr) scrollToItem(currentItem());
+}
+
 void SlotBox::dragEnterEvent(QDragEnterEvent* event) {
   event->acceptProposedAction();
 }

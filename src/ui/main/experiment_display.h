@@ -22,7 +22,7 @@ class SlotBox : public QListWidget {
   Q_OBJECT
 
  public:
-  using QListWidget::QListWidget;
+  explicit SlotBox(QWidget* parent = nullptr);
 
  signals:
   void Dropped();
@@ -33,6 +33,7 @@ class SlotBox : public QListWidget {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 };
 
 // A panel or label that takes any drop; what was dropped does not matter,
