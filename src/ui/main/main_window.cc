@@ -7,7 +7,6 @@
 #include <QShowEvent>
 #include <QHeaderView>
 #include <QListWidget>
-#include <QCursor>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -580,9 +579,10 @@ void MainWindow::BuildSlotMenu() {
   });
 }
 
-void MainWindow::OnListPressed(Qt::MouseButton button) {
+void MainWindow::OnListPressed(Qt::MouseButton button,
+                               const QPoint& global_position) {
   if (!SelectFromList()) return;
-  if (button == Qt::RightButton) slot_menu_->popup(QCursor::pos());
+  if (button == Qt::RightButton) slot_menu_->popup(global_position);
 }
 
 void MainWindow::OnListDragStarting() {

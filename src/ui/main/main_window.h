@@ -137,7 +137,7 @@ class MainWindow : public QWidget {
   void SetSlotListHeight(int slot);
   void ShowView(bool pet_view);
 
-  void OnListPressed(Qt::MouseButton button);
+  void OnListPressed(Qt::MouseButton button, const QPoint& global_position);
   void OnListReleased(Qt::MouseButton button);
   void OnListDragStarting();
   void OnListDoubleClicked();

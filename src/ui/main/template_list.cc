@@ -172,7 +172,7 @@ int TemplateListView::SelectedRow() const {
 
 void TemplateListView::mousePressEvent(QMouseEvent* event) {
   QTreeView::mousePressEvent(event);
-  emit ButtonPressed(event->button());
+  emit ButtonPressed(event->button(), event->globalPosition().toPoint());
 }
 
 void TemplateListView::mouseReleaseEvent(QMouseEvent* event) {

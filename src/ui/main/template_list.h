@@ -74,7 +74,8 @@ class TemplateListView : public QTreeView {
   int SelectedRow() const;
 
  signals:
-  void ButtonPressed(Qt::MouseButton button);
+  // `global_position`: where on the screen the button went down.
+  void ButtonPressed(Qt::MouseButton button, const QPoint& global_position);
   void ButtonReleased(Qt::MouseButton button);
   // A row is about to be dragged; the drop targets act on the current
   // template, so it must be chosen before the drag leaves.
