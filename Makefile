@@ -35,7 +35,7 @@ package: setup
 # Figures, not verdicts: how long the core takes for the user's actions.
 bench: setup
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCRELIX_BUILD_TESTS=OFF -DCRELIX_BUILD_BENCH=ON
+	  -DCRELIX_BUILD_TESTS=OFF -DCRELIX_BUILD_BENCH=ON -DCRELIX_BUILD_TOOLS=ON
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/core_bench
 	./scripts/startup_bench.py build-bench/tools/startup_probe
