@@ -3,11 +3,15 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
+#include <algorithm>
+#include <vector>
 
 #include "domain/reference_tables.h"
 #include "engine/slot_scores.h"
@@ -18,6 +22,12 @@
 
 namespace crelix::ui {
 
+// A text that must fit a place of the layout, and the room it has there.
+struct FitSample {
+  QString text;
+  int pixels;
+};
+
 namespace {
 
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
@@ -27,28 +37,58 @@ void Place(QWidget* widget, const TwipsRect& rect) {
 }
 
 // Inside an experiment panel (1935 x 855).
-constexpr TwipsRect kExpCaption = {60, 60, 400, 255};
+constexpr TwipsRect kExpCaption = {60, 60, 405, 255};
 constexpr TwipsRect kExpPercentage = {480, 60, 960, 255};
 constexpr TwipsRect kExpToggle = {1500, 30, 375, 315};
 constexpr TwipsRect kExpSeparator = {30, 420, 1875, 15};
 constexpr int kContributionTop = 510;
-constexpr int kContributionLeft = 60;
-constexpr int kContributionPitch = 370;
-constexpr int kContributionWidth = 360;
+constexpr int kContributionLeft = 15;
+constexpr int kContributionPitch = 375;
+constexpr int kContributionWidth = 375;
 constexpr int kContributionHeight = 255;
 
-// Inside the pet panels (3975 wide); rows below the fold handle.
-constexpr int kPetRowTop = 150;
-constexpr int kPetRowPitch = 255;
-constexpr int kPetRowHeight = 255;
-constexpr int kLeftCaption = 180;
-constexpr int kLeftCaptionWidth = 900;
-constexpr int kLeftValue = 1080;
-constexpr int kLeftValueWidth = 900;
-constexpr int kRightCaption = 2010;
-constexpr int kRightCaptionWidth = 1110;
-constexpr int kRightValue = 3120;
-constexpr int kRightValueWidth = 840;
+// A pet panel's rows: captions and values in a left and a right column,
+// below the fold handle.
+struct PanelGrid {
+  int row_top;
+  int row_pitch;
+  std::array<int, 2> caption_left;
+  std::array<int, 2> caption_width;
+  std::array<int, 2> value_left;
+  std::array<int, 2> value_width;
+
+  TwipsRect Caption(int column, int row) const {
+    return {caption_left[At(column)], row_top + row * row_pitch,
+            caption_width[At(column)], row_pitch};
+  }
+  TwipsRect Value(int column, int row) const {
+    return {value_left[At(column)], row_top + row * row_pitch,
+            value_width[At(column)], row_pitch};
+  }
+  // A value that runs from the left value column to the panel's right edge.
+  TwipsRect WideValue(int row) const {
+    return {value_left[0], row_top + row * row_pitch,
+            value_left[1] + value_width[1] - value_left[0], row_pitch};
+  }
+};
+
+// The pet stat panel (3975 x 1695): the stats in two columns of five, the
+// Power line two rows tall for its floor, the quality on a row of its own so
+// that its longest text has room.
+constexpr PanelGrid kStatGrid = {150, 210, {45, 1920}, {855, 1035},
+                                 {900, 3015}, {945, 930}};
+constexpr int kQualityRow = 6;
+
+// The pet attribute panel (3975 x 2415): the attributes in two columns of
+// five, the level across the row below them, then the skin selector, the
+// drop label and their buttons.
+constexpr PanelGrid kAttributeGrid = {150, 240, {45, 1995}, {750, 1095},
+                                      {855, 3150}, {1020, 795}};
+constexpr int kLevelRow = 5;
+constexpr TwipsRect kSkinList = {45, 1620, 2415, 300};
+constexpr TwipsRect kStoreButton = {2520, 1620, 1425, 300};
+constexpr TwipsRect kDropLabel = {45, 1950, 3450, 420};
+constexpr TwipsRect kAloneButton = {3540, 1950, 405, 420};
 
 constexpr std::array<const char*, kStatCount> kStatCaptions = {
     "Hardiness:", "Fortitude:",     "Dexterity:", "Endurance:", "Intellect:",
@@ -58,34 +98,39 @@ constexpr std::array<const char*, kPetRowCount> kAttributeCaptions = {
     "Defense:",      "State Resist:",   "Critical hit:", "Critical save:",
     "Aggro bonus:",  "Damage:",         "Level:"};
 
-constexpr TwipsRect kLevelCaption = {kLeftCaption, kPetRowTop + 5 * kPetRowPitch,
-                                     kLeftCaptionWidth, kPetRowHeight};
-constexpr TwipsRect kLevelValue = {kLeftValue, kPetRowTop + 5 * kPetRowPitch,
-                                   2880, kPetRowHeight};
-constexpr TwipsRect kSkinList = {kLeftCaption, 1590, 2340, 300};
-constexpr TwipsRect kStoreButton = {2610, 1590, 1260, 300};
-constexpr TwipsRect kDropLabel = {kLeftCaption, 1980, 3300, 360};
-constexpr TwipsRect kAloneButton = {3510, 1980, 360, 360};
-constexpr TwipsRect kQualityCaption = {kLeftCaption,
-                                       kPetRowTop + 5 * kPetRowPitch,
-                                       kLeftCaptionWidth, kPetRowHeight};
-constexpr TwipsRect kQualityValue = {kLeftValue, kPetRowTop + 5 * kPetRowPitch,
-                                     kLeftValueWidth, kPetRowHeight};
+// The widest texts each place must hold. The tables above are drawn for a
+// narrow dialog font; with a wider one the font is made smaller until these
+// fit.
+constexpr char kWidestStatLine[] = "1150 [1000]";  // start value of a 1000 blend
+constexpr char kWidestQuality[] = "CL prediction won't be correct";
+constexpr char kWidestArmor[] = "6000 [5568]";
+constexpr char kWidestRegen[] = "86 (857)";
+constexpr char kWidestRightAttribute[] = "190 - 663";
+constexpr char kWidestLevel[] = "58.03 / 57.61 / 55.16";
+constexpr char kWidestContribution[] = "1000";
+constexpr std::int16_t kWidestSlotStat = 1000;
 
-// Rows 0 to 4 in the left column, 5 to 9 in the right one.
-TwipsRect CaptionRect(int index) {
-  const int row = index % 5;
-  return index < 5 ? TwipsRect{kLeftCaption, kPetRowTop + row * kPetRowPitch,
-                               kLeftCaptionWidth, kPetRowHeight}
-                   : TwipsRect{kRightCaption, kPetRowTop + row * kPetRowPitch,
-                               kRightCaptionWidth, kPetRowHeight};
+constexpr double kSmallestPointSize = 6.5;
+constexpr double kPointSizeStep = 0.5;
+
+// `font`, made smaller in half points until every sample fits its room.
+QFont FittingFont(QFont font, const std::vector<FitSample>& samples) {
+  if (font.pointSizeF() <= 0) return font;  // a pixel-sized font stays
+  for (;;) {
+    const QFontMetrics metrics(font);
+    const bool fits = std::all_of(
+        samples.begin(), samples.end(), [&metrics](const FitSample& sample) {
+          return metrics.horizontalAdvance(sample.text) <= sample.pixels;
+        });
+    if (fits || font.pointSizeF() - kPointSizeStep < kSmallestPointSize) {
+      return font;
+    }
+    font.setPointSizeF(font.pointSizeF() - kPointSizeStep);
+  }
 }
-TwipsRect ValueRect(int index) {
-  const int row = index % 5;
-  return index < 5 ? TwipsRect{kLeftValue, kPetRowTop + row * kPetRowPitch,
-                               kLeftValueWidth, kPetRowHeight}
-                   : TwipsRect{kRightValue, kPetRowTop + row * kPetRowPitch,
-                               kRightValueWidth, kPetRowHeight};
+
+FitSample Fit(const char* text, int twips) {
+  return {QString::fromLatin1(text), TwipsToPixels(twips)};
 }
 
 QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent,
@@ -147,9 +192,15 @@ ExperimentDisplay::ExperimentDisplay(AppState& state,
                                      const ExperimentRegions& regions,
                                      QObject* parent)
     : QObject(parent), state_(state), regions_(regions) {
+  BuildSlotBoxes();
   for (int slot = 0; slot < kSlotCount; ++slot) BuildExperimentPanel(slot);
-  BuildPetStatsPanel();
-  BuildPetAttributesPanel();
+  // Both pet panels in one font, small enough for the widest texts of each.
+  std::vector<FitSample> widest = BuildPetStatsPanel();
+  const std::vector<FitSample> attributes = BuildPetAttributesPanel();
+  widest.insert(widest.end(), attributes.begin(), attributes.end());
+  const QFont font = FittingFont(regions_.pet_stats_panel->font(), widest);
+  regions_.pet_stats_panel->setFont(font);
+  regions_.pet_attributes_panel->setFont(font);
   ConnectControls();
 }
 
@@ -180,6 +231,8 @@ void ExperimentDisplay::BuildExperimentPanel(int slot) {
   line->setFrameShape(QFrame::HLine);
   Place(line, kExpSeparator);
 
+  const QFont numbers_font = FittingFont(
+      panel->font(), {Fit(kWidestContribution, kContributionWidth)});
   for (int category = 0; category < kCategoryCount; ++category) {
     const int index = ContributionLabelIndex(slot, category);
     QLabel* number = MakeLabel(
@@ -187,6 +240,7 @@ void ExperimentDisplay::BuildExperimentPanel(int slot) {
         {kContributionLeft + category * kContributionPitch, kContributionTop,
          kContributionWidth, kContributionHeight});
     number->setAlignment(Qt::AlignCenter);
+    number->setFont(numbers_font);
     if (category == slot) {
       QPalette own = number->palette();
       own.setColor(QPalette::WindowText, Qt::white);
@@ -196,41 +250,81 @@ void ExperimentDisplay::BuildExperimentPanel(int slot) {
   }
 }
 
-void ExperimentDisplay::BuildPetStatsPanel() {
+void ExperimentDisplay::BuildSlotBoxes() {
+  // The stat lines of a template whose every stat has four digits.
+  DnaTemplate widest;
+  widest.stats.fill(kWidestSlotStat);
+  const auto lines = SlotBoxLines(widest);
+  for (SlotBox* box : regions_.slot_boxes) {
+    // The room a line has inside the frame and the line's own margins.
+    const int margins = 2 * box->frameWidth() +
+                        2 * (box->style()->pixelMetric(
+                                 QStyle::PM_FocusFrameHMargin, nullptr, box) +
+                             1);
+    std::vector<FitSample> samples;
+    for (std::size_t line = 1; line < lines.size(); ++line) {
+      samples.push_back({FromAscii(lines[line]), box->width() - margins});
+    }
+    box->setFont(FittingFont(box->font(), samples));
+  }
+}
+
+std::vector<FitSample> ExperimentDisplay::BuildPetStatsPanel() {
   QFrame* panel = regions_.pet_stats_panel;
+  std::vector<FitSample> widest;
   for (int stat = 0; stat < kStatCount; ++stat) {
-    MakeLabel({}, QString::fromLatin1(kStatCaptions[At(stat)]), panel,
-              CaptionRect(stat));
+    const int column = stat < 5 ? 0 : 1;
+    const int row = stat % 5;
+    const char* caption = kStatCaptions[At(stat)];
+    MakeLabel({}, QString::fromLatin1(caption), panel,
+              kStatGrid.Caption(column, row));
+    widest.push_back(Fit(caption, kStatGrid.caption_width[At(column)]));
     stat_lines_[At(stat)] =
         MakeLabel(QStringLiteral("Label14_%1").arg(stat),
-                  QStringLiteral("0 [0]"), panel, ValueRect(stat));
+                  QStringLiteral("0 [0]"), panel, kStatGrid.Value(column, row));
+    widest.push_back(Fit(kWidestStatLine, kStatGrid.value_width[At(column)]));
   }
   // The Power line takes two lines when it shows the floor.
-  TwipsRect power = ValueRect(kPower);
+  TwipsRect power = kStatGrid.Value(1, kPower % 5);
   power.height *= 2;
   Place(stat_lines_[kPower], power);
   stat_lines_[kPower]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  MakeLabel({}, QStringLiteral("Quality:"), panel, kQualityCaption);
-  stat_lines_[kStatCount] = MakeLabel(QStringLiteral("Label14_%1").arg(kStatCount),
-                                      QString(), panel, kQualityValue);
-  TwipsRect quality = kQualityValue;
-  quality.width = kRightCaption + kRightCaptionWidth - kLeftValue;
-  Place(stat_lines_[kStatCount], quality);
+  MakeLabel({}, QStringLiteral("Quality:"), panel,
+            kStatGrid.Caption(0, kQualityRow));
+  widest.push_back(Fit("Quality:", kStatGrid.caption_width[0]));
+  const TwipsRect quality = kStatGrid.WideValue(kQualityRow);
+  stat_lines_[kStatCount] = MakeLabel(
+      QStringLiteral("Label14_%1").arg(kStatCount), QString(), panel, quality);
+  widest.push_back(Fit(kWidestQuality, quality.width));
+  return widest;
 }
 
-void ExperimentDisplay::BuildPetAttributesPanel() {
+std::vector<FitSample> ExperimentDisplay::BuildPetAttributesPanel() {
   QFrame* panel = regions_.pet_attributes_panel;
+  std::vector<FitSample> widest;
   for (int row = 0; row < kRowLevel; ++row) {
-    MakeLabel({}, QString::fromLatin1(kAttributeCaptions[At(row)]), panel,
-              CaptionRect(row));
-    attributes_[At(row)] = MakeLabel(QStringLiteral("Label23_%1").arg(row),
-                                     QStringLiteral("0"), panel, ValueRect(row));
+    const int column = row < 5 ? 0 : 1;
+    const char* caption = kAttributeCaptions[At(row)];
+    MakeLabel({}, QString::fromLatin1(caption), panel,
+              kAttributeGrid.Caption(column, row % 5));
+    widest.push_back(Fit(caption, kAttributeGrid.caption_width[At(column)]));
+    attributes_[At(row)] =
+        MakeLabel(QStringLiteral("Label23_%1").arg(row), QStringLiteral("0"),
+                  panel, kAttributeGrid.Value(column, row % 5));
   }
+  for (const char* value : {kWidestArmor, kWidestRegen}) {
+    widest.push_back(Fit(value, kAttributeGrid.value_width[0]));
+  }
+  widest.push_back(Fit(kWidestRightAttribute, kAttributeGrid.value_width[1]));
+
   MakeLabel({}, QString::fromLatin1(kAttributeCaptions[kRowLevel]), panel,
-            kLevelCaption);
-  attributes_[kRowLevel] = MakeLabel(QStringLiteral("Label23_%1").arg(kRowLevel),
-                                     QStringLiteral("0"), panel, kLevelValue);
+            kAttributeGrid.Caption(0, kLevelRow));
+  const TwipsRect level = kAttributeGrid.WideValue(kLevelRow);
+  attributes_[kRowLevel] = MakeLabel(
+      QStringLiteral("Label23_%1").arg(kRowLevel), QStringLiteral("0"), panel,
+      level);
+  widest.push_back(Fit(kWidestLevel, level.width));
 
   skins_ = new PickList(panel);
   skins_->setObjectName(QStringLiteral("Combo3"));
@@ -260,6 +354,7 @@ void ExperimentDisplay::BuildPetAttributesPanel() {
   alone_button_ = new QPushButton(QStringLiteral("E"), panel);
   alone_button_->setObjectName(QStringLiteral("Command8"));
   Place(alone_button_, kAloneButton);
+  return widest;
 }
 
 void ExperimentDisplay::ConnectControls() {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "domain/app_state.h"
 #include "engine/pet_prediction.h"
@@ -15,6 +16,7 @@ class QPushButton;
 namespace crelix::ui {
 
 class PickList;
+struct FitSample;
 
 // A slot box: takes a dropped template and empties its slot on a
 // double-click, also when it shows no line at all.
@@ -94,9 +96,11 @@ class ExperimentDisplay : public QObject {
   void SimulatorRequested(bool reset_enabled);
 
  private:
+  void BuildSlotBoxes();
   void BuildExperimentPanel(int slot);
-  void BuildPetStatsPanel();
-  void BuildPetAttributesPanel();
+  // Each returns the widest texts its places must hold.
+  std::vector<FitSample> BuildPetStatsPanel();
+  std::vector<FitSample> BuildPetAttributesPanel();
   void ConnectControls();
 
   void ResetExperimentButtons();

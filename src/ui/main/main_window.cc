@@ -118,6 +118,8 @@ constexpr std::array<SlotMenuItem, kSlotCount> kSlotMenuItems = {{
 ClickableLabel* MakeFoldHandle(const QString& name, QWidget* panel) {
   auto* handle = new ClickableLabel(QStringLiteral("^"), panel);
   handle->setObjectName(name);
+  // The handle is smaller than a line: the caret sits at the top of one.
+  handle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Place(handle, layout::kFoldHandle);
   return handle;
 }
@@ -219,6 +221,8 @@ void MainWindow::BuildRegions() {
     auto* caption =
         new ClickableLabel(QString::fromLatin1(kSlotCaptionTexts[s]), this);
     caption->setObjectName(QStringLiteral("Label2_%1").arg(slot));
+    // The slot box below reaches over the caption's lower edge.
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Place(caption, layout::kSlotCaptions[s]);
     slot_captions_[s] = caption;
     auto* list = new SlotBox(this);
