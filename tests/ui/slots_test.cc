@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QtTest>
 #include <array>
 
@@ -275,6 +276,7 @@ class SlotsTest : public QObject {
   void SimulatorAlreadyOpenIsNotReloaded_data();
   void SimulatorAlreadyOpenIsNotReloaded();
   void FoldedSlotBoxShowsTheSelectedLine();
+  void WidestTextsFitTheirPlaces();
 };
 
 void SlotsTest::StartsWithTheDesignTexts() {
@@ -977,6 +979,66 @@ void SlotsTest::FoldedSlotBoxShowsTheSelectedLine() {
   window.Click(QStringLiteral("Command5"));  // "Fold all"
   for (int slot = 0; slot < kSlotCount; ++slot) {
     QCOMPARE(shown(slot), QStringList{window.Selected(slot)});
+  }
+}
+
+// Every stat at 1000 gives the widest numbers: pet stats of 1150, a Mental
+// contribution of 1000, the longest quality line and three levels.
+void SlotsTest::WidestTextsFitTheirPlaces() {
+  Slots window(Line(QStringLiteral("Top"), Every(1000), kUnknown));
+  AppState& state = window.program.state;
+  state.settings_flags[kFlagOld] = true;
+  state.settings_flags[kFlagNew1] = true;
+  state.settings_flags[kFlagNew2] = true;
+  QVERIFY(window.FillAllFrom(0));
+  window.Click(QStringLiteral("Command5"));  // every slot box unfolded
+  QCOMPARE(window.Text("Label14", 0), QStringLiteral("1150 [1000]"));
+  QCOMPARE(window.Text("Label43", 12), QStringLiteral("1000"));
+  QCOMPARE(window.Text("Label14", kStatCount),
+           QStringLiteral("CL prediction won't be correct"));
+  QCOMPARE(window.Text("Label23", kRowLevel).count(QStringLiteral(" / ")), 2);
+
+  QStringList panels = {"Picture2", "Picture3"};
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    panels << QStringLiteral("Picture1_%1").arg(slot);
+  }
+  for (const QString& name : panels) {
+    auto* panel = window.program.Find<QWidget>(name);
+    const QList<QWidget*> parts =
+        panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* part : parts) {
+      const QString where = name + QLatin1Char('/') +
+                            (part->objectName().isEmpty()
+                                 ? QString::fromLatin1(part->metaObject()->className())
+                                 : part->objectName());
+      QVERIFY2(panel->rect().contains(part->geometry()), qPrintable(where));
+      if (auto* label = qobject_cast<QLabel*>(part); label && !label->wordWrap()) {
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        const QFontMetrics metrics(label->font());
+        for (const QString& line : lines) {
+          QVERIFY2(metrics.horizontalAdvance(line) <= label->width(),
+                   qPrintable(where + QStringLiteral(": ") + line));
+        }
+        QVERIFY2(lines.size() * metrics.height() <= label->height() + 4,
+                 qPrintable(where));
+      }
+      for (QWidget* other : parts) {
+        QVERIFY2(other == part || !other->geometry().intersects(part->geometry()),
+                 qPrintable(where + QStringLiteral(" overlaps ") +
+                            other->objectName()));
+      }
+    }
+  }
+
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    QListWidget* box = window.Box(slot);
+    const int margins =
+        2 * (box->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, box) + 1);
+    const QFontMetrics metrics(box->font());
+    for (const QString& line : window.Lines(slot).mid(1)) {
+      QVERIFY2(metrics.horizontalAdvance(line) + margins <= box->viewport()->width(),
+               qPrintable(line));
+    }
   }
 }
 
