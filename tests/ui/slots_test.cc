@@ -248,6 +248,7 @@ class SlotsTest : public QObject {
   void StartsWithTheDesignTexts();
   void MenuOffersTheFiveSlots();
   void MenuFillsFiveSlots();
+  void SlotHoldsACopy();
   void RightPressSelectsTheRowUnderIt();
   void EditorIsFilledWhenTheMenuCloses();
   void DropSendsTheDraggedTemplate_data();
@@ -373,6 +374,34 @@ void SlotsTest::MenuFillsFiveSlots() {
            (QStringList{"S\u00e4bel", "Hrd:7  |  Frt:7", "Dex:7  |  End:7",
                         "Int:7  |  Clv:7", "Dpn:7  |  Crg:7",
                         "Frc:7  |  Pwr:-3"}));
+}
+
+// A slot holds a copy: the name, the stats and the quality, nothing else.
+void SlotsTest::SlotHoldsACopy() {
+  Slots window(FiveTemplates());
+  QVERIFY(window.SendByMenu(0, 0));
+  const DnaTemplate& slot = window.program.state.slot_templates[0];
+  QCOMPARE(slot.level, 0);  // the file's level 1, planet 1 stay behind
+  QCOMPARE(slot.planet, 0);
+  QCOMPARE(slot.quality, 2.0f);
+  const QStringList lines = window.Lines(0);
+  const QString contribution = window.Text("Label43", 0);
+  const QStringList stat_lines = window.StatLines();
+
+  // The template edited in the library: the slot does not follow...
+  window.program.ClickRow(0);
+  auto* hardiness = window.program.Find<QLineEdit>(QStringLiteral("Text1_0"));
+  hardiness->setText(QStringLiteral("900"));
+  window.Click(QStringLiteral("Command3"));  // "Edit"
+  QCOMPARE(window.program.state.library.At(1).stats[kHardiness], 900);
+  QCOMPARE(window.Lines(0), lines);
+  QCOMPARE(window.Text("Label43", 0), contribution);
+  QCOMPARE(window.StatLines(), stat_lines);
+
+  // ...until it is sent again.
+  QVERIFY(window.SendByMenu(0, 0));
+  QCOMPARE(window.Lines(0)[1], QStringLiteral("Hrd:900  |  Frt:300"));
+  QCOMPARE(window.Text("Label43", 0), QStringLiteral("480"));
 }
 
 void SlotsTest::RightPressSelectsTheRowUnderIt() {
@@ -874,20 +903,25 @@ void SlotsTest::SkinReplacesTheJoinedLevels() {
 
 void SlotsTest::SimulatorOpens_data() {
   QTest::addColumn<QString>("button");
+  QTest::addColumn<bool>("slots_filled");
   QTest::addColumn<bool>("reset");
-  QTest::newRow("Simulate Exp. Session") << "Command7" << true;
-  QTest::newRow("E") << "Command8" << false;
+  QTest::newRow("Simulate Exp. Session") << "Command7" << true << true;
+  QTest::newRow("E") << "Command8" << true << false;
+  QTest::newRow("E with empty slots") << "Command8" << false << false;
 }
 
 void SlotsTest::SimulatorOpens() {
   QFETCH(QString, button);
+  QFETCH(bool, slots_filled);
   QFETCH(bool, reset);
   Slots window(Line(QStringLiteral("Even"), Every(500)) +
                Line(QStringLiteral("Known"), kKnownRecord));
   AppState& state = window.program.state;
   state.exp_points = 3;
-  QVERIFY(window.FillAllFrom(0));
-  window.Click(QStringLiteral("Command2_2"));
+  if (slots_filled) {
+    QVERIFY(window.FillAllFrom(0));
+    window.Click(QStringLiteral("Command2_2"));
+  }
   window.program.ClickRow(1);
 
   window.Click(button);
@@ -898,24 +932,39 @@ void SlotsTest::SimulatorOpens() {
   QCOMPARE(simulator->findChild<QPushButton*>(QStringLiteral("Command3"))->isEnabled(),
            reset);
   QCOMPARE(window.Toggles(), (QStringList{"+", "+", "+", "+", "+"}));
+  QCOMPARE(window.ExperimentButtons(),
+           slots_filled ? QStringLiteral("1111111") : QStringLiteral("0000000"));
+  const auto simulator_line = [simulator](int stat) {
+    return simulator->findChild<QLabel*>(QStringLiteral("Label14_%1").arg(stat))
+        ->text();
+  };
+  if (reset) {
+    QCOMPARE(state.blended_stats, Filled(500));
+    QCOMPARE(simulator_line(0), QStringLiteral("325 [500]"));
+    simulator->close();
+    return;
+  }
   Stats known{};
   for (int s = 0; s < kStatCount; ++s) {
     known[static_cast<std::size_t>(s)] =
         static_cast<std::int16_t>(kKnownRecord[static_cast<std::size_t>(s)]);
   }
-  if (reset) {
-    QCOMPARE(state.blended_stats, Filled(500));
-    QCOMPARE(simulator->findChild<QLabel*>(QStringLiteral("Label14_0"))->text(),
-             QStringLiteral("325 [500]"));
-  } else {
-    QCOMPARE(state.blended_stats, Filled(1000));
-    QCOMPARE(state.Pet().stats, known);
-    QCOMPARE(simulator->findChild<QLabel*>(QStringLiteral("Label14_0"))->text(),
-             QStringLiteral("612 [1000]"));
-    // The main window keeps showing the blend of its slots.
-    QCOMPARE(window.Text("Label14", 0), QStringLiteral("325 [500]"));
-  }
+  // The template alone under ceilings of 1000.
+  QCOMPARE(state.blended_stats, Filled(1000));
+  QCOMPARE(state.Pet().stats, known);
+  QCOMPARE(simulator_line(0), QStringLiteral("612 [1000]"));
   simulator->close();
+  if (!slots_filled) return;
+
+  // The main window keeps showing the blend of its slots...
+  QCOMPARE(window.Text("Label14", 0), QStringLiteral("325 [500]"));
+  // ...until a toggle: the held category takes the ceilings of 1000, the
+  // others are blended from the slots again.
+  window.Click(QStringLiteral("Command2_0"));
+  QCOMPARE(window.Text("Label14", 0), QStringLiteral("1000 [1000]"));
+  QCOMPARE(window.Text("Label14", 1), QStringLiteral("1000 [1000]"));
+  QCOMPARE(window.Text("Label14", 2), QStringLiteral("325 [500]"));
+  QCOMPARE(state.blended_stats[2], 500);
 }
 
 void SlotsTest::SimulatorAlreadyOpenIsNotReloaded_data() {
