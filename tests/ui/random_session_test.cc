@@ -381,9 +381,11 @@ class UserSession {
       if (box == 10) {
         text = FromWindows1252(RandomName());
       } else if (box == 11) {
-        text = QString::number(Between(-32768, 32767));
+        // Now and then a level that does not fit its field.
+        text = QString::number(Chance(8) ? (Chance(50) ? 32768 : -32769) : Between(-32768, 32767));
       } else {
-        text = QString::number(RandomStat());
+        // Now and then a stat a file cannot hold.
+        text = QString::number(Chance(8) ? (Chance(50) ? 32768 : -10000) : RandomStat());
       }
       Type(Control<QLineEdit>(QStringLiteral("Text1_%1").arg(box)), text);
       typed.push_back(box);
@@ -391,16 +393,28 @@ class UserSession {
     return typed;
   }
 
-  // What the editor shows, read as a template; fields without an entry
-  // keep the values of `base`.
+  // The number in an editor box, when its field can hold it.
+  std::optional<std::int16_t> BoxNumber(int box) {
+    const int value = Control<QLineEdit>(QStringLiteral("Text1_%1").arg(box))->text().toInt();
+    const int lowest = box == 11 ? -32768 : -9999;
+    if (value < lowest || value > 32767) return std::nullopt;
+    return static_cast<std::int16_t>(value);
+  }
+
+  // What the editor stores into `base`, field by field in the order of
+  // "Edit", up to a number its field cannot hold; fields without an entry
+  // keep their values.
   DnaTemplate EditorTemplate(const DnaTemplate& base) {
     DnaTemplate t = base;
     for (int s = 0; s < kStatCount; ++s) {
-      t.stats[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(
-          Control<QLineEdit>(QStringLiteral("Text1_%1").arg(s))->text().toInt());
+      const std::optional<std::int16_t> stat = BoxNumber(s);
+      if (!stat) return t;
+      t.stats[static_cast<std::size_t>(s)] = *stat;
     }
     t.name = *ToWindows1252(Control<QLineEdit>(QStringLiteral("Text1_10"))->text());
-    t.level = static_cast<std::int16_t>(Control<QLineEdit>(QStringLiteral("Text1_11"))->text().toInt());
+    const std::optional<std::int16_t> level = BoxNumber(11);
+    if (!level) return t;
+    t.level = *level;
     const int planet = PickedIndex(Control<QComboBox>(QStringLiteral("Combo2")));
     if (planet >= 0) t.planet = static_cast<std::int16_t>(planet);
     const int quality = PickedIndex(Control<QComboBox>(QStringLiteral("Combo1")));
@@ -444,14 +458,12 @@ class UserSession {
     if (Rows() > 0 && Chance(60)) ClickRow(Pick(Rows()));
     const DnaTemplate before = Library().At(current_);
     const int box = TypeIntoEditor(1).front();
+    // Only the box left is stored, and only a number its field can hold.
     DnaTemplate expected = before;
-    const DnaTemplate shown = EditorTemplate(before);
-    if (box < kStatCount) {
-      expected.stats[static_cast<std::size_t>(box)] = shown.stats[static_cast<std::size_t>(box)];
-    } else if (box == 10) {
-      expected.name = shown.name;
-    } else {
-      expected.level = shown.level;
+    if (box == 10) {
+      expected.name = *ToWindows1252(Control<QLineEdit>(QStringLiteral("Text1_10"))->text());
+    } else if (const std::optional<std::int16_t> number = BoxNumber(box)) {
+      (box == 11 ? expected.level : expected.stats[static_cast<std::size_t>(box)]) = *number;
     }
     Note(QStringLiteral("LFocus edit of box %1 of template %2").arg(box).arg(current_));
     // Leaving the box for the pet panel stores it.
@@ -674,9 +686,22 @@ class UserSession {
       In<QComboBox>("Form2", QStringLiteral("Combo1"))->setCurrentIndex(quality_entry);
       t.quality = static_cast<float>(kAddDnaQualityIndices[static_cast<std::size_t>(quality_entry)]);
       ClickTick(In<QRadioButton>("Form2", QString::fromLatin1(t.origin == 1 ? "Option1_1" : "Option1_0")));
-      Note(QStringLiteral("Add DNA save %1").arg(Describe(t)));
+      // Now and then a number its field cannot hold: nothing may be added.
+      const bool refused = Chance(10);
+      if (refused) {
+        const int field = Chance(50) ? Pick(kStatCount) : 11;
+        Type(In<QLineEdit>("Form2", QStringLiteral("Text1_%1").arg(field)),
+             QString::number(field == 11 ? 32768 : (Chance(50) ? -10000 : 32768)));
+      }
+      Note(QStringLiteral("Add DNA save %1%2").arg(Describe(t), refused ? ", one number too big" : ""));
       const int count = Library().TemplateCount();
       QTest::mouseClick(In<QPushButton>("Form2", QStringLiteral("Command4")), Qt::LeftButton);
+      if (refused) {
+        if (Library().TemplateCount() != count || Rows() != count) {
+          return QStringLiteral("Add DNA added a template with a number too big");
+        }
+        continue;
+      }
       if (count == kCapacity) {
         if (Library().TemplateCount() != kCapacity) return QStringLiteral("Add DNA passed the capacity");
         continue;
@@ -695,9 +720,11 @@ class UserSession {
 
   QString Options() {
     BringBackMain();
+    const bool open_before = Showing("Form3");
     program_.ClickToolbar(15);
     if (!Showing("Form3")) return QStringLiteral("Options did not open");
-    SettingsFlags flags = program_.state.settings_flags;
+    // A window left open keeps the changes not saved yet.
+    SettingsFlags flags = open_before ? OptionBoxes() : program_.state.settings_flags;
     for (int i = 0; i < kSettingsFlagCount; ++i) {
       auto* box = In<QCheckBox>("Form3", QStringLiteral("Check1_%1").arg(i));
       if (box->isChecked() != flags[static_cast<std::size_t>(i)]) {
@@ -710,6 +737,10 @@ class UserSession {
     }
     const int points = Between(1, 12);
     In<QScrollBar>("Form3", QStringLiteral("HScroll1"))->setValue(points);
+    if (Chance(15)) {
+      Note(QStringLiteral("Options left open with changes"));
+      return QString();
+    }
     const bool save = Chance(80);
     Note(QStringLiteral("Options %1, %2 points").arg(save ? "saved" : "cancelled").arg(points));
     QTest::mouseClick(In<QPushButton>("Form3", QString::fromLatin1(save ? "Command4" : "Command1")),
@@ -719,6 +750,15 @@ class UserSession {
     if (program_.state.settings_flags != flags) return QStringLiteral("the options were not kept");
     if (program_.state.exp_points != points) return QStringLiteral("the points were not kept");
     return QString();
+  }
+
+  SettingsFlags OptionBoxes() {
+    SettingsFlags boxes{};
+    for (int i = 0; i < kSettingsFlagCount; ++i) {
+      boxes[static_cast<std::size_t>(i)] =
+          In<QCheckBox>("Form3", QStringLiteral("Check1_%1").arg(i))->isChecked();
+    }
+    return boxes;
   }
 
   // What loading the file just written must give, from the library it was
@@ -818,7 +858,10 @@ class UserSession {
 
   QString Restart() {
     Note(QStringLiteral("restart"));
-    const SettingsFlags flags = program_.state.settings_flags;
+    // An Options window still open gives the options its boxes show.
+    const SettingsFlags flags = Showing("Form3") ? OptionBoxes() : program_.state.settings_flags;
+    // The size the window returns to, kept when the option says so.
+    const QSize size = Main().isMinimized() ? Main().normalGeometry().size() : Main().size();
     const bool load = flags[kFlagLoad] && !current_file_.isEmpty();
     std::vector<DnaTemplate> expected;
     bool stops = false;
@@ -836,6 +879,10 @@ class UserSession {
     if (!flags[kFlagLoad]) current_file_.clear();
     partly_read_ = load && stops;
     if (program_.state.settings_flags != flags) return QStringLiteral("the options were not remembered");
+    if (flags[kFlagSize] && Main().size() != size) {
+      return QStringLiteral("the window came back %1 x %2, it was %3 x %4")
+          .arg(Main().width()).arg(Main().height()).arg(size.width()).arg(size.height());
+    }
     if (Control<QCheckBox>(QStringLiteral("Check1"))->isChecked() != flags[kFlagLFocus]) {
       return QStringLiteral("LFocus does not follow its option");
     }
