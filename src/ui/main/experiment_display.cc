@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "domain/reference_tables.h"
@@ -98,17 +99,32 @@ constexpr std::array<const char*, kPetRowCount> kAttributeCaptions = {
     "Defense:",      "State Resist:",   "Critical hit:", "Critical save:",
     "Aggro bonus:",  "Damage:",         "Level:"};
 
-// The widest texts each place must hold. The tables above are drawn for a
-// narrow dialog font; with a wider one the font is made smaller until these
-// fit.
-constexpr char kWidestStatLine[] = "1150 [1000]";  // start value of a 1000 blend
-constexpr char kWidestQuality[] = "CL prediction won't be correct";
-constexpr char kWidestArmor[] = "6000 [5568]";
-constexpr char kWidestRegen[] = "86 (857)";
-constexpr char kWidestRightAttribute[] = "190 - 663";
-constexpr char kWidestLevel[] = "58.03 / 57.61 / 55.16";
-constexpr char kWidestContribution[] = "1000";
-constexpr std::int16_t kWidestSlotStat = 1000;
+// The tables above are drawn for a narrow dialog font. With a wider one the
+// font is made smaller until the widest texts fit their places: the texts of
+// the strongest pet, made from five templates with every stat at 1000 and an
+// unknown quality, with every level equation on.
+constexpr std::int16_t kStrongestStat = 1000;
+constexpr float kUnknownQuality = 6.0f;
+
+DnaTemplate StrongestTemplate() {
+  DnaTemplate strongest;
+  strongest.stats.fill(kStrongestStat);
+  strongest.quality = kUnknownQuality;
+  return strongest;
+}
+
+PetPanelTexts StrongestPetTexts() {
+  auto scratch = std::make_unique<AppState>();
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    scratch->slot_templates[At(slot)] = StrongestTemplate();
+  }
+  for (SettingsFlag equation : {kFlagOld, kFlagNew1, kFlagNew2}) {
+    scratch->settings_flags[At(equation)] = true;
+  }
+  std::array<bool, kSlotCount> filled{};
+  filled.fill(true);
+  return crelix::RecalculatePet(*scratch, filled);
+}
 
 constexpr double kSmallestPointSize = 6.5;
 constexpr double kPointSizeStep = 0.5;
@@ -131,6 +147,9 @@ QFont FittingFont(QFont font, const std::vector<FitSample>& samples) {
 
 FitSample Fit(const char* text, int twips) {
   return {QString::fromLatin1(text), TwipsToPixels(twips)};
+}
+FitSample Fit(const std::string& text, int twips) {
+  return {FromAscii(text), TwipsToPixels(twips)};
 }
 
 QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent,
@@ -195,8 +214,9 @@ ExperimentDisplay::ExperimentDisplay(AppState& state,
   BuildSlotBoxes();
   for (int slot = 0; slot < kSlotCount; ++slot) BuildExperimentPanel(slot);
   // Both pet panels in one font, small enough for the widest texts of each.
-  std::vector<FitSample> widest = BuildPetStatsPanel();
-  const std::vector<FitSample> attributes = BuildPetAttributesPanel();
+  const PetPanelTexts strongest = StrongestPetTexts();
+  std::vector<FitSample> widest = BuildPetStatsPanel(strongest);
+  const std::vector<FitSample> attributes = BuildPetAttributesPanel(strongest);
   widest.insert(widest.end(), attributes.begin(), attributes.end());
   const QFont font = FittingFont(regions_.pet_stats_panel->font(), widest);
   regions_.pet_stats_panel->setFont(font);
@@ -231,8 +251,11 @@ void ExperimentDisplay::BuildExperimentPanel(int slot) {
   line->setFrameShape(QFrame::HLine);
   Place(line, kExpSeparator);
 
-  const QFont numbers_font = FittingFont(
-      panel->font(), {Fit(kWidestContribution, kContributionWidth)});
+  std::vector<FitSample> widest;
+  for (const std::string& number : ContributionNumbers(StrongestTemplate(), slot)) {
+    widest.push_back(Fit(number, kContributionWidth));
+  }
+  const QFont numbers_font = FittingFont(panel->font(), widest);
   for (int category = 0; category < kCategoryCount; ++category) {
     const int index = ContributionLabelIndex(slot, category);
     QLabel* number = MakeLabel(
@@ -251,10 +274,7 @@ void ExperimentDisplay::BuildExperimentPanel(int slot) {
 }
 
 void ExperimentDisplay::BuildSlotBoxes() {
-  // The stat lines of a template whose every stat has four digits.
-  DnaTemplate widest;
-  widest.stats.fill(kWidestSlotStat);
-  const auto lines = SlotBoxLines(widest);
+  const auto lines = SlotBoxLines(StrongestTemplate());
   for (SlotBox* box : regions_.slot_boxes) {
     // The room a line has inside the frame and the line's own margins.
     const int margins = 2 * box->frameWidth() +
@@ -262,6 +282,7 @@ void ExperimentDisplay::BuildSlotBoxes() {
                                  QStyle::PM_FocusFrameHMargin, nullptr, box) +
                              1);
     std::vector<FitSample> samples;
+    // The name is left out: a long one is cut short.
     for (std::size_t line = 1; line < lines.size(); ++line) {
       samples.push_back({FromAscii(lines[line]), box->width() - margins});
     }
@@ -269,7 +290,8 @@ void ExperimentDisplay::BuildSlotBoxes() {
   }
 }
 
-std::vector<FitSample> ExperimentDisplay::BuildPetStatsPanel() {
+std::vector<FitSample> ExperimentDisplay::BuildPetStatsPanel(
+    const PetPanelTexts& strongest) {
   QFrame* panel = regions_.pet_stats_panel;
   std::vector<FitSample> widest;
   for (int stat = 0; stat < kStatCount; ++stat) {
@@ -282,7 +304,8 @@ std::vector<FitSample> ExperimentDisplay::BuildPetStatsPanel() {
     stat_lines_[At(stat)] =
         MakeLabel(QStringLiteral("Label14_%1").arg(stat),
                   QStringLiteral("0 [0]"), panel, kStatGrid.Value(column, row));
-    widest.push_back(Fit(kWidestStatLine, kStatGrid.value_width[At(column)]));
+    widest.push_back(Fit(strongest.stat_lines[At(stat)],
+                         kStatGrid.value_width[At(column)]));
   }
   // The Power line takes two lines when it shows the floor.
   TwipsRect power = kStatGrid.Value(1, kPower % 5);
@@ -296,11 +319,12 @@ std::vector<FitSample> ExperimentDisplay::BuildPetStatsPanel() {
   const TwipsRect quality = kStatGrid.WideValue(kQualityRow);
   stat_lines_[kStatCount] = MakeLabel(
       QStringLiteral("Label14_%1").arg(kStatCount), QString(), panel, quality);
-  widest.push_back(Fit(kWidestQuality, quality.width));
+  widest.push_back(Fit(strongest.stat_lines[kStatCount], quality.width));
   return widest;
 }
 
-std::vector<FitSample> ExperimentDisplay::BuildPetAttributesPanel() {
+std::vector<FitSample> ExperimentDisplay::BuildPetAttributesPanel(
+    const PetPanelTexts& strongest) {
   QFrame* panel = regions_.pet_attributes_panel;
   std::vector<FitSample> widest;
   for (int row = 0; row < kRowLevel; ++row) {
@@ -312,11 +336,9 @@ std::vector<FitSample> ExperimentDisplay::BuildPetAttributesPanel() {
     attributes_[At(row)] =
         MakeLabel(QStringLiteral("Label23_%1").arg(row), QStringLiteral("0"),
                   panel, kAttributeGrid.Value(column, row % 5));
+    widest.push_back(Fit(strongest.attributes[At(row)],
+                         kAttributeGrid.value_width[At(column)]));
   }
-  for (const char* value : {kWidestArmor, kWidestRegen}) {
-    widest.push_back(Fit(value, kAttributeGrid.value_width[0]));
-  }
-  widest.push_back(Fit(kWidestRightAttribute, kAttributeGrid.value_width[1]));
 
   MakeLabel({}, QString::fromLatin1(kAttributeCaptions[kRowLevel]), panel,
             kAttributeGrid.Caption(0, kLevelRow));
@@ -324,7 +346,7 @@ std::vector<FitSample> ExperimentDisplay::BuildPetAttributesPanel() {
   attributes_[kRowLevel] = MakeLabel(
       QStringLiteral("Label23_%1").arg(kRowLevel), QStringLiteral("0"), panel,
       level);
-  widest.push_back(Fit(kWidestLevel, level.width));
+  widest.push_back(Fit(strongest.attributes[kRowLevel], level.width));
 
   skins_ = new PickList(panel);
   skins_->setObjectName(QStringLiteral("Combo3"));

@@ -10,6 +10,7 @@
 
 #include "domain/app_state.h"
 #include "engine/pet_prediction.h"
+#include "engine/slot_scores.h"
 
 class QPushButton;
 
@@ -99,8 +100,8 @@ class ExperimentDisplay : public QObject {
   void BuildSlotBoxes();
   void BuildExperimentPanel(int slot);
   // Each returns the widest texts its places must hold.
-  std::vector<FitSample> BuildPetStatsPanel();
-  std::vector<FitSample> BuildPetAttributesPanel();
+  std::vector<FitSample> BuildPetStatsPanel(const PetPanelTexts& strongest);
+  std::vector<FitSample> BuildPetAttributesPanel(const PetPanelTexts& strongest);
   void ConnectControls();
 
   void ResetExperimentButtons();
