@@ -529,6 +529,9 @@ void SlotsTest::DoubleClickOnSlotBoxEmptiesIt() {
     window.Load(Line(QStringLiteral("Full"), Every(500)));
     QVERIFY(window.FillAllFrom(0));
     QVERIFY(window.Text("Label43", 13) != QStringLiteral("0"));
+    // The right button leaves the slot alone.
+    QTest::mouseDClick(window.Box(2)->viewport(), Qt::RightButton, {}, QPoint(4, 4));
+    QCOMPARE(window.Lines(2).first(), QStringLiteral("Full"));
   }
 
   window.DoubleClickBox(2);

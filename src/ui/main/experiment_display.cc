@@ -188,7 +188,8 @@ void SlotBox::dropEvent(QDropEvent* event) {
 }
 void SlotBox::mouseDoubleClickEvent(QMouseEvent* event) {
   QListWidget::mouseDoubleClickEvent(event);
-  emit DoubleClicked();
+  // Like a double-click on a list row, only the left button empties a slot.
+  if (event->button() == Qt::LeftButton) emit DoubleClicked();
 }
 
 template <typename Base>
