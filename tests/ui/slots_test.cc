@@ -64,7 +64,7 @@ QString SlotName(const AppState& state, int slot) {
       state.slot_templates[static_cast<std::size_t>(slot)].name);
 }
 
-// The record whose pet the prediction examples know by heart.
+// A record whose pet is worked out by hand in the prediction examples.
 constexpr StatValues kKnownRecord = {612, 437, 358, 701, 245,
                                      519, 683, 390, 274, 566};
 
