@@ -825,6 +825,9 @@ class UserSession {
     if (told != QLatin1String(asks ? "ask" : "inform")) {
       return QStringLiteral("the save ended with a message of kind '%1'").arg(told);
     }
+    if (Main().windowTitle() != QStringLiteral("Crelix v0.55 [%1]").arg(target)) {
+      return QStringLiteral("caption '%1' after the save").arg(Main().windowTitle());
+    }
     partly_read_ = false;
     files_[target] = content;
     if (!loadable_.contains(target)) loadable_ << target;
