@@ -200,7 +200,10 @@ class UserSession {
     loadable_ << program_.Path(QStringLiteral("missing.txt"));
     WriteBytes(program_.Path(QStringLiteral("plain.txt")), "not a folder");
     for (int i = 1; i <= 3; ++i) save_targets_ << program_.Path(QStringLiteral("saved%1.txt").arg(i));
-    save_targets_ << program_.Path(QStringLiteral("plain.txt/saved.txt"));
+    // Two that cannot be written: a regular file in the place of the
+    // folder, and a folder that does not exist.
+    save_targets_ << program_.Path(QStringLiteral("plain.txt/saved.txt"))
+                  << program_.Path(QStringLiteral("gone/saved.txt"));
   }
 
   // ---- Controls ------------------------------------------------------------
@@ -817,9 +820,14 @@ class UserSession {
       }
       return told == QLatin1String("warn") ? QStringLiteral("a warning without a write") : QString();
     }
-    const bool writable = !target.contains(QLatin1String("plain.txt/"));
+    const bool writable = !target.contains(QLatin1String("plain.txt/")) &&
+                          !target.contains(QLatin1String("gone/"));
     if (!writable) {
       if (told != QLatin1String("warn")) return QStringLiteral("a failed save told nothing");
+      if (ReadBytes(program_.Path(QStringLiteral("plain.txt"))) != "not a folder" ||
+          QFileInfo::exists(program_.Path(QStringLiteral("gone")))) {
+        return QStringLiteral("a failed save changed the folder");
+      }
       return QString();
     }
     if (told != QLatin1String(asks ? "ask" : "inform")) {
