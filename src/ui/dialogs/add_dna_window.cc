@@ -57,10 +57,10 @@ constexpr TwipsRect kSave = {kCaptionLeft, 5370, 1440, 375};
 constexpr TwipsRect kExit = {1680, 5370, 1440, 375};
 constexpr TwipsRect kRefusal = {kCaptionLeft, 5820, 3120, 480};
 
-constexpr int kPreviewCaptionLeft = 3420;
-constexpr int kPreviewCaptionWidth = 1140;
-constexpr int kPreviewValueLeft = 4560;
-constexpr int kPreviewValueWidth = 1080;
+constexpr int kPreviewCaptionLeft = 3390;
+constexpr int kPreviewCaptionWidth = 1110;
+constexpr int kPreviewValueLeft = 4500;
+constexpr int kPreviewValueWidth = 1170;
 constexpr int kLevelValueHeight = 780;  // one line per level equation
 
 constexpr std::array<const char*, kPetRowCount> kPreviewCaptions = {
