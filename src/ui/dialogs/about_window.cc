@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "ui/common/window_keys.h"
 #include "engine/window_texts.h"
 #include "ui/common/app_icon.h"
 #include "ui/main/text_convert.h"
@@ -36,6 +37,7 @@ AboutWindow::AboutWindow(AppState& /*state*/, QWidget* /*main_window*/,
                          QWidget* parent)
     : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("Form4"));
+  AddCloseKeys(this, true);
   setWindowTitle(QStringLiteral("About"));
   setFixedSize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
   BuildControls();

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "ui/common/window_keys.h"
 #include "domain/reference_tables.h"
 #include "engine/preview.h"
 #include "ui/common/always_on_top.h"
@@ -129,6 +130,7 @@ AddDnaWindow::AddDnaWindow(AppState& state, QWidget* main_window,
       main_window_(main_window),
       focus_template_list_(std::move(focus_template_list)) {
   setObjectName(QStringLiteral("Form2"));
+  AddCloseKeys(this, false);
   setWindowTitle(QStringLiteral("Add DNA"));
   // The controls are placed for a small dialog font; the preview panel has
   // no room to spare in the wide window.

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "ui/common/window_keys.h"
 #include "ui/main/twips.h"
 
 namespace crelix::ui {
@@ -60,6 +61,7 @@ OptionsWindow::OptionsWindow(AppState& state, QWidget* /*main_window*/,
                              QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state) {
   setObjectName(QStringLiteral("Form3"));
+  AddCloseKeys(this, true);
   setWindowTitle(QStringLiteral("Options"));
   setFixedSize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
   BuildControls();

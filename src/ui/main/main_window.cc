@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QHeaderView>
 #include <QListWidget>
@@ -273,6 +274,7 @@ void MainWindow::BuildRegions() {
   // The list columns come last.
   BuildTemplateList();
   BuildSlotMenu();
+  BuildKeys();
   ConnectRegions();
   LayoutRegions();
 }
@@ -298,6 +300,9 @@ void MainWindow::BuildToolbar() {
                                           QString::fromLatin1(button.caption));
     action->setObjectName(name);
     action->setEnabled(button.enabled);
+    // The desktop's own keys for the two file commands.
+    if (i == 0) action->setShortcut(QKeySequence::Open);
+    if (i == 1) action->setShortcut(QKeySequence::Save);
     if (button.style == ButtonStyle::kCheck) action->setCheckable(true);
     if (button.style == ButtonStyle::kGroup) {
       action->setCheckable(true);
@@ -327,6 +332,11 @@ void MainWindow::BuildToolbar() {
       tool_button->setPopupMode(QToolButton::MenuButtonPopup);
     }
   }
+}
+
+void MainWindow::BuildKeys() {
+  auto* quit = new QShortcut(QKeySequence::Quit, this);
+  connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
 void MainWindow::BuildPetTree() {
@@ -527,20 +537,24 @@ void MainWindow::ToggleEditorFold() {
 
 // ---- Template list -----------------------------------------------------------
 
-void MainWindow::AddListRow(const ListCells& cells) {
-  TemplateListModel::Cells row;
+std::array<QString, kListColumnCount> MainWindow::ListRow(
+    const ListCells& cells) {
+  std::array<QString, kListColumnCount> row;
   for (std::size_t column = 0; column < cells.size(); ++column) {
     row[column] = FromWindows1252(cells[column]);
   }
-  list_model_->AddRow(row);
+  return row;
 }
 
 void MainWindow::FillTemplateList() {
   list_model_->SetSortingOff();
   list_model_->RemoveAllRows();
+  std::vector<TemplateListModel::Cells> rows;
+  rows.reserve(static_cast<std::size_t>(state_.library.TemplateCount()));
   for (int index = 1; index <= state_.library.TemplateCount(); ++index) {
-    AddListRow(TemplateRowCells(state_.library.At(index), index));
+    rows.push_back(ListRow(TemplateRowCells(state_.library.At(index), index)));
   }
+  list_model_->AddRows(std::move(rows));
   if (state_.list_sorted) {
     list_model_->SortBy(state_.sort_column, list_model_->SortOrder());
   }

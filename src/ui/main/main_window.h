@@ -125,6 +125,7 @@ class MainWindow : public QWidget {
   void BuildToolbar();
   void BuildTemplateList();
   void BuildPetTree();
+  void BuildKeys();
   void ConnectRegions();
 
   void LayoutRegions();
@@ -148,7 +149,8 @@ class MainWindow : public QWidget {
   void OnCellWritten(int column, const QString& text);
   void OnNewTemplate();
   bool SelectFromList();
-  void AddListRow(const ListCells& cells);
+  // The list row of cells made in core.
+  static std::array<QString, kListColumnCount> ListRow(const ListCells& cells);
 
   bool WriteDnaFile(SaveFormat format, const std::vector<int>& order);
   // Writes `bytes` as the whole of the file at `path`; false, with the

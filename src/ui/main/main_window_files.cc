@@ -142,6 +142,7 @@ void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
   LineSplitter splitter;
   std::string line;
   ListCells cells;
+  std::vector<TemplateListModel::Cells> rows;
   int line_number = 0;
   QString stopped;
   QByteArray chunk;
@@ -156,7 +157,7 @@ void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
         stopped = StopReason(stop);
         break;
       }
-      AddListRow(cells);
+      rows.push_back(ListRow(cells));
     }
     if (!stopped.isEmpty() || at_end) break;
     if (bytes_since_line > kLongestLine) {
@@ -180,6 +181,8 @@ void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
     }
   }
   file.close();
+  // Everything read before a stop stays listed.
+  list_model_->AddRows(std::move(rows));
 
   if (!stopped.isEmpty()) {
     ClearSlots(kSlotCount + 1);

@@ -73,6 +73,17 @@ int TemplateListModel::AddRow(const Cells& cells) {
   return row;
 }
 
+void TemplateListModel::AddRows(std::vector<Cells> rows) {
+  if (rows.empty()) return;
+  const int first = rowCount();
+  beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+  for (Cells& cells : rows) rows_.push_back(std::move(cells));
+  endInsertRows();
+  // The rows before were in order: a stable sort puts each added row after
+  // the equal ones, as adding them one by one does.
+  if (sorting_on_) SortRows();
+}
+
 void TemplateListModel::SetCell(int row, int column, const QString& text) {
   if (row < 0 || row >= rowCount() || column < 0 ||
       column >= kListColumnCount) {

@@ -38,6 +38,9 @@ class TemplateListModel : public QAbstractTableModel {
   // Adds a row at the end, or at its sorted place while sorting is on, and
   // returns its 0-based position.
   int AddRow(const Cells& cells);
+  // Adds many rows at once, each where AddRow would have put it, telling the
+  // view only once.
+  void AddRows(std::vector<Cells> rows);
   void SetCell(int row, int column, const QString& text);
   const QString& Cell(int row, int column) const;
 

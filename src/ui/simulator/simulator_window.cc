@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "ui/common/window_keys.h"
 #include "common/always_on_top.h"
 #include "main/text_convert.h"
 #include "main/twips.h"
@@ -128,6 +129,7 @@ SimulatorWindow::SimulatorWindow(AppState& state, QWidget* main_window,
       main_window_(main_window),
       focus_template_list_(std::move(focus_template_list)) {
   setObjectName(QStringLiteral("Form5"));
+  AddCloseKeys(this, true);
   setWindowTitle(QStringLiteral("ExpSim"));
   setFixedSize(TwipsToPixels(layout::kClientWidth),
                TwipsToPixels(layout::kClientHeight));
