@@ -34,7 +34,7 @@ package: setup
 
 # Figures, not verdicts: how long the core takes for the user's actions.
 bench: setup
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCRELIX_BUILD_UI=ON \
 	  -DCRELIX_BUILD_TESTS=OFF -DCRELIX_BUILD_BENCH=ON -DCRELIX_BUILD_TOOLS=ON
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/core_bench

@@ -85,6 +85,15 @@ void BM_FillTemplateList(benchmark::State& state) {
 }
 BENCHMARK(BM_FillTemplateList)->Unit(benchmark::kMillisecond);
 
+// The same without the repaint that follows: what the program itself does.
+void BM_FillTemplateListModelOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    session->window->OnToolbarButton(QStringLiteral("No Sort"));
+  }
+  QApplication::processEvents();
+}
+BENCHMARK(BM_FillTemplateListModelOnly)->Unit(benchmark::kMillisecond);
+
 void BM_HeaderSort(benchmark::State& state) {
   QHeaderView* header = session->Find<QTreeView>("ListView1")->header();
   int column = 2;
@@ -109,10 +118,10 @@ void BM_SendToSlot(benchmark::State& state) {
 BENCHMARK(BM_SendToSlot)->Unit(benchmark::kMillisecond);
 
 void BM_ToggleCategory(benchmark::State& state) {
-  const char* slots[] = {"m_phys", "m_prow", "m_ment", "m_psych", "m_aggro"};
+  const char* items[] = {"m_phys", "m_prow", "m_ment", "m_psych", "m_aggro"};
   for (int slot = 0; slot < 5; ++slot) {
     session->state.library.Select(slot + 1, slot + 1);
-    session->Find<QAction>(slots[slot])->trigger();
+    session->Find<QAction>(items[slot])->trigger();
   }
   auto* toggle = session->Find<QAbstractButton>("Command2_0");
   for (auto _ : state) {
