@@ -35,6 +35,11 @@ enum Category : int {
 
 using Stats = std::array<std::int16_t, kStatCount>;
 
+// The lowest stat a DNA file line can hold and load again: a stat's field
+// holds at most five characters, so "-10000" would save but not load. The
+// windows store nothing lower.
+inline constexpr int kLowestStoredStat = -9999;
+
 constexpr int FirstStatOf(int category) { return 2 * category; }
 constexpr int SecondStatOf(int category) { return 2 * category + 1; }
 

@@ -34,8 +34,8 @@ AddDnaRead ReadAddDnaInput(const AddDnaInput& input) {
   for (int s = 0; s < kStatCount; ++s) {
     const std::optional<std::int16_t> value =
         ReadInt16(input.fields[static_cast<std::size_t>(s)]);
-    if (!value || *value < kAddDnaLowestStat) {
-      return {std::nullopt, OutOfRange(s, kAddDnaLowestStat)};
+    if (!value || *value < kLowestStoredStat) {
+      return {std::nullopt, OutOfRange(s, kLowestStoredStat)};
     }
     tmpl.stats[static_cast<std::size_t>(s)] = *value;
   }

@@ -41,10 +41,6 @@ inline constexpr int kAddDnaUnknownQualityEntry = 7;
 // Planet entries are the editor's: "Any" first, then the planets in the
 // order of PlanetNames.
 
-// The lowest stat a DNA file line can hold and load again: its field holds
-// at most five characters.
-inline constexpr int kAddDnaLowestStat = -9999;
-
 // What the window hands over at "Save".
 struct AddDnaInput {
   // Fields 0 to 9 the stats, 10 the name in Windows-1252 bytes, 11 the level.

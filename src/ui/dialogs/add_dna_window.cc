@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QValidator>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "ui/common/name_validator.h"
 #include "ui/common/window_keys.h"
 #include "domain/reference_tables.h"
 #include "engine/preview.h"
@@ -77,23 +77,6 @@ QString IndexedName(const char* base, std::size_t index) {
   return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(index);
 }
 
-// The name field takes only what a DNA file line can hold: a comma would
-// split the name, a line break would end the line, and a character without a
-// Windows-1252 byte would be changed by saving.
-class NameFieldValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-
-  State validate(QString& input, int& /*pos*/) const override {
-    for (const char32_t c : input.toStdU32String()) {
-      if (c == U',' || c == U'\r' || c == U'\n' ||
-          !EncodeWindows1252(c).has_value()) {
-        return Invalid;
-      }
-    }
-    return Acceptable;
-  }
-};
 
 template <std::size_t N>
 void FillPickList(QComboBox* list, const std::array<std::string_view, N>& items) {
@@ -152,7 +135,7 @@ void AddDnaWindow::BuildControls() {
     const bool wide = f == kAddDnaNameField;
     Place(field, {kFieldLeft, RowTop(row), wide ? kWideFieldWidth : kFieldWidth,
                   kRowHeight});
-    if (wide) field->setValidator(new NameFieldValidator(field));
+    if (wide) field->setValidator(new TemplateNameValidator(field));
     fields_[f] = field;
     connect(field, &AddDnaField::Entered, this,
             [this, row] { FieldEntered(row); });

@@ -3,11 +3,10 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QValidator>
 
+#include "ui/common/name_validator.h"
 #include "domain/reference_tables.h"
 #include "engine/window_texts.h"
-#include "files/windows1252.h"
 #include "ui/main/controls.h"
 #include "ui/main/layout_table.h"
 #include "ui/main/text_convert.h"
@@ -19,28 +18,6 @@ constexpr std::array<const char*, 12> kBoxCaptions = {
     "Hardiness:", "Fortitude:",     "Dexterity:", "Endurance:",
     "Intellect:", "Cleverness:",    "Dependability:", "Courage:",
     "Fierceness:", "Power:",        "Name:",      "Level:"};
-
-// A stat's file field holds at most five characters, so "-10000" could be
-// saved but not loaded again.
-constexpr int kLowestStat = -9999;
-
-// The name box takes only what a DNA file line can hold: a comma would split
-// the name into two fields, a line break would end the line, and a character
-// without a Windows-1252 byte would be changed by saving.
-class NameValidator : public QValidator {
- public:
-  using QValidator::QValidator;
-
-  State validate(QString& input, int& /*pos*/) const override {
-    for (const char32_t c : input.toStdU32String()) {
-      if (c == U',' || c == U'\r' || c == U'\n' ||
-          !EncodeWindows1252(c).has_value()) {
-        return Invalid;
-      }
-    }
-    return Acceptable;
-  }
-};
 
 void Place(QWidget* widget, const TwipsRect& rect) {
   widget->setGeometry(ToPixels(rect));
@@ -102,7 +79,7 @@ void TemplateEditor::BuildControls() {
       if (box == kLevelBox) edit->setText(QStringLiteral("0"));
     }
   }
-  boxes_[kNameBox]->setValidator(new NameValidator(boxes_[kNameBox]));
+  boxes_[kNameBox]->setValidator(new TemplateNameValidator(boxes_[kNameBox]));
 
   planet_list_ = new PickList(this);
   planet_list_->setObjectName(QStringLiteral("Combo2"));
@@ -204,7 +181,7 @@ bool TemplateEditor::CommitEditorField(int box) {
     emit CellWritten(kColLevel, FromAscii(EditorCell(*value)));
     return true;
   }
-  if (*value < kLowestStat) return false;
+  if (*value < kLowestStoredStat) return false;
   tmpl.stats[static_cast<std::size_t>(box)] = *value;
   emit CellWritten(kColFirstStat + box, FromAscii(EditorCell(*value)));
   return true;
