@@ -31,4 +31,12 @@ void SetAlwaysOnTop(QWidget* window, bool on) {
   }
 }
 
+void BringToFront(QWidget* window) {
+  if (window->isMinimized()) {
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  }
+  window->raise();
+  window->activateWindow();
+}
+
 }  // namespace crelix::ui

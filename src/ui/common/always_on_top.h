@@ -10,4 +10,8 @@ namespace crelix::ui {
 // it. Used by "Always on top" of the simulator and of the Add DNA window.
 void SetAlwaysOnTop(QWidget* window, bool on);
 
+// A window opened again while it is open: it is not loaded again, only
+// brought to the front (out of the task bar if minimised) with the focus.
+void BringToFront(QWidget* window);
+
 }  // namespace crelix::ui

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "ui/common/always_on_top.h"
 #include "ui/common/window_keys.h"
 #include "engine/window_texts.h"
 #include "ui/common/app_icon.h"
@@ -91,8 +92,7 @@ void AboutWindow::BuildControls() {
 
 void AboutWindow::Open() {
   if (isVisible()) {
-    raise();
-    activateWindow();
+    BringToFront(this);
     return;
   }
   Load();

@@ -209,8 +209,7 @@ void AddDnaWindow::BuildControls() {
 
 void AddDnaWindow::Open() {
   if (isVisible()) {
-    raise();
-    activateWindow();
+    BringToFront(this);
     return;
   }
   Load();

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "ui/common/always_on_top.h"
 #include "ui/common/window_keys.h"
 #include "ui/main/twips.h"
 
@@ -115,8 +116,7 @@ void OptionsWindow::BuildControls() {
 
 void OptionsWindow::Open() {
   if (isVisible()) {
-    raise();
-    activateWindow();
+    BringToFront(this);
     return;
   }
   Load();

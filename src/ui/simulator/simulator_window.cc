@@ -247,9 +247,7 @@ void SimulatorWindow::SetResetEnabled(bool enabled) {
 
 void SimulatorWindow::Open() {
   if (isVisible()) {
-    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
+    BringToFront(this);
     return;
   }
   Load();
