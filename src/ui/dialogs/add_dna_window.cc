@@ -15,6 +15,7 @@
 #include "domain/reference_tables.h"
 #include "engine/preview.h"
 #include "ui/common/always_on_top.h"
+#include "ui/common/clickable_label.h"
 #include "ui/dialogs/dialog_controls.h"
 #include "ui/main/text_convert.h"
 #include "ui/main/twips.h"
@@ -184,12 +185,12 @@ void AddDnaWindow::BuildControls() {
   refusal_->setStyleSheet(QStringLiteral("color: #b00000;"));
   Place(refusal_, kRefusal);
 
-  preview_toggle_ = new PreviewToggle(QStringLiteral(">>"), this);
+  preview_toggle_ = new ClickableLabel(QStringLiteral(">>"), this);
   preview_toggle_->setObjectName(QStringLiteral("Label1"));
   preview_toggle_->setCursor(Qt::PointingHandCursor);
   preview_toggle_->setToolTip(QStringLiteral("Show or hide the preview"));
   Place(preview_toggle_, kPreviewToggle);
-  connect(preview_toggle_, &PreviewToggle::Clicked, this,
+  connect(preview_toggle_, &ClickableLabel::Clicked, this,
           &AddDnaWindow::TogglePreview);
 
   for (std::size_t r = 0; r < preview_values_.size(); ++r) {

@@ -18,7 +18,7 @@ class QRadioButton;
 namespace crelix::ui {
 
 class AddDnaField;
-class PreviewToggle;
+class ClickableLabel;
 
 // The Add DNA window (Form2): new templates are typed in one after the other
 // and appended to the library, with a live preview of the pet each one alone
@@ -71,7 +71,7 @@ class AddDnaWindow : public QWidget {
   QPushButton* save_ = nullptr;        // Command4
   QPushButton* exit_ = nullptr;        // Command1
   QCheckBox* always_on_top_ = nullptr; // Check1
-  PreviewToggle* preview_toggle_ = nullptr;  // Label1
+  ClickableLabel* preview_toggle_ = nullptr;  // Label1
   QLabel* refusal_ = nullptr;  // why the last "Save" stored nothing
   std::array<QLabel*, kPetRowCount> preview_values_{};  // Label23
 };

@@ -39,11 +39,4 @@ void AddDnaField::mousePressEvent(QMouseEvent* event) {
   }
 }
 
-void PreviewToggle::mouseReleaseEvent(QMouseEvent* event) {
-  QLabel::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->pos())) {
-    emit Clicked();
-  }
-}
-
 }  // namespace crelix::ui

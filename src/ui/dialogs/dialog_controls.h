@@ -29,18 +29,5 @@ class AddDnaField : public QLineEdit {
   bool select_on_press_ = false;
 };
 
-// The Add DNA window's ">>": a caption that acts on a click.
-class PreviewToggle : public QLabel {
-  Q_OBJECT
-
- public:
-  using QLabel::QLabel;
-
- signals:
-  void Clicked();
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
-};
 
 }  // namespace crelix::ui

@@ -6,13 +6,6 @@
 
 namespace crelix::ui {
 
-void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
-  QLabel::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    emit Clicked();
-  }
-}
-
 bool LeavesControl(Qt::FocusReason reason) {
   return reason != Qt::ActiveWindowFocusReason &&
          reason != Qt::PopupFocusReason;

@@ -4,21 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "ui/common/clickable_label.h"
+
 namespace crelix::ui {
-
-// A caption that acts on a click: the slot captions and the fold handles.
-class ClickableLabel : public QLabel {
-  Q_OBJECT
-
- public:
-  using QLabel::QLabel;
-
- signals:
-  void Clicked();
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
-};
 
 // Whether a lost focus counts as the user leaving the control: switching to
 // another program or opening the control's own drop-down does not.
