@@ -5,7 +5,7 @@
 # lists once and installs the missing ones.
 set -eu
 
-PACKAGES="g++ cmake ninja-build make pkg-config dpkg-dev qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev"
+PACKAGES="g++ cmake ninja-build make pkg-config dpkg-dev qt6-base-dev fonts-dejavu-core libgl-dev libgtest-dev libgmock-dev libbenchmark-dev"
 
 missing=""
 for pkg in $PACKAGES "$@"; do
