@@ -599,5 +599,21 @@ TEST_F(DnaFileLoad, BinaryAndHugeFilesNeverCrash) {
   EXPECT_EQ(full.TemplateCount(), 500);
 }
 
+TEST(DnaFile, EveryStopIsToldApart) {
+  const std::pair<LineStop, std::string> cases[] = {
+      {LineStop::kNone, ""},
+      {LineStop::kTooFewFields, "fewer than eleven fields"},
+      {LineStop::kStatTextTooLong, "a stat field longer than five characters"},
+      {LineStop::kOutOfRange, "a number too large for its field"},
+      {LineStop::kPlanetOutsideTable, "a planet outside 0 to 11"},
+      {LineStop::kOriginOutsideTable, "an origin other than 0 or 1"},
+      {LineStop::kQualityOutsideTable, "a quality outside the table"},
+      {LineStop::kLibraryFull, "the library is full (500 templates)"},
+  };
+  for (const auto& [stop, text] : cases) {
+    EXPECT_EQ(LineStopText(stop), text) << StopName(stop);
+  }
+}
+
 }  // namespace
 }  // namespace crelix

@@ -155,6 +155,29 @@ std::string CommonFields(const DnaTemplate& tmpl) {
 
 }  // namespace
 
+std::string LineStopText(LineStop stop) {
+  switch (stop) {
+    case LineStop::kNone:
+      break;
+    case LineStop::kTooFewFields:
+      return "fewer than eleven fields";
+    case LineStop::kStatTextTooLong:
+      return "a stat field longer than five characters";
+    case LineStop::kOutOfRange:
+      return "a number too large for its field";
+    case LineStop::kPlanetOutsideTable:
+      return "a planet outside 0 to 11";
+    case LineStop::kOriginOutsideTable:
+      return "an origin other than 0 or 1";
+    case LineStop::kQualityOutsideTable:
+      return "a quality outside the table";
+    case LineStop::kLibraryFull:
+      return "the library is full (" + FormatInt(TemplateLibrary::kCapacity) +
+             " templates)";
+  }
+  return {};
+}
+
 ParsedLine ParseDnaLine(std::string_view line, int index) {
   const Fields fields = SplitFields(line);
   if (fields.count < kMinFields) {

@@ -27,6 +27,10 @@ enum class LineStop {
   kLibraryFull,          // the library already holds 500 templates
 };
 
+// What stopped a load, as the status line tells it: "fewer than eleven
+// fields". Empty for kNone.
+std::string LineStopText(LineStop stop);
+
 // The texts of one template-list row, by column (kColIndex ... kColQuality).
 using ListCells = std::array<std::string, kListColumnCount>;
 

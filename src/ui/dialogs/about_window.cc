@@ -27,10 +27,6 @@ constexpr TwipsRect kWhoCares = {3840, 3600, 1440, 435};
 
 constexpr int kPictureSide = 48;  // pixels
 
-void Place(QWidget* widget, const TwipsRect& rect) {
-  widget->setGeometry(ToPixels(rect));
-}
-
 }  // namespace
 
 AboutWindow::AboutWindow(AppState& /*state*/, QWidget* /*main_window*/,

@@ -70,10 +70,6 @@ constexpr std::array<const char*, kPetRowCount> kPreviewCaptions = {
     "Defense:",      "State Resist:",  "Critical hit:", "Critical save:",
     "Aggro bonus:",  "Damage:",        "Level:"};
 
-void Place(QWidget* widget, const TwipsRect& rect) {
-  widget->setGeometry(ToPixels(rect));
-}
-
 QString IndexedName(const char* base, std::size_t index) {
   return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(index);
 }

@@ -51,10 +51,6 @@ constexpr TwipsRect kExpNumber = {4680, 3060, 600, 285};
 constexpr TwipsRect kSave = {1320, 3660, 1335, 435};
 constexpr TwipsRect kCancel = {2880, 3660, 1335, 435};
 
-void Place(QWidget* widget, const TwipsRect& rect) {
-  widget->setGeometry(ToPixels(rect));
-}
-
 }  // namespace
 
 OptionsWindow::OptionsWindow(AppState& state, QWidget* /*main_window*/,

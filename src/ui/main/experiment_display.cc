@@ -33,10 +33,6 @@ namespace {
 
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
-void Place(QWidget* widget, const TwipsRect& rect) {
-  widget->setGeometry(ToPixels(rect));
-}
-
 // Inside an experiment panel (1935 x 855).
 constexpr TwipsRect kExpCaption = {60, 60, 405, 255};
 constexpr TwipsRect kExpPercentage = {480, 60, 960, 255};

@@ -87,10 +87,6 @@ const QString kDnaViewCaption = QStringLiteral("DNA View");
 const QString kPetViewCaption = QStringLiteral("Pet View");
 const QString kFreshTemplateName = QStringLiteral("New DNA");
 
-void Place(QWidget* widget, const TwipsRect& rect) {
-  widget->setGeometry(ToPixels(rect));
-}
-
 void SetHeightTwips(QWidget* widget, int twips) {
   widget->resize(widget->width(), TwipsToPixels(twips));
 }

@@ -36,29 +36,6 @@ constexpr qint64 kReadChunk = 64 * 1024;
 // say) stops here instead of being read into memory whole.
 constexpr qint64 kLongestLine = 1024 * 1024;
 
-QString StopReason(LineStop stop) {
-  switch (stop) {
-    case LineStop::kNone:
-      break;
-    case LineStop::kTooFewFields:
-      return QStringLiteral("fewer than eleven fields");
-    case LineStop::kStatTextTooLong:
-      return QStringLiteral("a stat field longer than five characters");
-    case LineStop::kOutOfRange:
-      return QStringLiteral("a number too large for its field");
-    case LineStop::kPlanetOutsideTable:
-      return QStringLiteral("a planet outside 0 to 11");
-    case LineStop::kOriginOutsideTable:
-      return QStringLiteral("an origin other than 0 or 1");
-    case LineStop::kQualityOutsideTable:
-      return QStringLiteral("a quality outside the table");
-    case LineStop::kLibraryFull:
-      return QStringLiteral("the library is full (%1 templates)")
-          .arg(TemplateLibrary::kCapacity);
-  }
-  return QString();
-}
-
 class SaveFileSink : public FileSink {
  public:
   explicit SaveFileSink(const QString& path) : file_(path) {}
@@ -154,7 +131,7 @@ void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
       bytes_since_line = 0;
       const LineStop stop = loader.AddLine(line, &cells);
       if (stop != LineStop::kNone) {
-        stopped = StopReason(stop);
+        stopped = FromAscii(LineStopText(stop));
         break;
       }
       rows.push_back(ListRow(cells));

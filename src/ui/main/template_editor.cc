@@ -19,10 +19,6 @@ constexpr std::array<const char*, 12> kBoxCaptions = {
     "Intellect:", "Cleverness:",    "Dependability:", "Courage:",
     "Fierceness:", "Power:",        "Name:",      "Level:"};
 
-void Place(QWidget* widget, const TwipsRect& rect) {
-  widget->setGeometry(ToPixels(rect));
-}
-
 template <std::size_t N>
 void FillPickList(PickList* list, const std::array<std::string_view, N>& items) {
   list->setEditable(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +29,11 @@ struct TwipsRect {
 inline QRect ToPixels(const TwipsRect& r) {
   return QRect(TwipsToPixels(r.left), TwipsToPixels(r.top),
                TwipsToPixels(r.width), TwipsToPixels(r.height));
+}
+
+// Puts a control at its place in twips of its parent.
+inline void Place(QWidget* widget, const TwipsRect& rect) {
+  widget->setGeometry(ToPixels(rect));
 }
 
 }  // namespace crelix::ui

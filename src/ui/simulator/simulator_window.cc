@@ -108,10 +108,6 @@ QString IndexedName(const char* base, int index) {
   return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(index);
 }
 
-void Place(QWidget* widget, const TwipsRect& rect) {
-  widget->setGeometry(ToPixels(rect));
-}
-
 QLabel* AddLabel(QWidget* parent, const QString& text, const TwipsRect& rect) {
   auto* label = new QLabel(text, parent);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
