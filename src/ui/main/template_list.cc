@@ -1,7 +1,9 @@
 #include "ui/main/template_list.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <algorithm>
 #include <numeric>
 
@@ -157,7 +159,104 @@ Qt::ItemFlags TemplateListModel::flags(const QModelIndex& index) const {
   return flags;
 }
 
+namespace {
+
+// Past this many texts the painter starts its store afresh: a list of 500
+// templates shows far fewer different cell texts than this at any time.
+constexpr qsizetype kMaxLaidTexts = 4096;
+
+}  // namespace
+
+TemplateCellPainter::TemplateCellPainter(QObject* parent)
+    : QStyledItemDelegate(parent) {}
+
+const TemplateCellPainter::Laid& TemplateCellPainter::Layout(
+    const QString& text, int width, const QFontMetrics& metrics) const {
+  const auto lay = [this](const QString& shown) {
+    Laid laid;
+    laid.text.setText(shown);
+    laid.text.setTextFormat(Qt::PlainText);
+    laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.text.prepare(QTransform(), font_);
+    laid.width = laid.text.size().width();
+    return laid;
+  };
+  if (whole_.size() + cut_.size() > kMaxLaidTexts) {
+    whole_.clear();
+    cut_.clear();
+  }
+  auto whole = whole_.constFind(text);
+  if (whole == whole_.constEnd()) whole = whole_.insert(text, lay(text));
+  if (whole->width <= width) return *whole;
+
+  const QString key = text + QChar(0) + QString::number(width);
+  auto cut = cut_.constFind(key);
+  if (cut == cut_.constEnd()) {
+    cut = cut_.insert(key, lay(metrics.elidedText(text, Qt::ElideRight, width)));
+  }
+  return *cut;
+}
+
+void TemplateCellPainter::paint(QPainter* painter,
+                                const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+  QStyleOptionViewItem cell = option;
+  initStyleOption(&cell, index);
+  // The focus frame and anything beyond plain text go the style's own way.
+  if ((cell.state & (QStyle::State_HasFocus | QStyle::State_Editing)) ||
+      !cell.icon.isNull() ||
+      cell.features.testFlag(QStyleOptionViewItem::HasCheckIndicator) ||
+      cell.features.testFlag(QStyleOptionViewItem::WrapText)) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  const QWidget* widget = cell.widget;
+  QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+  style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+  if (cell.text.isEmpty()) return;
+
+  if (cell.font != font_ || cell.font.resolveMask() != font_.resolveMask()) {
+    font_ = cell.font;
+    whole_.clear();
+    cut_.clear();
+  }
+  QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled)
+                                   ? QPalette::Normal
+                                   : QPalette::Disabled;
+  if (group == QPalette::Normal && !(cell.state & QStyle::State_Active)) {
+    group = QPalette::Inactive;
+  }
+  const int margin =
+      style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+  const QRect room = cell.rect.adjusted(margin, 0, -margin, 0);
+  if (room.width() <= 0) return;
+  const Laid& laid = Layout(cell.text, room.width(), cell.fontMetrics);
+  // Placed as the style places a laid-out line: the box one line high, the
+  // line inside it at its exact width.
+  const QRect line = QStyle::alignedRect(
+      cell.direction, cell.displayAlignment,
+      QSize(room.width(), cell.fontMetrics.height()), room);
+  const Qt::Alignment across =
+      QStyle::visualAlignment(cell.direction, cell.displayAlignment);
+  qreal x = line.left();
+  if (across & Qt::AlignRight) {
+    x += line.width() - laid.width;
+  } else if (across & Qt::AlignHCenter) {
+    x += (line.width() - laid.width) / 2;
+  }
+
+  painter->save();
+  painter->setClipRect(cell.rect);
+  painter->setFont(font_);
+  painter->setPen(cell.palette.color(group, (cell.state & QStyle::State_Selected)
+                                                ? QPalette::HighlightedText
+                                                : QPalette::Text));
+  painter->drawStaticText(QPointF(x, line.top()), laid.text);
+  painter->restore();
+}
+
 TemplateListView::TemplateListView(QWidget* parent) : QTreeView(parent) {
+  setItemDelegate(new TemplateCellPainter(this));
   setDragEnabled(true);
   setDragDropMode(QAbstractItemView::DragOnly);
   setRootIsDecorated(false);

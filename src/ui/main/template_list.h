@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <array>
 #include <vector>
@@ -63,6 +67,31 @@ class TemplateListModel : public QAbstractTableModel {
   int sort_key_ = 0;
   Qt::SortOrder sort_order_ = Qt::AscendingOrder;
   bool sorting_on_ = false;
+};
+
+// Paints the list's cells as the style would, but keeps each cell text's
+// laid-out glyphs, so that a repaint of the full list does not shape the
+// same few hundred numbers again and again.
+class TemplateCellPainter : public QStyledItemDelegate {
+ public:
+  explicit TemplateCellPainter(QObject* parent = nullptr);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+
+ private:
+  struct Laid {
+    QStaticText text;
+    qreal width = 0;
+  };
+  // The text as it fits in `width` pixels, cut with an ellipsis where it
+  // does not.
+  const Laid& Layout(const QString& text, int width,
+                     const QFontMetrics& metrics) const;
+
+  mutable QFont font_;
+  mutable QHash<QString, Laid> whole_;
+  mutable QHash<QString, Laid> cut_;
 };
 
 // The template list's view. It reports mouse presses and releases once the

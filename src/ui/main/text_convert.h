@@ -15,8 +15,20 @@ namespace crelix::ui {
 // made from file lines are Windows-1252 bytes; every other core text is
 // plain ASCII; file paths are the file system's own bytes.
 
+// Windows-1252 is Latin-1 but for the bytes 0x80 to 0x9F, and every one of
+// its characters fits one UTF-16 unit: the list's cells cross here by the
+// thousand, so only those bytes are looked up.
 inline QString FromWindows1252(std::string_view bytes) {
-  return QString::fromStdU32String(DecodeWindows1252(bytes));
+  QString text =
+      QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QChar* out = nullptr;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80 || byte > 0x9F) continue;
+    if (out == nullptr) out = text.data();
+    out[i] = QChar(static_cast<char16_t>(DecodeWindows1252(byte)));
+  }
+  return text;
 }
 
 // nullopt when the text holds a character that Windows-1252 cannot store.
