@@ -544,13 +544,12 @@ std::array<QString, kListColumnCount> MainWindow::ListRow(
 
 void MainWindow::FillTemplateList() {
   list_model_->SetSortingOff();
-  list_model_->RemoveAllRows();
   std::vector<TemplateListModel::Cells> rows;
   rows.reserve(static_cast<std::size_t>(state_.library.TemplateCount()));
   for (int index = 1; index <= state_.library.TemplateCount(); ++index) {
     rows.push_back(ListRow(TemplateRowCells(state_.library.At(index), index)));
   }
-  list_model_->AddRows(std::move(rows));
+  list_model_->ReplaceRows(std::move(rows));
   if (state_.list_sorted) {
     list_model_->SortBy(state_.sort_column, list_model_->SortOrder());
   }

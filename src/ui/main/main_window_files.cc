@@ -115,7 +115,6 @@ void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
   }
 
   DnaLoader loader(state_.library, replace);
-  if (replace) list_model_->RemoveAllRows();
   LineSplitter splitter;
   std::string line;
   ListCells cells;
@@ -159,7 +158,11 @@ void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
   }
   file.close();
   // Everything read before a stop stays listed.
-  list_model_->AddRows(std::move(rows));
+  if (replace) {
+    list_model_->ReplaceRows(std::move(rows));
+  } else {
+    list_model_->AddRows(std::move(rows));
+  }
 
   if (!stopped.isEmpty()) {
     ClearSlots(kSlotCount + 1);

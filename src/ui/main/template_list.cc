@@ -55,10 +55,13 @@ QVariant TemplateListModel::headerData(int section,
   return {};
 }
 
-void TemplateListModel::RemoveAllRows() {
+void TemplateListModel::ReplaceRows(std::vector<Cells> rows) {
+  // One reset: emptying the list first and filling it after would hide the
+  // scroll bar, lay the view out for no rows and then lay it out again.
   beginResetModel();
-  rows_.clear();
+  rows_ = std::move(rows);
   endResetModel();
+  if (sorting_on_) SortRows();
 }
 
 int TemplateListModel::AddRow(const Cells& cells) {

@@ -38,7 +38,8 @@ class TemplateListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role) const override;
 
-  void RemoveAllRows();
+  // Puts these rows in place of all rows, in order while sorting is on.
+  void ReplaceRows(std::vector<Cells> rows);
   // Adds a row at the end, or at its sorted place while sorting is on, and
   // returns its 0-based position.
   int AddRow(const Cells& cells);
