@@ -19,6 +19,7 @@
 #include "domain/reference_tables.h"
 #include "engine/window_texts.h"
 #include "files/numbers.h"
+#include "ui/common/lazy_icon.h"
 #include "ui/dialogs/about_window.h"
 #include "ui/dialogs/add_dna_window.h"
 #include "ui/dialogs/options_window.h"
@@ -292,7 +293,7 @@ void MainWindow::BuildToolbar() {
       toolbar_->addSeparator()->setObjectName(name);
       continue;
     }
-    QAction* action = toolbar_->addAction(style()->standardIcon(button.image),
+    QAction* action = toolbar_->addAction(LazyStandardIcon(button.image),
                                           QString::fromLatin1(button.caption));
     action->setObjectName(name);
     action->setEnabled(button.enabled);
