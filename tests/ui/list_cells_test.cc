@@ -18,11 +18,22 @@ namespace {
 // long name in a narrow column, and a stat after it.
 struct SmallList {
   TemplateListModel model;
-  TemplateListView view;
+  std::unique_ptr<QTreeView> list;
+  QTreeView& view;
 
-  // `style_painted`: the cells painted by the style itself, for comparison.
-  explicit SmallList(int point_size = 8, bool style_painted = false) {
-    if (style_painted) view.setItemDelegate(new QStyledItemDelegate(&view));
+  // `plain`: a plain tree view set up as the list is, painted by the
+  // application's style alone, for comparison.
+  explicit SmallList(int point_size = 8, bool plain = false)
+      : list(plain ? std::make_unique<QTreeView>()
+                   : std::make_unique<TemplateListView>()),
+        view(*list) {
+    if (plain) {
+      view.setRootIsDecorated(false);
+      view.setUniformRowHeights(true);
+      view.setAllColumnsShowFocus(true);
+      view.setSelectionBehavior(QAbstractItemView::SelectRows);
+      view.header()->setMinimumSectionSize(0);
+    }
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(point_size);
     view.setFont(font);
@@ -79,7 +90,7 @@ void ListCellsTest::EveryByteBecomesItsCharacter() {
 // exact right-aligned place, a selected row, a disabled list.
 void ListCellsTest::CellsLookAsTheStylePaintsThem() {
   SmallList ours;
-  SmallList reference(8, true);
+  SmallList reference(8, /*plain=*/true);
   QCOMPARE(ours.Picture(), reference.Picture());
   for (SmallList* list : {&ours, &reference}) {
     list->view.selectionModel()->select(

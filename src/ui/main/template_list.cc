@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <algorithm>
 #include <numeric>
 
@@ -168,6 +169,25 @@ namespace {
 // templates shows far fewer different cell texts than this at any time.
 constexpr qsizetype kMaxLaidTexts = 4096;
 
+// The application's style, but for the ground of a row's cells: the view
+// asks for it cell by cell before the cell itself is painted, and a row that
+// is neither selected nor an alternate one has none.
+class ListStyle : public QProxyStyle {
+ public:
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                     QPainter* painter, const QWidget* widget) const override {
+    if (element == PE_PanelItemViewRow) {
+      const auto* row = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+      if (row != nullptr && !(row->state & State_Selected) &&
+          !row->features.testFlag(QStyleOptionViewItem::Alternate) &&
+          row->backgroundBrush.style() == Qt::NoBrush) {
+        return;
+      }
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+};
+
 }  // namespace
 
 TemplateCellPainter::TemplateCellPainter(QObject* parent)
@@ -215,7 +235,12 @@ void TemplateCellPainter::paint(QPainter* painter,
   }
   const QWidget* widget = cell.widget;
   QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-  style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+  // The style's cell ground is the selection's colour or the cell's own
+  // brush; a plain cell has none to paint.
+  if ((cell.state & QStyle::State_Selected) ||
+      cell.backgroundBrush.style() != Qt::NoBrush) {
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+  }
   if (cell.text.isEmpty()) return;
 
   if (cell.font != font_ || cell.font.resolveMask() != font_.resolveMask()) {
@@ -248,18 +273,24 @@ void TemplateCellPainter::paint(QPainter* painter,
     x += (line.width() - laid.width) / 2;
   }
 
-  painter->save();
-  painter->setClipRect(cell.rect);
+  // The laid-out text fits its room, cut where it had to be, so it needs no
+  // clipping; the pen and font are given back as they were found.
+  const QPen pen = painter->pen();
+  const QFont font = painter->font();
   painter->setFont(font_);
   painter->setPen(cell.palette.color(group, (cell.state & QStyle::State_Selected)
                                                 ? QPalette::HighlightedText
                                                 : QPalette::Text));
   painter->drawStaticText(QPointF(x, line.top()), laid.text);
-  painter->restore();
+  painter->setPen(pen);
+  painter->setFont(font);
 }
 
 TemplateListView::TemplateListView(QWidget* parent) : QTreeView(parent) {
   setItemDelegate(new TemplateCellPainter(this));
+  auto* style = new ListStyle;
+  style->setParent(this);
+  setStyle(style);
   setDragEnabled(true);
   setDragDropMode(QAbstractItemView::DragOnly);
   setRootIsDecorated(false);
