@@ -31,10 +31,7 @@ QVariant TemplateListModel::data(const QModelIndex& index, int role) const {
                 [static_cast<std::size_t>(index.column())];
   }
   if (role == Qt::TextAlignmentRole) {
-    const bool right =
-        kListColumns[static_cast<std::size_t>(index.column())].right_aligned;
-    return QVariant::fromValue(Qt::AlignVCenter |
-                               (right ? Qt::AlignRight : Qt::AlignLeft));
+    return QVariant::fromValue(CellAlignment(index.column()));
   }
   return {};
 }
@@ -49,11 +46,14 @@ QVariant TemplateListModel::headerData(int section,
   const ListColumn& column = kListColumns[static_cast<std::size_t>(section)];
   if (role == Qt::DisplayRole) return FromAscii(column.caption);
   if (role == Qt::TextAlignmentRole) {
-    return QVariant::fromValue(Qt::AlignVCenter | (column.right_aligned
-                                                       ? Qt::AlignRight
-                                                       : Qt::AlignLeft));
+    return QVariant::fromValue(CellAlignment(section));
   }
   return {};
+}
+
+Qt::Alignment TemplateListModel::CellAlignment(int column) {
+  const bool right = kListColumns[static_cast<std::size_t>(column)].right_aligned;
+  return Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft);
 }
 
 void TemplateListModel::ReplaceRows(std::vector<Cells> rows) {
@@ -223,49 +223,38 @@ const TemplateCellPainter::Laid& TemplateCellPainter::Layout(
 void TemplateCellPainter::paint(QPainter* painter,
                                 const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
-  QStyleOptionViewItem cell = option;
-  initStyleOption(&cell, index);
-  // The focus frame and anything beyond plain text go the style's own way.
-  if ((cell.state & (QStyle::State_HasFocus | QStyle::State_Editing)) ||
-      !cell.icon.isNull() ||
-      cell.features.testFlag(QStyleOptionViewItem::HasCheckIndicator) ||
-      cell.features.testFlag(QStyleOptionViewItem::WrapText)) {
+  // A selected cell, the focus frame, and any list but the template list
+  // go the style's own way; the template list's cells hold nothing but text.
+  const auto* list = qobject_cast<const TemplateListModel*>(index.model());
+  if (list == nullptr ||
+      (option.state & (QStyle::State_Selected | QStyle::State_HasFocus |
+                       QStyle::State_Editing)) ||
+      option.backgroundBrush.style() != Qt::NoBrush) {
     QStyledItemDelegate::paint(painter, option, index);
     return;
   }
-  const QWidget* widget = cell.widget;
-  QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-  // The style's cell ground is the selection's colour or the cell's own
-  // brush; a plain cell has none to paint.
-  if ((cell.state & QStyle::State_Selected) ||
-      cell.backgroundBrush.style() != Qt::NoBrush) {
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
-  }
-  if (cell.text.isEmpty()) return;
+  const QString& text = list->Cell(index.row(), index.column());
+  if (text.isEmpty()) return;
+  const QWidget* widget = option.widget;
+  const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+  const int margin =
+      style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+  const QRect room = option.rect.adjusted(margin, 0, -margin, 0);
+  if (room.width() <= 0) return;
 
-  if (cell.font != font_ || cell.font.resolveMask() != font_.resolveMask()) {
-    font_ = cell.font;
+  if (option.font != font_ || option.font.resolveMask() != font_.resolveMask()) {
+    font_ = option.font;
     whole_.clear();
     cut_.clear();
   }
-  QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled)
-                                   ? QPalette::Normal
-                                   : QPalette::Disabled;
-  if (group == QPalette::Normal && !(cell.state & QStyle::State_Active)) {
-    group = QPalette::Inactive;
-  }
-  const int margin =
-      style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-  const QRect room = cell.rect.adjusted(margin, 0, -margin, 0);
-  if (room.width() <= 0) return;
-  const Laid& laid = Layout(cell.text, room.width(), cell.fontMetrics);
+  const Laid& laid = Layout(text, room.width(), option.fontMetrics);
   // Placed as the style places a laid-out line: the box one line high, the
   // line inside it at its exact width.
+  const Qt::Alignment alignment = TemplateListModel::CellAlignment(index.column());
   const QRect line = QStyle::alignedRect(
-      cell.direction, cell.displayAlignment,
-      QSize(room.width(), cell.fontMetrics.height()), room);
-  const Qt::Alignment across =
-      QStyle::visualAlignment(cell.direction, cell.displayAlignment);
+      option.direction, alignment,
+      QSize(room.width(), option.fontMetrics.height()), room);
+  const Qt::Alignment across = QStyle::visualAlignment(option.direction, alignment);
   qreal x = line.left();
   if (across & Qt::AlignRight) {
     x += line.width() - laid.width;
@@ -273,17 +262,25 @@ void TemplateCellPainter::paint(QPainter* painter,
     x += (line.width() - laid.width) / 2;
   }
 
+  QPalette::ColorGroup group = (option.state & QStyle::State_Enabled)
+                                   ? QPalette::Normal
+                                   : QPalette::Disabled;
+  if (group == QPalette::Normal && !(option.state & QStyle::State_Active)) {
+    group = QPalette::Inactive;
+  }
   // The laid-out text fits its room, cut where it had to be, so it needs no
-  // clipping; the pen and font are given back as they were found.
+  // clipping. The pen and font are given back as they were found; mostly
+  // they are already the ones wanted.
+  const QColor colour = option.palette.color(group, QPalette::Text);
   const QPen pen = painter->pen();
-  const QFont font = painter->font();
-  painter->setFont(font_);
-  painter->setPen(cell.palette.color(group, (cell.state & QStyle::State_Selected)
-                                                ? QPalette::HighlightedText
-                                                : QPalette::Text));
+  const bool new_pen = pen.color() != colour;
+  if (new_pen) painter->setPen(colour);
+  const bool new_font = painter->font() != font_;
+  const QFont font = new_font ? painter->font() : QFont();
+  if (new_font) painter->setFont(font_);
   painter->drawStaticText(QPointF(x, line.top()), laid.text);
-  painter->setPen(pen);
-  painter->setFont(font);
+  if (new_pen) painter->setPen(pen);
+  if (new_font) painter->setFont(font);
 }
 
 TemplateListView::TemplateListView(QWidget* parent) : QTreeView(parent) {

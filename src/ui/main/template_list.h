@@ -47,6 +47,8 @@ class TemplateListModel : public QAbstractTableModel {
   // view only once.
   void AddRows(std::vector<Cells> rows);
   void SetCell(int row, int column, const QString& text);
+  // Where a column's cells and caption stand in their room.
+  static Qt::Alignment CellAlignment(int column);
   const QString& Cell(int row, int column) const;
 
   // 0-based position of the row whose "#" cell names `library_index`, or -1.
