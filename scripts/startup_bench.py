@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Times Crelix from launch to its first idle main window against a bare Qt
 main window built in the same tree, and compares their peak memory with a
-full library of 500 templates loaded at start. Prints medians and ratios."""
+full library of 500 templates loaded at start. Prints medians and ratios.
+The same figures for a bare window showing one line of text tell how much
+of the difference is the font machinery that any text brings in."""
 import os
 import resource
 import statistics
@@ -65,17 +67,24 @@ def main():
             f.write(f"Load\r\n{library}\r\nExp\r\n 3 \r\n")
 
         bare = [probe, "bare"]
+        text = [probe, "text"]
         crelix = [probe, "crelix", empty]
         crelix_full = [probe, "crelix", full]
         t_bare = measure(bare, env)
+        t_text = measure(text, env)
         t_crelix = measure(crelix, env)
         m_bare = statistics.median(peak_memory(bare, env) for _ in range(5))
+        m_text = statistics.median(peak_memory(text, env) for _ in range(5))
         m_full = statistics.median(peak_memory(crelix_full, env) for _ in range(5))
 
     print(f"start-up, median of {RUNS}: bare Qt window {t_bare * 1000:.1f} ms, "
-          f"Crelix {t_crelix * 1000:.1f} ms, ratio {t_crelix / t_bare:.2f}")
+          f"Crelix {t_crelix * 1000:.1f} ms, ratio {t_crelix / t_bare:.2f}; "
+          f"bare window with text {t_text * 1000:.1f} ms, "
+          f"ratio {t_crelix / t_text:.2f}")
     print(f"peak memory: bare Qt window {m_bare / 1024:.1f} MiB, Crelix with "
-          f"500 templates {m_full / 1024:.1f} MiB, ratio {m_full / m_bare:.2f}")
+          f"500 templates {m_full / 1024:.1f} MiB, ratio {m_full / m_bare:.2f}; "
+          f"bare window with text {m_text / 1024:.1f} MiB, "
+          f"ratio {m_full / m_text:.2f}")
 
 
 if __name__ == "__main__":
