@@ -38,7 +38,7 @@ bench: setup
 	  -DCRELIX_BUILD_TESTS=OFF -DCRELIX_BUILD_BENCH=ON -DCRELIX_BUILD_TOOLS=ON
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/core_bench
-	./build-bench/bench/ui_bench
+	./build-bench/bench/ui_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./scripts/startup_bench.py build-bench/tools/startup_probe
 
 # The whole test suite built with AddressSanitizer and UBSan; any report fails.

@@ -77,6 +77,24 @@ void BM_LoadFullLibrary(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFullLibrary)->Unit(benchmark::kMillisecond);
 
+// The same without the repaint that follows: what the program itself does.
+void BM_LoadFullLibraryModelOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    session->window->OnToolbarButton(QStringLiteral("Load"));
+  }
+  QApplication::processEvents();
+}
+BENCHMARK(BM_LoadFullLibraryModelOnly)->Unit(benchmark::kMillisecond);
+
+// A repaint of the list's visible rows alone.
+void BM_RepaintList(benchmark::State& state) {
+  QWidget* rows = session->Find<QTreeView>("ListView1")->viewport();
+  for (auto _ : state) {
+    rows->repaint();
+  }
+}
+BENCHMARK(BM_RepaintList)->Unit(benchmark::kMillisecond);
+
 void BM_FillTemplateList(benchmark::State& state) {
   for (auto _ : state) {
     session->window->OnToolbarButton(QStringLiteral("No Sort"));
@@ -104,6 +122,17 @@ void BM_HeaderSort(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HeaderSort)->Unit(benchmark::kMillisecond);
+
+void BM_HeaderSortModelOnly(benchmark::State& state) {
+  QHeaderView* header = session->Find<QTreeView>("ListView1")->header();
+  int column = 2;
+  for (auto _ : state) {
+    emit header->sectionClicked(column);
+    column = column == 11 ? 2 : column + 1;
+  }
+  QApplication::processEvents();
+}
+BENCHMARK(BM_HeaderSortModelOnly)->Unit(benchmark::kMillisecond);
 
 void BM_SendToSlot(benchmark::State& state) {
   QAction* send = session->Find<QAction>("m_phys");
