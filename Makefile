@@ -37,7 +37,7 @@ bench: setup
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCRELIX_BUILD_UI=ON \
 	  -DCRELIX_BUILD_TESTS=OFF -DCRELIX_BUILD_BENCH=ON -DCRELIX_BUILD_TOOLS=ON
 	cmake --build build-bench -j $(JOBS)
-	./build-bench/bench/core_bench
+	./build-bench/bench/core_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./build-bench/bench/ui_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./scripts/startup_bench.py build-bench/tools/startup_probe
 
