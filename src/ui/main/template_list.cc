@@ -199,7 +199,6 @@ const TemplateCellPainter::Laid& TemplateCellPainter::Layout(
     Laid laid;
     laid.text.setText(shown);
     laid.text.setTextFormat(Qt::PlainText);
-    laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
     laid.text.prepare(QTransform(), font_);
     laid.width = laid.text.size().width();
     return laid;
