@@ -327,6 +327,28 @@ void TemplateListView::mouseDoubleClickEvent(QMouseEvent* event) {
   }
 }
 
+TemplateListView::Geometry TemplateListView::CurrentGeometry() const {
+  Geometry now;
+  now.viewport = viewport()->geometry();
+  now.area = size();
+  now.rows = model() != nullptr ? model()->rowCount(rootIndex()) : 0;
+  now.columns = header()->count();
+  now.length = header()->length();
+  now.header_height = header()->sizeHint().height();
+  now.header_hidden = header()->isHidden();
+  now.font = font().key();
+  now.style = style();
+  return now;
+}
+
+void TemplateListView::updateGeometries() {
+  const Geometry now = CurrentGeometry();
+  if (now == laid_out_) return;
+  QTreeView::updateGeometries();
+  // Laying out can move the viewport; what counts is how it was left.
+  laid_out_ = CurrentGeometry();
+}
+
 void TemplateListView::startDrag(Qt::DropActions supported_actions) {
   emit DragStarting();
   QTreeView::startDrag(supported_actions);

@@ -122,6 +122,28 @@ class TemplateListView : public QTreeView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void startDrag(Qt::DropActions supported_actions) override;
+  // Qt lays out the scroll bars whenever the rows are laid out, and raising
+  // them marks the whole list to be painted again: after a sort or a reload
+  // with nothing about the geometry changed, that is skipped.
+  void updateGeometries() override;
+
+ private:
+  // Everything the view's geometries follow from.
+  struct Geometry {
+    QRect viewport;
+    QSize area;
+    int rows = -1;
+    int columns = -1;
+    int length = -1;
+    int header_height = -1;
+    bool header_hidden = false;
+    QString font;
+    const QStyle* style = nullptr;
+    bool operator==(const Geometry&) const = default;
+  };
+  Geometry CurrentGeometry() const;
+
+  Geometry laid_out_;
 };
 
 }  // namespace crelix::ui

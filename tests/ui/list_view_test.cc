@@ -1,7 +1,9 @@
-// The template list's cells: their texts as they cross from the library's
-// bytes, and how the list paints them.
+// The template list's view: its cells' texts as they cross from the
+// library's bytes, how it paints them, and its scroll bars.
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QImage>
 #include <QtTest>
 #include <memory>
@@ -60,20 +62,45 @@ struct SmallList {
   QImage Picture() { return view.viewport()->grab().toImage(); }
 };
 
+// Every figure of a view's scroll bars, header and rows' area.
+QString Geometry(const QTreeView& view) {
+  const auto bar = [](const QScrollBar* b) {
+    return QStringLiteral("%1..%2 page %3 step %4 %5")
+        .arg(b->minimum()).arg(b->maximum()).arg(b->pageStep())
+        .arg(b->singleStep()).arg(b->isVisible() ? "shown" : "hidden");
+  };
+  const auto rect = [](const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  };
+  return QStringLiteral("across %1; down %2; header %3; rows %4")
+      .arg(bar(view.horizontalScrollBar()), bar(view.verticalScrollBar()),
+           rect(view.header()->geometry()), rect(view.viewport()->geometry()));
+}
+
+std::vector<TemplateListModel::Cells> Rows(int count) {
+  std::vector<TemplateListModel::Cells> rows(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    rows[static_cast<std::size_t>(i)][kColIndex] = QString::number(i + 1);
+    rows[static_cast<std::size_t>(i)][kColName] = QStringLiteral("Template %1").arg(count - i);
+  }
+  return rows;
+}
+
 }  // namespace
 
-class ListCellsTest : public QObject {
+class ListViewTest : public QObject {
   Q_OBJECT
 
  private slots:
   void EveryByteBecomesItsCharacter();
   void CellsLookAsTheStylePaintsThem();
   void FontChangeRepaintsInTheNewFont();
+  void ScrollBarsFollowEveryChange();
 };
 
 // The list's fast conversion must agree with the library's own decoding for
 // every one of the 256 bytes, the 0x80 to 0x9F block included.
-void ListCellsTest::EveryByteBecomesItsCharacter() {
+void ListViewTest::EveryByteBecomesItsCharacter() {
   std::string bytes;
   for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
   const QString text = FromWindows1252(bytes);
@@ -88,7 +115,7 @@ void ListCellsTest::EveryByteBecomesItsCharacter() {
 // The list paints its cells itself, for speed; what it paints must be what
 // the style would: the long name cut with an ellipsis, the numbers at their
 // exact right-aligned place, a selected row, a disabled list.
-void ListCellsTest::CellsLookAsTheStylePaintsThem() {
+void ListViewTest::CellsLookAsTheStylePaintsThem() {
   SmallList ours;
   SmallList reference(8, /*plain=*/true);
   QCOMPARE(ours.Picture(), reference.Picture());
@@ -105,7 +132,7 @@ void ListCellsTest::CellsLookAsTheStylePaintsThem() {
 
 // The painter keeps the texts it laid out; a new font must not paint the
 // old glyphs. The repaint must equal a list that started in the new font.
-void ListCellsTest::FontChangeRepaintsInTheNewFont() {
+void ListViewTest::FontChangeRepaintsInTheNewFont() {
   SmallList changed;
   const QImage before = changed.Picture();
   QFont larger = changed.view.font();
@@ -118,7 +145,64 @@ void ListCellsTest::FontChangeRepaintsInTheNewFont() {
   QCOMPARE(after, fresh.Picture());
 }
 
+// The list skips laying out its scroll bars when nothing they follow has
+// changed. A plain view on the same rows lays them out every time; after
+// every kind of change the two must agree.
+void ListViewTest::ScrollBarsFollowEveryChange() {
+  TemplateListModel model;
+  TemplateListView ours;
+  QTreeView plain;
+  plain.setRootIsDecorated(false);
+  plain.setUniformRowHeights(true);
+  plain.header()->setStretchLastSection(false);
+  plain.header()->setMinimumSectionSize(0);
+  for (QTreeView* view : {static_cast<QTreeView*>(&ours), &plain}) {
+    view->setModel(&model);
+    view->resize(400, 200);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+  }
+  const auto same = [&](const char* step) {
+    QApplication::processEvents();
+    QVERIFY2(Geometry(ours) == Geometry(plain),
+             qPrintable(QStringLiteral("%1: %2 / %3")
+                            .arg(QLatin1String(step), Geometry(ours), Geometry(plain))));
+  };
+  same("empty");
+  model.AddRows(Rows(3));
+  same("three rows");
+  model.ReplaceRows(Rows(500));
+  same("500 rows");
+  model.SortBy(kColName, Qt::AscendingOrder);
+  same("sorted");
+  model.AddRow(Rows(1).front());
+  same("one more row, sorted in");
+  model.ReplaceRows(Rows(5));
+  same("five rows");
+  for (QTreeView* view : {static_cast<QTreeView*>(&ours), &plain}) {
+    view->header()->resizeSection(kColName, 900);
+  }
+  same("a column made wide");
+  model.ReplaceRows(Rows(200));
+  for (QTreeView* view : {static_cast<QTreeView*>(&ours), &plain}) {
+    view->resize(300, 350);
+  }
+  same("list resized");
+  for (QTreeView* view : {static_cast<QTreeView*>(&ours), &plain}) {
+    QFont larger = view->font();
+    larger.setPointSize(larger.pointSize() + 6);
+    view->setFont(larger);
+  }
+  same("larger font");
+  for (QTreeView* view : {static_cast<QTreeView*>(&ours), &plain}) {
+    view->header()->hide();
+  }
+  same("header hidden");
+  model.ReplaceRows({});
+  same("emptied");
+}
+
 }  // namespace crelix::ui::testing
 
-QTEST_MAIN(crelix::ui::testing::ListCellsTest)
-#include "list_cells_test.moc"
+QTEST_MAIN(crelix::ui::testing::ListViewTest)
+#include "list_view_test.moc"
