@@ -7,6 +7,7 @@
 #include <QProxyStyle>
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include "files/numbers.h"
 #include "ui/main/text_convert.h"
@@ -271,15 +272,19 @@ void TemplateCellPainter::paint(QPainter* painter,
   // clipping. The pen and font are given back as they were found; mostly
   // they are already the ones wanted.
   const QColor colour = option.palette.color(group, QPalette::Text);
-  const QPen pen = painter->pen();
-  const bool new_pen = pen.color() != colour;
-  if (new_pen) painter->setPen(colour);
-  const bool new_font = painter->font() != font_;
-  const QFont font = new_font ? painter->font() : QFont();
-  if (new_font) painter->setFont(font_);
+  std::optional<QPen> found_pen;
+  if (painter->pen().color() != colour) {
+    found_pen = painter->pen();
+    painter->setPen(colour);
+  }
+  std::optional<QFont> found_font;
+  if (painter->font() != font_) {
+    found_font = painter->font();
+    painter->setFont(font_);
+  }
   painter->drawStaticText(QPointF(x, line.top()), laid.text);
-  if (new_pen) painter->setPen(pen);
-  if (new_font) painter->setFont(font);
+  if (found_pen) painter->setPen(*found_pen);
+  if (found_font) painter->setFont(*found_font);
 }
 
 TemplateListView::TemplateListView(QWidget* parent) : QTreeView(parent) {
