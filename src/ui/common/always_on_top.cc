@@ -31,9 +31,14 @@ void SetAlwaysOnTop(QWidget* window, bool on) {
   }
 }
 
-void BringToFront(QWidget* window) {
-  if (window->isMinimized()) {
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+void OpenWindow(QWidget* window, const std::function<void()>& load) {
+  if (window->isVisible()) {
+    if (window->isMinimized()) {
+      window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    }
+  } else {
+    load();
+    window->show();
   }
   window->raise();
   window->activateWindow();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace crelix::ui {
@@ -10,8 +12,10 @@ namespace crelix::ui {
 // it. Used by "Always on top" of the simulator and of the Add DNA window.
 void SetAlwaysOnTop(QWidget* window, bool on);
 
-// A window opened again while it is open: it is not loaded again, only
-// brought to the front (out of the task bar if minimised) with the focus.
-void BringToFront(QWidget* window);
+// Opens a window as every window command does. A window that is not open is
+// prepared by `load`, then shown in front with the focus. A window opened
+// again while it is open is not loaded again, only brought to the front (out
+// of the task bar if minimised) with the focus.
+void OpenWindow(QWidget* window, const std::function<void()>& load);
 
 }  // namespace crelix::ui

@@ -87,13 +87,7 @@ void AboutWindow::BuildControls() {
 }
 
 void AboutWindow::Open() {
-  if (isVisible()) {
-    BringToFront(this);
-    return;
-  }
-  Load();
-  show();
-  activateWindow();
+  OpenWindow(this, [this] { Load(); });
 }
 
 void AboutWindow::Load() {

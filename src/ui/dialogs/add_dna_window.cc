@@ -205,15 +205,11 @@ void AddDnaWindow::BuildControls() {
 }
 
 void AddDnaWindow::Open() {
-  if (isVisible()) {
-    BringToFront(this);
-    return;
-  }
-  Load();
-  // The shared routine shows the window as it puts it on top.
-  if (always_on_top_->isChecked()) SetAlwaysOnTop(this, true);
-  show();
-  activateWindow();
+  OpenWindow(this, [this] {
+    Load();
+    // The shared routine shows the window as it puts it on top.
+    if (always_on_top_->isChecked()) SetAlwaysOnTop(this, true);
+  });
 }
 
 void AddDnaWindow::ResetControls() {

@@ -111,13 +111,7 @@ void OptionsWindow::BuildControls() {
 }
 
 void OptionsWindow::Open() {
-  if (isVisible()) {
-    BringToFront(this);
-    return;
-  }
-  Load();
-  show();
-  activateWindow();
+  OpenWindow(this, [this] { Load(); });
 }
 
 std::array<bool, kSettingsFlagCount> OptionsWindow::OptionStatesForShutdown() {

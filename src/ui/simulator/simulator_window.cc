@@ -242,14 +242,7 @@ void SimulatorWindow::SetResetEnabled(bool enabled) {
 }
 
 void SimulatorWindow::Open() {
-  if (isVisible()) {
-    BringToFront(this);
-    return;
-  }
-  Load();
-  show();
-  raise();
-  activateWindow();
+  OpenWindow(this, [this] { Load(); });
 }
 
 void SimulatorWindow::closeEvent(QCloseEvent* event) {
