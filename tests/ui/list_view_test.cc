@@ -16,6 +16,17 @@
 namespace crelix::ui::testing {
 namespace {
 
+// A plain tree view set up as the template list is, which Qt alone paints
+// and lays out: what the list is compared with.
+void SetUpLikeTheList(QTreeView& view) {
+  view.setRootIsDecorated(false);
+  view.setUniformRowHeights(true);
+  view.setAllColumnsShowFocus(true);
+  view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  view.header()->setStretchLastSection(false);
+  view.header()->setMinimumSectionSize(0);
+}
+
 // A list of two rows as the program shows them: the "#" column hidden, a
 // long name in a narrow column, and a stat after it.
 struct SmallList {
@@ -29,13 +40,7 @@ struct SmallList {
       : list(plain ? std::make_unique<QTreeView>()
                    : std::make_unique<TemplateListView>()),
         view(*list) {
-    if (plain) {
-      view.setRootIsDecorated(false);
-      view.setUniformRowHeights(true);
-      view.setAllColumnsShowFocus(true);
-      view.setSelectionBehavior(QAbstractItemView::SelectRows);
-      view.header()->setMinimumSectionSize(0);
-    }
+    if (plain) SetUpLikeTheList(view);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(point_size);
     view.setFont(font);
@@ -152,10 +157,7 @@ void ListViewTest::ScrollBarsFollowEveryChange() {
   TemplateListModel model;
   TemplateListView ours;
   QTreeView plain;
-  plain.setRootIsDecorated(false);
-  plain.setUniformRowHeights(true);
-  plain.header()->setStretchLastSection(false);
-  plain.header()->setMinimumSectionSize(0);
+  SetUpLikeTheList(plain);
   for (QTreeView* view : {static_cast<QTreeView*>(&ours), &plain}) {
     view->setModel(&model);
     view->resize(400, 200);
