@@ -116,9 +116,10 @@ std::vector<int> DisplayedIndices(const Program& program) {
 }
 
 // The messages a failed save leaves: the question of the dialog modes, then
-// one warning that names the file and why.
+// one warning that names the file and why, and says whether a file that was
+// there is kept.
 void CheckTold(const Program& program, const ModeEntry& mode,
-               const QString& target, const QString& reason) {
+               const QString& target, const QString& reason, bool existed) {
   const QList<ScriptedDialogs::Message>& messages = program.dialogs.messages;
   QCOMPARE(messages.size(), mode.menu_key == nullptr ? 1 : 2);
   if (mode.menu_key != nullptr) QCOMPARE(messages[0].kind, QStringLiteral("ask"));
@@ -126,8 +127,13 @@ void CheckTold(const Program& program, const ModeEntry& mode,
   QCOMPARE(messages.last().title, QStringLiteral("Not saved"));
   QVERIFY2(messages.last().text.contains(target), qPrintable(messages.last().text));
   if (!reason.isEmpty()) {
-    QVERIFY2(messages.last().text.endsWith(reason), qPrintable(messages.last().text));
+    QVERIFY2(messages.last().text.contains(QStringLiteral(": ") + reason + QStringLiteral(". ")),
+             qPrintable(messages.last().text));
   }
+  QVERIFY2(messages.last().text.endsWith(
+               existed ? QStringLiteral("The previous version of the file is kept unchanged.")
+                       : QStringLiteral("No file was written.")),
+           qPrintable(messages.last().text));
 }
 
 }  // namespace
@@ -188,7 +194,7 @@ void SaveFaultsTest::WriteFailingPartWay() {
   }
   SaveIn(program, entry, path);
 
-  CheckTold(program, entry, path, kInjected);
+  CheckTold(program, entry, path, kInjected, true);
   if (QTest::currentTestFailed()) return;
   QCOMPARE(ReadBytes(path), original);
   QCOMPARE(Entries(program.folder.path()), entries);  // no temporary file left
@@ -246,7 +252,7 @@ void SaveFaultsTest::TargetThatCannotBeWritten() {
 
   SaveIn(program, entry, target);
 
-  CheckTold(program, entry, target, QString());
+  CheckTold(program, entry, target, QString(), false);
   if (QTest::currentTestFailed()) return;
   QCOMPARE(window.windowTitle(), Caption(loaded));
   QCOMPARE(Entries(program.folder.path()), entries);
@@ -294,7 +300,18 @@ void SaveFaultsTest::SettingsThatCannotBeWrittenDoNotStopClosing() {
     QCOMPARE(ReadBytes(folder.filePath(QStringLiteral("crelix.cfg"))), old_settings);
     QCOMPARE(Entries(folder.path()), QStringList{"crelix.cfg"});
   }
-  QVERIFY(dialogs.messages.isEmpty());
+  // The user is told, once, and the program ends all the same.
+  QCOMPARE(dialogs.messages.size(), 1);
+  QCOMPARE(dialogs.messages[0].kind, QStringLiteral("warn"));
+  QCOMPARE(dialogs.messages[0].title, QStringLiteral("Settings not saved"));
+  QVERIFY2(dialogs.messages[0].text.startsWith(QStringLiteral("The settings could not be saved as ")),
+           qPrintable(dialogs.messages[0].text));
+  if (fault != QLatin1String("folder")) {
+    QVERIFY2(dialogs.messages[0].text.contains(kInjected), qPrintable(dialogs.messages[0].text));
+    QVERIFY2(dialogs.messages[0].text.endsWith(
+                 QStringLiteral("The previous settings file is kept unchanged.")),
+             qPrintable(dialogs.messages[0].text));
+  }
 }
 
 }  // namespace crelix::ui::testing

@@ -30,18 +30,29 @@ std::string_view Trimmed(std::string_view line) {
   return line;
 }
 
-// Walks the lines of the file; every value line is taken from here.
+// Walks the lines of the file; every value line is taken from here. Lines
+// are cut one at a time, so a file of a million empty lines is never held as
+// a million strings.
 class LineCursor {
  public:
-  explicit LineCursor(std::vector<std::string> lines)
-      : lines_(std::move(lines)) {}
+  explicit LineCursor(std::string_view bytes) {
+    splitter_.Feed(bytes);
+    splitter_.Finish();
+    has_next_ = splitter_.NextLine(next_);
+  }
 
-  bool AtEnd() const { return next_ >= lines_.size(); }
-  const std::string& Take() { return lines_[next_++]; }
+  bool AtEnd() const { return !has_next_; }
+  const std::string& Take() {
+    taken_.swap(next_);
+    has_next_ = splitter_.NextLine(next_);
+    return taken_;
+  }
 
  private:
-  std::vector<std::string> lines_;
-  std::size_t next_ = 0;
+  LineSplitter splitter_;
+  std::string next_;
+  std::string taken_;
+  bool has_next_ = false;
 };
 
 // Reads `count` width or coordinate lines into `targets`, each applied as it
@@ -75,9 +86,9 @@ std::string MeasureLine(double twips) {
 
 SettingsRead ParseSettings(std::string_view bytes) {
   SettingsRead read;
-  LineCursor cursor(SplitLines(bytes));
+  LineCursor cursor(bytes);
   while (!cursor.AtEnd()) {
-    const std::string_view key = Trimmed(cursor.Take());
+    const std::string key(Trimmed(cursor.Take()));
     bool ok = true;
     if (key == kFlagKeys[kFlagLoad]) {
       read.flags[kFlagLoad] = true;

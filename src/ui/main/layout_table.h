@@ -11,6 +11,10 @@ namespace crelix::ui::layout {
 
 inline constexpr int kClientWidth = 14595;  // when no size is remembered
 inline constexpr int kClientHeight = 9750;
+// The smallest client area a remembered size can bring back: the list's
+// margins, below which it has no room left.
+inline constexpr int kSmallestClientWidth = 4300;
+inline constexpr int kSmallestClientHeight = 2900;
 
 inline constexpr int kToolbarHeight = 570;
 inline constexpr int kStatusBarHeight = 255;

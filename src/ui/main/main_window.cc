@@ -149,6 +149,15 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs,
   }
   ReadSettings();
   if (state_.settings_flags[kFlagLoad]) LoadDnaFile(false, true);
+  ShowStartupNotes();
+}
+
+void MainWindow::ShowStartupNotes() {
+  if (startup_notes_.isEmpty()) return;
+  QStringList lines = startup_notes_;
+  if (!status_bar_->currentMessage().isEmpty()) lines << status_bar_->currentMessage();
+  status_bar_->showMessage(lines.join(QStringLiteral("; ")));
+  startup_notes_.clear();
 }
 
 MainWindow::~MainWindow() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -160,6 +161,11 @@ class MainWindow : public QWidget {
   std::vector<int> DisplayedOrder() const;
   QString CurrentFileName() const;
   QString DialogFolder() const;
+  // The program's folder has a name that is not valid UTF-8, so it cannot be
+  // reached by its name; the settings go to the user's folder instead.
+  bool ProgramFolderNameUnreadable() const;
+  // Shows the notes of the start-up's reads before the load's own line.
+  void ShowStartupNotes();
 
   void ReadSettings();
   void WriteSettings();
@@ -198,6 +204,8 @@ class MainWindow : public QWidget {
   bool current_file_partly_read_ = false;
   FileSinks* file_sinks_ = nullptr;  // the desktop's when null
   bool settings_written_ = false;
+  // What the start-up's reads skipped, for the status bar.
+  QStringList startup_notes_;
   std::array<std::optional<RememberedTwips>, kListColumnCount> remembered_columns_;
   std::array<std::optional<RememberedTwips>, 4> remembered_geometry_;
 };

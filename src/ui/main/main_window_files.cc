@@ -5,8 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
-#include <QSaveFile>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 
@@ -14,11 +15,15 @@
 #include "files/dna_file.h"
 #include "files/line_splitter.h"
 #include "files/numbers.h"
+#include "files/save_check.h"
 #include "files/settings_file.h"
 #include "ui/main/main_window.h"
 
+#include "ui/common/disk_files.h"
+#include "ui/common/window_geometry.h"
 #include "ui/dialogs/options_window.h"
 #include "ui/main/template_editor.h"
+#include "ui/main/layout_table.h"
 #include "ui/main/template_list.h"
 #include "ui/main/text_convert.h"
 #include "ui/main/twips.h"
@@ -36,21 +41,21 @@ constexpr qint64 kReadChunk = 64 * 1024;
 // say) stops here instead of being read into memory whole.
 constexpr qint64 kLongestLine = 1024 * 1024;
 
+// Lines a settings file needs come to well under a kilobyte; a file past
+// this is read as if it ended here.
+constexpr qint64 kSettingsReadLimit = 64 * 1024;
+
 class SaveFileSink : public FileSink {
  public:
   explicit SaveFileSink(const QString& path) : file_(path) {}
 
-  bool Open() { return file_.open(QIODevice::WriteOnly); }
-  bool Write(std::string_view bytes) override {
-    const auto size = static_cast<qint64>(bytes.size());
-    return file_.write(bytes.data(), size) == size;
-  }
-  bool Commit() override { return file_.commit(); }
-  QString ErrorString() const override { return file_.errorString(); }
+  bool Open() { return file_.Open(); }
+  bool Write(std::string_view bytes) override { return file_.Write(bytes); }
+  bool Commit() override { return file_.Commit(); }
+  QString ErrorString() const override { return file_.ErrorString(); }
 
  private:
-  // Dropped uncommitted, it removes its temporary file.
-  QSaveFile file_;
+  AtomicFile file_;
 };
 
 }  // namespace
@@ -83,8 +88,15 @@ QString MainWindow::DialogFolder() const {
                                                  : QDir::homePath();
 }
 
+bool MainWindow::ProgramFolderNameUnreadable() const {
+  // The folder's name came through a UTF-8 decoding that replaced what it
+  // could not read, so the name no longer leads to it.
+  return program_folder_.contains(QChar::ReplacementCharacter) &&
+         !QFileInfo::exists(program_folder_);
+}
+
 QString MainWindow::SettingsPath() const {
-  if (QFileInfo(program_folder_).isWritable()) {
+  if (!ProgramFolderNameUnreadable() && QFileInfo(program_folder_).isWritable()) {
     return QDir(program_folder_).filePath(kSettingsFileName);
   }
   // An installed program's folder is not the user's to write.
@@ -105,12 +117,15 @@ void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
   if (state_.current_file.empty()) return;
   status_bar_->clearMessage();
 
-  QFile file(CurrentFileName());
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Read by the file system's own bytes, so that a name that is not valid
+  // UTF-8 still opens.
+  QFile file;
+  QString error;
+  if (OpenRegularFile(state_.current_file, file, &error) != OpenOutcome::kOpened) {
     ClearSlots(kSlotCount + 1);
     current_file_partly_read_ = true;
-    status_bar_->showMessage(QStringLiteral("Could not open %1: %2")
-                                 .arg(CurrentFileName(), file.errorString()));
+    status_bar_->showMessage(
+        QStringLiteral("Could not open %1: %2").arg(CurrentFileName(), error));
     return;
   }
 
@@ -191,12 +206,28 @@ std::vector<int> MainWindow::DisplayedOrder() const {
 }
 
 bool MainWindow::WriteDnaFile(SaveFormat format, const std::vector<int>& order) {
-  const std::string bytes = FormatDnaFile(state_.library, format, order);
-  QString error;
-  if (WriteWholeFile(CurrentFileName(), bytes, &error)) return true;
+  const QString path = CurrentFileName();
+  const bool existed = PathExists(state_.current_file);
+  QString reason;
+  const std::vector<UnsavableStat> unsavable =
+      FindUnsavableStats(state_.library, order);
+  if (!PathIsWritableByName(state_.current_file)) {
+    reason = QStringLiteral(
+        "its name is not valid UTF-8, which this program cannot save under; "
+        "choose another name with \"Save As\"");
+  } else if (!unsavable.empty()) {
+    reason = FromWindows1252(UnsavableStatsText(state_.library, unsavable)) +
+             QStringLiteral("; change them and save again");
+  } else {
+    const std::string bytes = FormatDnaFile(state_.library, format, order);
+    if (WriteWholeFile(path, bytes, &reason)) return true;
+  }
   dialogs_.Warn(this, QStringLiteral("Not saved"),
-                QStringLiteral("Your file could not be saved as %1: %2")
-                    .arg(CurrentFileName(), error));
+                QStringLiteral("Your file could not be saved as %1: %2. %3")
+                    .arg(path, reason,
+                         existed ? QStringLiteral("The previous version of the "
+                                                  "file is kept unchanged.")
+                                 : QStringLiteral("No file was written.")));
   return false;
 }
 
@@ -233,10 +264,36 @@ void MainWindow::SaveDnaFile(SaveMode mode) {
 // ---- Settings ----------------------------------------------------------------
 
 void MainWindow::ReadSettings() {
-  QFile file(SettingsPath());
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QByteArray bytes = file.readAll();
+  if (ProgramFolderNameUnreadable()) {
+    startup_notes_ << QStringLiteral(
+                          "The program's folder name is not valid UTF-8: the "
+                          "settings are kept in %1")
+                          .arg(QFileInfo(SettingsPath()).absolutePath());
+  }
+  const QString path = SettingsPath();
+  QFile file;
+  QString error;
+  switch (OpenRegularFile(PathToBytes(path), file, &error)) {
+    case OpenOutcome::kOpened:
+      break;
+    case OpenOutcome::kNotRegular:
+      startup_notes_ << QStringLiteral("Settings not read: %1 is not a regular file")
+                            .arg(path);
+      return;
+    case OpenOutcome::kMissing:
+    case OpenOutcome::kFailed:
+      return;
+  }
+  QByteArray bytes = file.read(kSettingsReadLimit + 1);
   file.close();
+  if (bytes.size() > kSettingsReadLimit) {
+    bytes.truncate(kSettingsReadLimit);
+    startup_notes_ << QStringLiteral(
+                          "Settings read only up to their first %1 KiB: %2 is "
+                          "longer than a settings file can be")
+                          .arg(kSettingsReadLimit / 1024)
+                          .arg(path);
+  }
   const SettingsRead read = ParseSettings(
       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 
@@ -253,17 +310,32 @@ void MainWindow::ReadSettings() {
   // The frame's top-left corner and the client area's size. Without a
   // remembered place the desktop places the window.
   std::array<int, 4> geometry = {x(), y(), width(), height()};
+  bool any_geometry = false;
   for (std::size_t i = 0; i < geometry.size(); ++i) {
     if (!read.window_geometry[i]) continue;
-    const RememberedTwips value{*read.window_geometry[i],
-                                TwipsToPixels(*read.window_geometry[i])};
-    geometry[i] = value.pixels;
-    remembered_geometry_[i] = value;
+    geometry[i] = TwipsToPixels(*read.window_geometry[i]);
+    any_geometry = true;
   }
-  if (read.window_geometry[0] || read.window_geometry[1]) {
-    move(geometry[0], geometry[1]);
+  if (any_geometry) {
+    // A hand-edited or foreign file must not put the window off every
+    // screen, shrink it to nothing or ask for more than the screen holds.
+    const bool placed = read.window_geometry[0] || read.window_geometry[1];
+    const QRect wanted(geometry[0], geometry[1], geometry[2], geometry[3]);
+    QScreen* screen = placed ? QGuiApplication::screenAt(wanted.center()) : nullptr;
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    const QRect kept = KeptOnScreen(
+        wanted,
+        QSize(TwipsToPixels(layout::kSmallestClientWidth),
+              TwipsToPixels(layout::kSmallestClientHeight)),
+        screen->availableGeometry(), placed);
+    geometry = {kept.x(), kept.y(), kept.width(), kept.height()};
+    for (std::size_t i = 0; i < geometry.size(); ++i) {
+      if (!read.window_geometry[i]) continue;
+      remembered_geometry_[i] = RememberedTwips{*read.window_geometry[i], geometry[i]};
+    }
+    if (placed) move(geometry[0], geometry[1]);
+    resize(geometry[2], geometry[3]);
   }
-  resize(geometry[2], geometry[3]);
   if (read.exp_points) state_.exp_points = *read.exp_points;
   if (read.lfocus) editor_->SetLFocusTicked(true);
 }
@@ -304,8 +376,15 @@ void MainWindow::WriteSettings() {
   // A settings file that cannot be written must not keep the program open.
   const QString path = SettingsPath();
   QDir().mkpath(QFileInfo(path).absolutePath());
+  const bool existed = QFileInfo::exists(path);
   QString error;
-  WriteWholeFile(path, FormatSettings(out), &error);
+  if (WriteWholeFile(path, FormatSettings(out), &error)) return;
+  dialogs_.Warn(this, QStringLiteral("Settings not saved"),
+                QStringLiteral("The settings could not be saved as %1: %2. %3")
+                    .arg(path, error,
+                         existed ? QStringLiteral("The previous settings file "
+                                                  "is kept unchanged.")
+                                 : QStringLiteral("No settings file was written.")));
 }
 
 }  // namespace crelix::ui

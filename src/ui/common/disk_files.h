@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace crelix::ui {
+
+// What a failed system call means for the user, from its errno: "the disk is
+// full" rather than the system's "No space left on device".
+QString SystemErrorText(int error_number);
+
+// One file written whole beside its target and renamed over it at Commit.
+//
+// QSaveFile alone is not enough on Qt 6.4: bytes it buffers are flushed
+// inside commit(), whose failed flush does not stop the rename, so a full
+// disk replaced the user's file with an empty or cut one, and a write larger
+// than its buffer could come back short with no error set. The bytes go
+// straight to the temporary file's descriptor here, every write and the sync
+// are checked, and QSaveFile is asked to rename only after all of them
+// succeeded.
+class AtomicFile {
+ public:
+  explicit AtomicFile(const QString& path) : file_(path) {}
+
+  bool Open();
+  // False when the bytes could not all be written; the file is then spent.
+  bool Write(std::string_view bytes);
+  // Syncs the written bytes to the disk and puts them in the target's place;
+  // false leaves the target as it was.
+  bool Commit();
+  // Why the last step failed.
+  QString ErrorString() const { return error_; }
+
+ private:
+  void Fail(int error_number);
+
+  // Dropped uncommitted, it removes its temporary file.
+  QSaveFile file_;
+  QString error_;
+  bool failed_ = false;
+};
+
+enum class OpenOutcome { kOpened, kMissing, kNotRegular, kFailed };
+
+// Opens the file whose name is the file system's bytes `path` for reading,
+// when it is a regular file: a FIFO, a device or a folder is refused without
+// waiting on it, and a name that is not valid UTF-8 opens all the same.
+// Anything but kOpened leaves the reason in *error.
+OpenOutcome OpenRegularFile(const std::string& path, QFile& file,
+                            QString* error);
+
+// Whether anything stands at the file system's bytes `path`.
+bool PathExists(const std::string& path);
+
+// Whether `path` survives the trip through a QString unchanged, which the
+// save (renaming through QSaveFile) needs.
+bool PathIsWritableByName(const std::string& path);
+
+}  // namespace crelix::ui
