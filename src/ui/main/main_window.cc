@@ -462,6 +462,10 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!event->spontaneous()) settings_written_ = false;
+  if (fit_frame_when_shown_ != FrameFit::kNone) {
+    FitFrameOnScreen();
+    fit_frame_when_shown_ = FrameFit::kNone;
+  }
   LayoutRegions();
 }
 

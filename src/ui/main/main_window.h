@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -164,6 +166,11 @@ class MainWindow : public QWidget {
   // The program's folder has a name that is not valid UTF-8, so it cannot be
   // reached by its name; the settings go to the user's folder instead.
   bool ProgramFolderNameUnreadable() const;
+  // A remembered place and client size, with `frame` around it, held within
+  // the available screen and no smaller than the list needs.
+  QRect KeepOnScreen(const QRect& client, const QMargins& frame, bool placed) const;
+  // Once shown, the frame too is brought onto the screen.
+  void FitFrameOnScreen();
   // Shows the notes of the start-up's reads before the load's own line.
   void ShowStartupNotes();
 
@@ -204,6 +211,9 @@ class MainWindow : public QWidget {
   bool current_file_partly_read_ = false;
   FileSinks* file_sinks_ = nullptr;  // the desktop's when null
   bool settings_written_ = false;
+  // Whether a restored geometry still has to take the frame into account.
+  enum class FrameFit { kNone, kSize, kPlaceAndSize };
+  FrameFit fit_frame_when_shown_ = FrameFit::kNone;
   // What the start-up's reads skipped, for the status bar.
   QStringList startup_notes_;
   std::array<std::optional<RememberedTwips>, kListColumnCount> remembered_columns_;

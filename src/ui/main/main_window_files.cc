@@ -317,17 +317,9 @@ void MainWindow::ReadSettings() {
     any_geometry = true;
   }
   if (any_geometry) {
-    // A hand-edited or foreign file must not put the window off every
-    // screen, shrink it to nothing or ask for more than the screen holds.
     const bool placed = read.window_geometry[0] || read.window_geometry[1];
-    const QRect wanted(geometry[0], geometry[1], geometry[2], geometry[3]);
-    QScreen* screen = placed ? QGuiApplication::screenAt(wanted.center()) : nullptr;
-    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-    const QRect kept = KeptOnScreen(
-        wanted,
-        QSize(TwipsToPixels(layout::kSmallestClientWidth),
-              TwipsToPixels(layout::kSmallestClientHeight)),
-        screen->availableGeometry(), placed);
+    const QRect kept = KeepOnScreen(
+        QRect(geometry[0], geometry[1], geometry[2], geometry[3]), QMargins(), placed);
     geometry = {kept.x(), kept.y(), kept.width(), kept.height()};
     for (std::size_t i = 0; i < geometry.size(); ++i) {
       if (!read.window_geometry[i]) continue;
@@ -335,9 +327,43 @@ void MainWindow::ReadSettings() {
     }
     if (placed) move(geometry[0], geometry[1]);
     resize(geometry[2], geometry[3]);
+    // The frame's size is known only once the window is shown.
+    fit_frame_when_shown_ = placed ? FrameFit::kPlaceAndSize : FrameFit::kSize;
   }
   if (read.exp_points) state_.exp_points = *read.exp_points;
   if (read.lfocus) editor_->SetLFocusTicked(true);
+}
+
+QRect MainWindow::KeepOnScreen(const QRect& client, const QMargins& frame,
+                               bool placed) const {
+  // A hand-edited or foreign file must not put the window off every
+  // screen, shrink it to nothing or ask for more than the screen holds.
+  const QRect wanted(client.topLeft(), client.size().grownBy(frame));
+  QScreen* on = placed ? QGuiApplication::screenAt(wanted.center()) : nullptr;
+  if (on == nullptr) on = QGuiApplication::primaryScreen();
+  const QSize smallest(TwipsToPixels(layout::kSmallestClientWidth),
+                       TwipsToPixels(layout::kSmallestClientHeight));
+  const QRect kept = KeptOnScreen(wanted, smallest.grownBy(frame),
+                                  on->availableGeometry(), placed);
+  return QRect(kept.topLeft(), kept.size().shrunkBy(frame));
+}
+
+void MainWindow::FitFrameOnScreen() {
+  const QRect frame_rect = frameGeometry();
+  const QRect client = geometry();
+  const QMargins frame(client.left() - frame_rect.left(), client.top() - frame_rect.top(),
+                       frame_rect.right() - client.right(),
+                       frame_rect.bottom() - client.bottom());
+  if (frame.isNull()) return;
+  const bool placed = fit_frame_when_shown_ == FrameFit::kPlaceAndSize;
+  const QRect kept = KeepOnScreen(QRect(pos(), size()), frame, placed);
+  if (placed) move(kept.topLeft());
+  resize(kept.size());
+  // What the user has not changed is still written back as it was read.
+  const std::array<int, 4> now = {x(), y(), width(), height()};
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (remembered_geometry_[i]) remembered_geometry_[i]->pixels = now[i];
+  }
 }
 
 SettingsFlags MainWindow::OptionStates() {

@@ -1,0 +1,355 @@
+// What a start can be handed that must neither hang nor exhaust the program:
+// settings and DNA files that are FIFOs, a settings file of 100 MB of line
+// ends, window geometry from a hand-edited file, names that are not UTF-8,
+// and a stat that a DNA file cannot hold.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "domain/reference_tables.h"
+#include "files/dna_file.h"
+#include "files/numbers.h"
+#include "ui_test_support.h"
+
+namespace crelix::ui::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A start that waits on a FIFO would never end. After `limit` the watchdog
+// opens the FIFO's writing end and closes it again, which hands a blocked
+// reader an empty file, so a failing test ends instead of hanging.
+class FifoWatchdog {
+ public:
+  FifoWatchdog(std::string fifo, std::chrono::seconds limit)
+      : thread_([this, fifo = std::move(fifo), limit] {
+          const auto until = std::chrono::steady_clock::now() + limit;
+          while (!done_) {
+            if (std::chrono::steady_clock::now() >= until) {
+              const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+              if (fd >= 0) {
+                fired_ = true;
+                ::close(fd);
+              }
+            }
+            std::this_thread::sleep_for(20ms);
+          }
+        }) {}
+  ~FifoWatchdog() {
+    done_ = true;
+    thread_.join();
+  }
+  bool Fired() const { return fired_; }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<bool> fired_{false};
+  std::thread thread_;
+};
+
+QString StatusText(const Program& program) {
+  return program.Find<QStatusBar>(QStringLiteral("StatusBar1"))->currentMessage();
+}
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+// The peak resident memory of this process since the last reset, in bytes.
+qint64 PeakMemory() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) {
+      return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+  }
+  return -1;
+}
+
+void ResetPeakMemory() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// Creates a file under a name given as the file system's bytes, which Qt's
+// own calls cannot make when they are not UTF-8.
+bool WriteRawName(const QByteArray& name, const QByteArray& bytes) {
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) ==
+                  bytes.size();
+  ::close(fd);
+  return ok;
+}
+
+QByteArray ReadRawName(const QByteArray& name) {
+  QFile file;
+  const int fd = ::open(name.constData(), O_RDONLY);
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    return QByteArray("<missing>");
+  }
+  return file.readAll();
+}
+
+}  // namespace
+
+class StartUpInputsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void FifosDoNotHoldTheStart_data();
+  void FifosDoNotHoldTheStart();
+  void HugeSettingsFileIsReadUpToItsBound();
+  void RememberedGeometryIsKeptOnTheScreen_data();
+  void RememberedGeometryIsKeptOnTheScreen();
+  void NamesThatAreNotUtf8();
+  void ProgramFolderThatIsNotUtf8();
+  void StatThatCannotBeSavedIsRefusedBeforeWriting();
+};
+
+void StartUpInputsTest::FifosDoNotHoldTheStart_data() {
+  QTest::addColumn<bool>("settings_is_fifo");
+  QTest::newRow("settings file") << true;
+  QTest::newRow("file of the Load line") << false;
+}
+
+void StartUpInputsTest::FifosDoNotHoldTheStart() {
+  QFETCH(bool, settings_is_fifo);
+  Program program;
+  const QString fifo = program.Path(settings_is_fifo ? "crelix.cfg" : "dna.txt");
+  QCOMPARE(::mkfifo(Native(fifo).constData(), 0644), 0);
+  if (!settings_is_fifo) {
+    WriteBytes(program.Path("crelix.cfg"), "Load\r\n" + Native(fifo) + "\r\nExp\r\n 4 \r\n");
+  }
+  QElapsedTimer timer;
+  timer.start();
+  {
+    FifoWatchdog watchdog(Native(fifo).toStdString(), 10s);
+    program.Start();
+    QVERIFY2(!watchdog.Fired(), "the start waited on the FIFO");
+  }
+  qInfo("start-up with a FIFO took %lld ms", static_cast<long long>(timer.elapsed()));
+
+  if (settings_is_fifo) {
+    QCOMPARE(StatusText(program),
+             QStringLiteral("Settings not read: %1 is not a regular file").arg(fifo));
+    QCOMPARE(program.state.exp_points, 0);
+  } else {
+    // The settings count; the load fails as a file that cannot be opened.
+    QCOMPARE(program.state.exp_points, 4);
+    QCOMPARE(StatusText(program),
+             QStringLiteral("Could not open %1: it is not a regular file").arg(fifo));
+    QCOMPARE(program.state.library.TemplateCount(), 0);
+    QCOMPARE(program.window->windowTitle(), QStringLiteral("Crelix v0.55"));
+  }
+  // The close writes its settings in place of the FIFO's name without
+  // waiting on it either.
+  {
+    FifoWatchdog watchdog(Native(fifo).toStdString(), 10s);
+    program.window->close();
+    QVERIFY2(!watchdog.Fired(), "the close waited on the FIFO");
+  }
+}
+
+void StartUpInputsTest::HugeSettingsFileIsReadUpToItsBound() {
+  // A normal start first, so that what Qt loads once is not counted.
+  {
+    Program warm;
+    WriteBytes(warm.Path("crelix.cfg"), "Exp\r\n 7 \r\n");
+    warm.Start();
+    warm.window->close();
+  }
+  ResetPeakMemory();
+  qint64 normal = 0;
+  {
+    Program program;
+    WriteBytes(program.Path("crelix.cfg"), "Exp\r\n 7 \r\n");
+    program.Start();
+    normal = PeakMemory();
+    program.window->close();
+  }
+
+  Program program;
+  {
+    QFile file(program.Path("crelix.cfg"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Min\r\nExp\r\n 7 \r\n");
+    const QByteArray returns(1 << 20, '\r');
+    for (int mib = 0; mib < 100; ++mib) file.write(returns);
+    // Past the bound: read as if the file had ended before it.
+    file.write("New2\r\n");
+  }
+  ResetPeakMemory();
+  QElapsedTimer timer;
+  timer.start();
+  program.Start();
+  const qint64 huge = PeakMemory();
+  qInfo("start-up with 100 MB of CR took %lld ms, peak memory %lld KiB more than a "
+        "normal start",
+        static_cast<long long>(timer.elapsed()), static_cast<long long>((huge - normal) / 1024));
+  QVERIFY(normal > 0 && huge > 0);
+  QVERIFY2(huge - normal < 64LL * 1024 * 1024,
+           qPrintable(QStringLiteral("%1 KiB more").arg((huge - normal) / 1024)));
+  QVERIFY(program.state.settings_flags[kFlagMin]);
+  QVERIFY(!program.state.settings_flags[kFlagNew2]);
+  QCOMPARE(program.state.exp_points, 7);
+  QCOMPARE(StatusText(program),
+           QStringLiteral("Settings read only up to their first 64 KiB: %1 is longer "
+                          "than a settings file can be")
+               .arg(program.Path("crelix.cfg")));
+}
+
+void StartUpInputsTest::RememberedGeometryIsKeptOnTheScreen_data() {
+  QTest::addColumn<QByteArray>("size_lines");
+  QTest::addColumn<QRect>("expected");  // the frame's place, the client's size
+  // The available screen of the window tests is 1920 x 1080 at 0, 0, and
+  // the offscreen frame adds 2 pixels on each side.
+  QTest::newRow("left far off the screen")
+      << QByteArray(" 45000 \r\n 1500 \r\n 15000 \r\n 10500 \r\n") << QRect(916, 100, 1000, 700);
+  QTest::newRow("no size at all")
+      << QByteArray(" 1500 \r\n 1200 \r\n 0 \r\n 0 \r\n") << QRect(100, 80, 287, 193);
+  QTest::newRow("a size beyond any screen")
+      << QByteArray(" 1500 \r\n 1200 \r\n 1E300 \r\n 1E300 \r\n") << QRect(0, 0, 1916, 1076);
+  QTest::newRow("negative place")
+      << QByteArray("-90000 \r\n-3000 \r\n 15000 \r\n 10500 \r\n") << QRect(0, 0, 1000, 700);
+}
+
+void StartUpInputsTest::RememberedGeometryIsKeptOnTheScreen() {
+  QFETCH(QByteArray, size_lines);
+  QFETCH(QRect, expected);
+  Program program;
+  const QByteArray settings = "Size\r\n" + size_lines + "Exp\r\n 3 \r\n";
+  WriteBytes(program.Path("crelix.cfg"), settings);
+  MainWindow& window = program.Start();
+  QCOMPARE(QRect(window.pos(), window.size()), expected);
+  QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()));
+  // Unchanged by the user, the remembered values go back as they were read
+  // (in the file's own way of writing a whole number).
+  window.close();
+  QByteArray expected_file = settings;
+  expected_file.replace(" 1E300 ", " " + QByteArray::fromStdString(FormatDouble(1e300)) + " ");
+  QCOMPARE(ReadBytes(program.Path("crelix.cfg")), expected_file);
+}
+
+void StartUpInputsTest::NamesThatAreNotUtf8() {
+  Program program;
+  const QByteArray name = Native(program.Path("dna-")) + "\xe9.txt";
+  const QByteArray original = DnaLine("Ama", 1, 2) + DnaLine("Bix", 3, 4);
+  QVERIFY(WriteRawName(name, original));
+  WriteBytes(program.Path("crelix.cfg"), "Load\r\n" + name + "\r\nExp\r\n 3 \r\n");
+
+  program.Start();
+  QCOMPARE(program.Column(kColName), (QStringList{"Ama", "Bix"}));
+  QCOMPARE(program.state.current_file, name.toStdString());
+  QCOMPARE(StatusText(program), QString());
+
+  // Saving under that name is refused, and says what to do instead.
+  program.ClickToolbar(2);
+  QCOMPARE(program.dialogs.messages.size(), 1);
+  const ScriptedDialogs::Message& told = program.dialogs.messages[0];
+  QCOMPARE(told.kind, QStringLiteral("warn"));
+  QCOMPARE(told.title, QStringLiteral("Not saved"));
+  QVERIFY2(told.text.contains(QStringLiteral("not valid UTF-8")) &&
+               told.text.contains(QStringLiteral("\"Save As\"")) &&
+               told.text.endsWith(QStringLiteral("The previous version of the file is kept unchanged.")),
+           qPrintable(told.text));
+  QCOMPARE(ReadRawName(name), original);
+
+  // The settings remember the name byte for byte.
+  program.window->close();
+  QVERIFY(ReadBytes(program.Path("crelix.cfg")).startsWith("Load\r\n" + name + "\r\n"));
+  ::unlink(name.constData());  // a name QTemporaryDir cannot reach
+}
+
+void StartUpInputsTest::ProgramFolderThatIsNotUtf8() {
+  QTemporaryDir parent;
+  const QByteArray folder = Native(parent.path()) + "/crelix-\xe9";
+  QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+  QVERIFY(WriteRawName(folder + "/crelix.cfg", "Exp\r\n 5 \r\n"));
+  const QString fallback =
+      QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  QFile::remove(QDir(fallback).filePath(QStringLiteral("crelix.cfg")));
+
+  AppState state;
+  ScriptedDialogs dialogs;
+  {
+    // As main() hands it over: the name decoded, its byte replaced.
+    MainWindow window(state, dialogs, QFile::decodeName(folder));
+    window.show();
+    QCOMPARE(window.findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->currentMessage(),
+             QStringLiteral("The program's folder name is not valid UTF-8: the settings "
+                            "are kept in %1")
+                 .arg(fallback));
+    QCOMPARE(state.exp_points, 0);
+    window.close();
+  }
+  QVERIFY(dialogs.messages.isEmpty());
+  QCOMPARE(ReadRawName(folder + "/crelix.cfg"), QByteArray("Exp\r\n 5 \r\n"));
+  QCOMPARE(ReadBytes(QDir(fallback).filePath(QStringLiteral("crelix.cfg"))),
+           QByteArray("Exp\r\n 1 \r\n"));
+  QFile::remove(QDir(fallback).filePath(QStringLiteral("crelix.cfg")));
+  ::unlink((folder + "/crelix.cfg").constData());
+  ::rmdir(folder.constData());
+}
+
+void StartUpInputsTest::StatThatCannotBeSavedIsRefusedBeforeWriting() {
+  Program program;
+  // "-1E4" fits a stat field's five characters and loads as -10000, which
+  // would be written as six.
+  const QByteArray original = DnaLine("Ama", 1, 2) +
+                              "-1E4,5,5,5,5,5,5,5,5,5,Bix,3,1,0,2\r\n" +
+                              DnaLine("Cor", 7, 8);
+  const QString path = program.WriteDna("dna.txt", original);
+  program.Start();
+  program.LoadFile(path);
+  QCOMPARE(program.state.library.TemplateCount(), 3);
+  QCOMPARE(program.state.library.At(2).stats[kHardiness], -10000);
+
+  program.ClickToolbar(2);
+  QCOMPARE(program.dialogs.messages.size(), 1);
+  QCOMPARE(program.dialogs.messages[0].title, QStringLiteral("Not saved"));
+  QCOMPARE(program.dialogs.messages[0].text,
+           QStringLiteral("Your file could not be saved as %1: a DNA file holds stats from "
+                          "-9999 to 32767 only, and template 2 (Bix) has Hardiness -10000; "
+                          "change them and save again. The previous version of the file is "
+                          "kept unchanged.")
+               .arg(path));
+  QCOMPARE(ReadBytes(path), original);
+
+  // Changed in the editor, the library saves, and the next load brings back
+  // every template.
+  program.ClickRow(1);
+  auto* hardiness = program.Find<QLineEdit>(QStringLiteral("Text1_0"));
+  hardiness->setFocus(Qt::MouseFocusReason);
+  hardiness->selectAll();
+  QTest::keyClicks(hardiness, QStringLiteral("-9999"));
+  QTest::mouseClick(program.Find<QPushButton>(QStringLiteral("Command3")), Qt::LeftButton);
+  QCOMPARE(program.state.library.At(2).stats[kHardiness], -9999);
+  program.dialogs.messages.clear();
+  program.ClickToolbar(2);
+  QCOMPARE(program.dialogs.messages.size(), 1);
+  QCOMPARE(program.dialogs.messages[0].title, QStringLiteral("Saved"));
+  program.LoadFile(path);
+  QCOMPARE(program.Column(kColName), (QStringList{"Ama", "Bix", "Cor"}));
+  QCOMPARE(program.state.library.At(2).stats[kHardiness], -9999);
+  QCOMPARE(program.state.library.At(3).stats[kHardiness], 7);
+}
+
+}  // namespace crelix::ui::testing
+
+QTEST_MAIN(crelix::ui::testing::StartUpInputsTest)
+#include "start_up_inputs_test.moc"
