@@ -15,6 +15,7 @@
 #include "domain/reference_tables.h"
 #include "files/dna_file.h"
 #include "ui/dialogs/options_window.h"
+#include "save_test_support.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {
@@ -75,44 +76,8 @@ class FaultySinks : public FileSinks {
   AtomicFileSinks desktop_;
 };
 
-struct ModeEntry {
-  const char* name;
-  const char* menu_key;  // nullptr for the "Save" button itself
-  SaveFormat format;
-  bool displayed_order;
-};
-constexpr ModeEntry kModes[] = {
-    {"Save", nullptr, SaveFormat::kNormal, false},
-    {"Save As", "t_saveas", SaveFormat::kNormal, false},
-    {"Save With Data", "t_savedata", SaveFormat::kWithData, false},
-    {"WYSIWYG", "t_wysiwyg", SaveFormat::kNormal, true},
-};
-
 QString Caption(const QString& path) {
   return QStringLiteral("Crelix v0.55 [%1]").arg(path);
-}
-
-QStringList Entries(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
-                                QDir::NoDotAndDotDot);
-}
-
-// Saves in `mode`; a mode other than "Save" picks `target` in the dialog and
-// answers Yes.
-void SaveIn(Program& program, const ModeEntry& mode, const QString& target) {
-  if (mode.menu_key == nullptr) {
-    program.ClickToolbar(2);
-    return;
-  }
-  program.dialogs.save_names = {target};
-  program.dialogs.answers = {true};
-  program.Find<QAction>(QString::fromLatin1(mode.menu_key))->trigger();
-}
-
-std::vector<int> DisplayedIndices(const Program& program) {
-  std::vector<int> order;
-  for (const QString& cell : program.Column(kColIndex)) order.push_back(cell.toInt());
-  return order;
 }
 
 // The messages a failed save leaves: the question of the dialog modes, then

@@ -1,0 +1,385 @@
+// Saves onto a disk that is really full: a small tmpfs mounted for the test,
+// filled with a filler file and then given back exactly the free pages a case
+// wants. Nothing stands between the window and the kernel here, so this is
+// where a file device that buffers, cuts a write short or renames after a
+// failed flush shows. Whatever fails, the old file must survive byte for
+// byte and the user must be told that the disk is full.
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QDir>
+#include <QStandardPaths>
+#include <QtTest>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "domain/reference_tables.h"
+#include "files/dna_file.h"
+#include "ui/dialogs/options_window.h"
+#include "save_test_support.h"
+#include "ui_test_support.h"
+
+namespace crelix::ui::testing {
+namespace {
+
+// Whole pages of the file system; enough for an old library of 450
+// templates, its new version with data and a filler that takes the rest.
+constexpr long kDiskPages = 32;
+
+// Writes a whole string to a file; false if any of it did not get there.
+bool WriteAll(const std::string& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool written =
+      ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return ::close(fd) == 0 && written;
+}
+
+// Mounts made here vanish with the process even if it dies half way, since
+// the process has a mount namespace of its own. As root that is one call; a
+// user who may create user namespaces becomes root in one first. Must run
+// before the first thread starts.
+void EnterOwnMountNamespace() {
+  if (::geteuid() != 0) {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return;
+    WriteAll("/proc/self/setgroups", "deny");
+    WriteAll("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+    WriteAll("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+  } else if (::unshare(CLONE_NEWNS) != 0) {
+    return;  // the guard below still unmounts
+  }
+  ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+}
+
+// A small tmpfs over a folder for as long as the guard lives.
+class TmpfsMount {
+ public:
+  explicit TmpfsMount(const QString& folder)
+      : folder_(QFile::encodeName(folder).toStdString()) {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const std::string options =
+        "size=" + std::to_string(kDiskPages * page) + ",mode=0755";
+    if (::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                options.c_str()) == 0) {
+      mounted_ = true;
+    } else {
+      error_ = QString::fromLocal8Bit(std::strerror(errno));
+    }
+  }
+  ~TmpfsMount() {
+    if (!mounted_) return;
+    if (::umount(folder_.c_str()) != 0) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  TmpfsMount(const TmpfsMount&) = delete;
+  TmpfsMount& operator=(const TmpfsMount&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const QString& error() const { return error_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+  QString error_;
+};
+
+// Whether the test can go on: where mounting is not allowed at all the test
+// is skipped, but never under CI, which runs as root.
+bool Usable(const TmpfsMount& mount) {
+  if (mount.mounted()) return true;
+  const QByteArray why = "cannot mount a tmpfs: " + mount.error().toLocal8Bit();
+  if (qgetenv("CI") == "true") {
+    QTest::qFail(why.constData(), __FILE__, __LINE__);
+  } else {
+    QTest::qSkip(why.constData(), __FILE__, __LINE__);
+  }
+  return false;
+}
+
+struct DiskSpace {
+  long page = 0;
+  long free_pages = 0;
+};
+
+DiskSpace FreeSpace(const QString& folder) {
+  struct statvfs info {};
+  if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0) return {};
+  return {static_cast<long>(info.f_bsize), static_cast<long>(info.f_bavail)};
+}
+
+// Fills the disk with `filler` until the kernel says ENOSPC, then gives
+// back `free_pages` whole pages.
+void FillDisk(const QString& filler, long free_pages) {
+  const int fd = ::open(QFile::encodeName(filler).constData(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  QVERIFY2(fd >= 0, std::strerror(errno));
+  const std::string block(64 * 1024, 'f');
+  off_t written = 0;
+  int last_error = 0;
+  for (;;) {
+    const ssize_t n = ::write(fd, block.data(), block.size());
+    if (n > 0) {
+      written += n;
+      continue;
+    }
+    last_error = errno;
+    break;
+  }
+  const long page = FreeSpace(filler).page;
+  const int truncated = ::ftruncate(fd, written - free_pages * page);
+  ::close(fd);
+  QCOMPARE(last_error, ENOSPC);
+  QCOMPARE(truncated, 0);
+  QCOMPARE(FreeSpace(filler).free_pages, free_pages);
+}
+
+long PagesFor(qint64 bytes, long page) { return static_cast<long>((bytes + page - 1) / page); }
+
+// A library file of `count` templates with stats that sort differently from
+// the file's order.
+QByteArray Library(int count) {
+  QByteArray bytes;
+  for (int i = 1; i <= count; ++i) {
+    bytes += DnaLine(QStringLiteral("T%1").arg(i), 100 + (i * 37) % 900,
+                     100 + (i * 53) % 900);
+  }
+  return bytes;
+}
+
+// How much of the disk a case leaves free.
+enum class Free {
+  kNone,          // not a page
+  kOnePage,       // enough for the start of the file
+  kPageShort,     // one page less than the new file needs
+  kJustEnough,    // exactly the pages the new file needs: the save succeeds
+};
+
+long FreePages(Free free, long needed) {
+  switch (free) {
+    case Free::kNone: return 0;
+    case Free::kOnePage: return 1;
+    case Free::kPageShort: return needed - 1;
+    case Free::kJustEnough: return needed;
+  }
+  return 0;
+}
+
+const char* FreeName(Free free) {
+  switch (free) {
+    case Free::kNone: return "no space free";
+    case Free::kOnePage: return "one page free";
+    case Free::kPageShort: return "a page short";
+    case Free::kJustEnough: return "just enough";
+  }
+  return "";
+}
+
+}  // namespace
+
+class FullDiskTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void SaveOntoAFullDisk_data();
+  void SaveOntoAFullDisk();
+  void SettingsOntoAFullDisk_data();
+  void SettingsOntoAFullDisk();
+};
+
+void FullDiskTest::SaveOntoAFullDisk_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<int>("templates");
+  QTest::addColumn<int>("free_level");
+  QTest::addColumn<bool>("target_exists");
+  // 20 templates fit one page and the file device's buffer; 180 fill a few
+  // pages but still sit in the buffer until the flush; 450 are written
+  // past the buffer, where the kernel cuts the write short.
+  struct Level {
+    int templates;
+    Free free;
+  };
+  const Level levels[] = {
+      {20, Free::kNone},        {180, Free::kNone},      {180, Free::kOnePage},
+      {180, Free::kPageShort},  {450, Free::kNone},      {450, Free::kOnePage},
+      {450, Free::kPageShort},  {20, Free::kJustEnough}, {450, Free::kJustEnough},
+  };
+  for (int m = 0; m < 4; ++m) {
+    for (const Level& level : levels) {
+      QTest::addRow("%s, %d templates, %s", kModes[m].name, level.templates,
+                    FreeName(level.free))
+          << m << level.templates << static_cast<int>(level.free) << true;
+    }
+    if (kModes[m].menu_key == nullptr) continue;
+    // A new file that does not fit must not appear at all.
+    QTest::addRow("%s to a new file, 20 templates, no space free", kModes[m].name)
+        << m << 20 << static_cast<int>(Free::kNone) << false;
+    QTest::addRow("%s to a new file, 450 templates, a page short", kModes[m].name)
+        << m << 450 << static_cast<int>(Free::kPageShort) << false;
+  }
+}
+
+void FullDiskTest::SaveOntoAFullDisk() {
+  QFETCH(int, mode);
+  QFETCH(int, templates);
+  QFETCH(int, free_level);
+  const auto free = static_cast<Free>(free_level);
+  QFETCH(bool, target_exists);
+  const ModeEntry& entry = kModes[mode];
+  Program program;
+  const TmpfsMount mount(program.folder.path());
+  if (!Usable(mount)) return;
+  MainWindow& window = program.Start();
+
+  // The library lives on the small disk. Appended last, its file is the
+  // remembered one, and the library and the list order both differ from it.
+  const QByteArray original = Library(templates);
+  const QString loaded = program.WriteDna("dna.txt", original);
+  program.LoadFile(program.WriteDna("more.txt", DnaLine("Dee", 512, 7)));
+  program.LoadFile(loaded, true);
+  QCOMPARE(program.state.library.TemplateCount(), templates + 1);
+  program.ClickHeader(2);
+  const QString caption = window.windowTitle();
+  QVERIFY2(caption.contains(loaded), qPrintable(caption));
+
+  const QString target =
+      target_exists || entry.menu_key == nullptr ? loaded : program.Path("new.txt");
+  const QByteArray whole = QByteArray::fromStdString(FormatDnaFile(
+      program.state.library, entry.format,
+      entry.displayed_order ? DisplayedIndices(program) : std::vector<int>{}));
+  const long page = FreeSpace(program.folder.path()).page;
+  QVERIFY(page > 0);
+  const QString filler = program.Path("filler");
+  FillDisk(filler, FreePages(free, PagesFor(whole.size(), page)));
+  if (QTest::currentTestFailed()) return;
+  const QStringList entries = Entries(program.folder.path());
+
+  SaveIn(program, entry, target);
+
+  const QList<ScriptedDialogs::Message>& messages = program.dialogs.messages;
+  if (entry.menu_key != nullptr) {
+    QVERIFY(!messages.isEmpty());
+    QCOMPARE(messages[0].kind, QStringLiteral("ask"));
+  }
+  if (free == Free::kJustEnough) {
+    QCOMPARE(ReadBytes(target), whole);
+    QCOMPARE(messages.size(), 1);
+    if (entry.menu_key == nullptr) QCOMPARE(messages[0].title, QStringLiteral("Saved"));
+    return;
+  }
+
+  // Nothing on the disk changed: the old file whole, no new or temporary
+  // file, and the caption still shows the file that was loaded.
+  if (target_exists) {
+    QCOMPARE(QFileInfo(target).size(), qint64(original.size()));
+    QCOMPARE(ReadBytes(target), original);
+  } else {
+    QVERIFY2(!QFileInfo::exists(target), qPrintable(target));
+  }
+  QCOMPARE(Entries(program.folder.path()), entries);
+  QCOMPARE(window.windowTitle(), caption);
+
+  // Told once, in a warning that names the file and the full disk.
+  QCOMPARE(messages.size(), entry.menu_key == nullptr ? 1 : 2);
+  for (const ScriptedDialogs::Message& message : messages) {
+    QVERIFY2(message.title != QLatin1String("Saved"), qPrintable(message.text));
+  }
+  const ScriptedDialogs::Message& told = messages.last();
+  QCOMPARE(told.kind, QStringLiteral("warn"));
+  QCOMPARE(told.title, QStringLiteral("Not saved"));
+  const QString opening = QStringLiteral("Your file could not be saved as ") +
+                          target + QStringLiteral(": the disk is full.");
+  QVERIFY2(told.text.startsWith(opening), qPrintable(told.text));
+  const QString kept = target_exists
+                           ? QStringLiteral("The previous version of the file is kept unchanged.")
+                           : QStringLiteral("No file was written.");
+  QVERIFY2(told.text.contains(kept), qPrintable(told.text));
+
+  // With space again, the same save writes the whole file.
+  QVERIFY(QFile::remove(filler));
+  program.dialogs.messages.clear();
+  SaveIn(program, entry, target);
+  QCOMPARE(ReadBytes(target), whole);
+  QCOMPARE(messages.size(), 1);
+  QCOMPARE(messages[0].kind,
+           entry.menu_key == nullptr ? QStringLiteral("inform") : QStringLiteral("ask"));
+}
+
+void FullDiskTest::SettingsOntoAFullDisk_data() {
+  QTest::addColumn<bool>("file_exists");
+  QTest::addColumn<long>("free_pages");
+  QTest::newRow("over an old settings file, no space free") << true << 0L;
+  QTest::newRow("no settings file yet, no space free") << false << 0L;
+  // The settings take well under a page.
+  QTest::newRow("over an old settings file, a page free") << true << 1L;
+}
+
+void FullDiskTest::SettingsOntoAFullDisk() {
+  QFETCH(bool, file_exists);
+  QFETCH(long, free_pages);
+  Program program;
+  const TmpfsMount mount(program.folder.path());
+  if (!Usable(mount)) return;
+  const QString settings = program.Path(QStringLiteral("crelix.cfg"));
+  // A line the program never writes, so that a rewrite would show.
+  const QByteArray old_settings = "Kept from before\r\nExp\r\n 3 \r\n";
+  if (file_exists) WriteBytes(settings, old_settings);
+  MainWindow& window = program.Start();
+  QCOMPARE(window.SettingsPath(), settings);
+  window.Options().Open();
+  QWidget* options = Program::Window(QStringLiteral("Form3"));
+  QVERIFY(options != nullptr && options->isVisible());
+  FillDisk(program.Path("filler"), free_pages);
+  if (QTest::currentTestFailed()) return;
+  const QStringList entries = Entries(program.folder.path());
+
+  // The program ends whatever the disk says.
+  QVERIFY(window.close());
+  QVERIFY(!window.isVisible());
+  QVERIFY(!options->isVisible());
+
+  const QList<ScriptedDialogs::Message>& messages = program.dialogs.messages;
+  if (free_pages > 0) {
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.value(0).text));
+    const QByteArray written = ReadBytes(settings);
+    QVERIFY2(written != old_settings && written.contains("Exp\r\n"),
+             written.constData());
+    return;
+  }
+  if (file_exists) {
+    QCOMPARE(ReadBytes(settings), old_settings);
+  } else {
+    QVERIFY(!QFileInfo::exists(settings));
+  }
+  QCOMPARE(Entries(program.folder.path()), entries);
+  QCOMPARE(messages.size(), 1);
+  QCOMPARE(messages[0].kind, QStringLiteral("warn"));
+  QCOMPARE(messages[0].title, QStringLiteral("Settings not saved"));
+  const QString opening = QStringLiteral("The settings could not be saved as ") +
+                          settings + QStringLiteral(": the disk is full.");
+  QVERIFY2(messages[0].text.startsWith(opening), qPrintable(messages[0].text));
+  const QString kept = file_exists
+                           ? QStringLiteral("The previous settings file is kept unchanged.")
+                           : QStringLiteral("No settings file was written.");
+  QVERIFY2(messages[0].text.contains(kept), qPrintable(messages[0].text));
+}
+
+}  // namespace crelix::ui::testing
+
+int main(int argc, char** argv) {
+  crelix::ui::testing::EnterOwnMountNamespace();
+  QApplication app(argc, argv);
+  app.setAttribute(Qt::AA_Use96Dpi, true);
+  crelix::ui::testing::FullDiskTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "full_disk_test.moc"

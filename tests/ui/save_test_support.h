@@ -1,0 +1,56 @@
+#pragma once
+
+// What the tests of failing saves share: the four save modes and how a test
+// saves in each.
+
+#include <QAction>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "domain/reference_tables.h"
+#include "files/dna_file.h"
+#include "ui_test_support.h"
+
+namespace crelix::ui::testing {
+
+struct ModeEntry {
+  const char* name;
+  const char* menu_key;  // nullptr for the "Save" button itself
+  SaveFormat format;
+  bool displayed_order;
+};
+inline constexpr ModeEntry kModes[] = {
+    {"Save", nullptr, SaveFormat::kNormal, false},
+    {"Save As", "t_saveas", SaveFormat::kNormal, false},
+    {"Save With Data", "t_savedata", SaveFormat::kWithData, false},
+    {"WYSIWYG", "t_wysiwyg", SaveFormat::kNormal, true},
+};
+
+// Everything in a folder, hidden files too: a save must leave no stray file.
+inline QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                QDir::NoDotAndDotDot);
+}
+
+// Saves in `mode`; a mode other than "Save" picks `target` in the dialog and
+// answers Yes.
+inline void SaveIn(Program& program, const ModeEntry& mode, const QString& target) {
+  if (mode.menu_key == nullptr) {
+    program.ClickToolbar(2);
+    return;
+  }
+  program.dialogs.save_names = {target};
+  program.dialogs.answers = {true};
+  program.Find<QAction>(QString::fromLatin1(mode.menu_key))->trigger();
+}
+
+// The library indices of the rows as the list shows them.
+inline std::vector<int> DisplayedIndices(const Program& program) {
+  std::vector<int> order;
+  for (const QString& cell : program.Column(kColIndex)) order.push_back(cell.toInt());
+  return order;
+}
+
+}  // namespace crelix::ui::testing
