@@ -97,6 +97,35 @@ TEST(LineSplitter, HandsOutALineAsSoonAsItsCrArrives) {
   EXPECT_FALSE(splitter.NextLine(line));
 }
 
+// What has come of the next line, so that a reader can bound it; an LF that
+// ends the line before it is not part of it, even before it is skipped.
+TEST(LineSplitter, PartialLineIsTheLineStillArriving) {
+  LineSplitter splitter;
+  std::string line;
+  EXPECT_EQ(splitter.PartialLine(), "");
+  splitter.Feed("ab");
+  EXPECT_FALSE(splitter.NextLine(line));
+  EXPECT_EQ(splitter.PartialLine(), "ab");
+  splitter.Feed("\r");
+  ASSERT_TRUE(splitter.NextLine(line));
+  EXPECT_EQ(splitter.PartialLine(), "");
+  splitter.Feed("\nc\nd");
+  EXPECT_EQ(splitter.PartialLine(), "c\nd");
+  EXPECT_FALSE(splitter.NextLine(line));
+  EXPECT_EQ(splitter.PartialLine(), "c\nd");
+  splitter.Feed("\re\r\n\nf");
+  ASSERT_TRUE(splitter.NextLine(line));
+  EXPECT_EQ(line, "c\nd");
+  ASSERT_TRUE(splitter.NextLine(line));
+  EXPECT_EQ(line, "e");
+  EXPECT_FALSE(splitter.NextLine(line));
+  EXPECT_EQ(splitter.PartialLine(), "\nf");
+  splitter.Finish();
+  ASSERT_TRUE(splitter.NextLine(line));
+  EXPECT_EQ(line, "\nf");
+  EXPECT_EQ(splitter.PartialLine(), "");
+}
+
 TEST(LineSplitter, LongLinesInSmallChunks) {
   const std::string long_line(1 << 20, 'x');
   const std::string input = long_line + "\r\n" + long_line + "\r" + "tail";

@@ -117,6 +117,14 @@ void DnaFilesTest::LoadStopsAtABadLine_data() {
                             << "an origin other than 0 or 1";
   QTest::newRow("quality 7.5") << QByteArray("1,2,3,4,5,6,7,8,9,10,x,1,1,1,7.5")
                                << "a quality outside the table";
+  // The rest of a file whose lines end in LF alone is one line.
+  const QString lf_alone =
+      QStringLiteral("; its lines end in LF alone, which a DNA file does not use (lines end in CR LF)");
+  QTest::newRow("LF line ends, quality")
+      << QByteArray("1,2,3,4,5,6,7,8,9,10,x,1,1,1,2\n1,2,3,4,5,6,7,8,9,10,y,1,1,1,2")
+      << "a quality outside the table" + lf_alone;
+  QTest::newRow("LF line ends, fields")
+      << QByteArray("1,2,3,4,5\n1,2,3,4,5") << "fewer than eleven fields" + lf_alone;
 }
 
 void DnaFilesTest::LoadStopsAtABadLine() {
@@ -192,8 +200,10 @@ void DnaFilesTest::FileWithoutLineEndsStopsEarly() {
   program.LoadFile(path);
   QCOMPARE(program.Column(kColName), (QStringList{"Ama", "Bix"}));
   QCOMPARE(window.windowTitle(), QStringLiteral("Crelix v0.55"));
+  // Its bytes are line feeds, which a DNA file does not end its lines with.
   QCOMPARE(StatusText(program),
-           QStringLiteral("Stopped at line 3: a line longer than 1048576 bytes"));
+           QStringLiteral("Stopped at line 3: a line longer than 1048576 bytes; its lines end in "
+                          "LF alone, which a DNA file does not use (lines end in CR LF)"));
 }
 
 void DnaFilesTest::SaveWritesTheRememberedFile() {

@@ -40,6 +40,13 @@ bool LineSplitter::NextLine(std::string& line) {
   return false;
 }
 
+std::string_view LineSplitter::PartialLine() const {
+  std::string_view rest(buffer_);
+  rest.remove_prefix(line_start_);
+  if (skip_lf_ && !rest.empty() && rest.front() == '\n') rest.remove_prefix(1);
+  return rest;
+}
+
 void LineSplitter::Compact() {
   if (line_start_ == 0 || line_start_ < buffer_.size() / 2) return;
   buffer_.erase(0, line_start_);

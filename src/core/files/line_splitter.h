@@ -28,6 +28,12 @@ class LineSplitter {
   // complete line is available yet (or none is left after Finish()).
   bool NextLine(std::string& line);
 
+  // The bytes of the line still arriving: those fed since the last line end
+  // handed out, without an LF that belongs to that line end. Once NextLine()
+  // has returned false it holds no CR, so a caller can refuse a line that
+  // grows too long before its end has come.
+  std::string_view PartialLine() const;
+
  private:
   // Drops the bytes already handed out once they are the bigger part.
   void Compact();

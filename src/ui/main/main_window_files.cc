@@ -13,7 +13,7 @@
 
 #include "engine/window_texts.h"
 #include "files/dna_file.h"
-#include "files/line_splitter.h"
+#include "files/dna_reader.h"
 #include "files/numbers.h"
 #include "files/save_check.h"
 #include "files/settings_file.h"
@@ -36,10 +36,6 @@ const QString kSettingsFileName = QStringLiteral("crelix.cfg");
 
 // Enough to find the next line end of a DNA file without holding much of it.
 constexpr qint64 kReadChunk = 64 * 1024;
-
-// No template line comes near this; a file without line ends (binary data,
-// say) stops here instead of being read into memory whole.
-constexpr qint64 kLongestLine = 1024 * 1024;
 
 // Lines a settings file needs come to well under a kilobyte; a file past
 // this is read as if it ended here.
@@ -129,48 +125,23 @@ void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
     return;
   }
 
-  DnaLoader loader(state_.library, replace);
-  LineSplitter splitter;
-  std::string line;
-  ListCells cells;
-  std::vector<TemplateListModel::Cells> rows;
-  int line_number = 0;
-  QString stopped;
-  QByteArray chunk;
-  qint64 bytes_since_line = 0;
-  bool at_end = false;
-  while (stopped.isEmpty()) {
-    while (splitter.NextLine(line)) {
-      ++line_number;
-      bytes_since_line = 0;
-      const LineStop stop = loader.AddLine(line, &cells);
-      if (stop != LineStop::kNone) {
-        stopped = FromAscii(LineStopText(stop));
-        break;
-      }
-      rows.push_back(ListRow(cells));
-    }
-    if (!stopped.isEmpty() || at_end) break;
-    if (bytes_since_line > kLongestLine) {
-      ++line_number;
-      stopped = QStringLiteral("a line longer than %1 bytes").arg(kLongestLine);
-      break;
-    }
-    chunk = file.read(kReadChunk);
-    if (chunk.isEmpty()) {
-      if (file.error() != QFileDevice::NoError) {
-        stopped = file.errorString();
-        ++line_number;
-        break;
-      }
-      splitter.Finish();
-      at_end = true;
+  DnaReader reader(state_.library, replace);
+  bool reading = true;
+  while (reading) {
+    const QByteArray chunk = file.read(kReadChunk);
+    if (!chunk.isEmpty()) {
+      reading = reader.Feed(
+          std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+    } else if (file.error() != QFileDevice::NoError) {
+      reader.FailRead(file.errorString().toStdString());
+      reading = false;
     } else {
-      bytes_since_line += chunk.size();
-      splitter.Feed(std::string_view(chunk.constData(),
-                                     static_cast<std::size_t>(chunk.size())));
+      reader.Finish();
+      reading = false;
     }
   }
+  std::vector<TemplateListModel::Cells> rows;
+  for (const ListCells& cells : reader.TakeRows()) rows.push_back(ListRow(cells));
   file.close();
   // Everything read before a stop stays listed.
   if (replace) {
@@ -179,11 +150,12 @@ void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
     list_model_->AddRows(std::move(rows));
   }
 
-  if (!stopped.isEmpty()) {
+  if (reader.Stopped()) {
     ClearSlots(kSlotCount + 1);
     current_file_partly_read_ = true;
-    status_bar_->showMessage(
-        QStringLiteral("Stopped at line %1: %2").arg(line_number).arg(stopped));
+    status_bar_->showMessage(QStringLiteral("Stopped at line %1: %2")
+                                 .arg(reader.StopLine())
+                                 .arg(QString::fromStdString(reader.StopText())));
     return;
   }
   current_file_partly_read_ = false;
