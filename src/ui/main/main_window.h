@@ -163,9 +163,6 @@ class MainWindow : public QWidget {
   std::vector<int> DisplayedOrder() const;
   QString CurrentFileName() const;
   QString DialogFolder() const;
-  // The program's folder has a name that is not valid UTF-8, so it cannot be
-  // reached by its name; the settings go to the user's folder instead.
-  bool ProgramFolderNameUnreadable() const;
   // A remembered place and client size, with `frame` around it, held within
   // the available screen and no smaller than the list needs.
   QRect KeepOnScreen(const QRect& client, const QMargins& frame, bool placed) const;

@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStatusBar>
 
 #include "engine/window_texts.h"
@@ -20,6 +19,7 @@
 #include "ui/main/main_window.h"
 
 #include "ui/common/disk_files.h"
+#include "ui/common/settings_store.h"
 #include "ui/common/window_geometry.h"
 #include "ui/dialogs/options_window.h"
 #include "ui/main/template_editor.h"
@@ -32,14 +32,8 @@
 namespace crelix::ui {
 namespace {
 
-const QString kSettingsFileName = QStringLiteral("crelix.cfg");
-
 // Enough to find the next line end of a DNA file without holding much of it.
 constexpr qint64 kReadChunk = 64 * 1024;
-
-// Lines a settings file needs come to well under a kilobyte; a file past
-// this is read as if it ended here.
-constexpr qint64 kSettingsReadLimit = 64 * 1024;
 
 class SaveFileSink : public FileSink {
  public:
@@ -84,21 +78,8 @@ QString MainWindow::DialogFolder() const {
                                                  : QDir::homePath();
 }
 
-bool MainWindow::ProgramFolderNameUnreadable() const {
-  // The folder's name came through a UTF-8 decoding that replaced what it
-  // could not read, so the name no longer leads to it.
-  return program_folder_.contains(QChar::ReplacementCharacter) &&
-         !QFileInfo::exists(program_folder_);
-}
-
 QString MainWindow::SettingsPath() const {
-  if (!ProgramFolderNameUnreadable() && QFileInfo(program_folder_).isWritable()) {
-    return QDir(program_folder_).filePath(kSettingsFileName);
-  }
-  // An installed program's folder is not the user's to write.
-  return QDir(QStandardPaths::writableLocation(
-                  QStandardPaths::AppConfigLocation))
-      .filePath(kSettingsFileName);
+  return LocateSettings(program_folder_).path;
 }
 
 // ---- Loading -----------------------------------------------------------------
@@ -236,38 +217,12 @@ void MainWindow::SaveDnaFile(SaveMode mode) {
 // ---- Settings ----------------------------------------------------------------
 
 void MainWindow::ReadSettings() {
-  if (ProgramFolderNameUnreadable()) {
-    startup_notes_ << QStringLiteral(
-                          "The program's folder name is not valid UTF-8: the "
-                          "settings are kept in %1")
-                          .arg(QFileInfo(SettingsPath()).absolutePath());
-  }
-  const QString path = SettingsPath();
-  QFile file;
-  QString error;
-  switch (OpenRegularFile(PathToBytes(path), file, &error)) {
-    case OpenOutcome::kOpened:
-      break;
-    case OpenOutcome::kNotRegular:
-      startup_notes_ << QStringLiteral("Settings not read: %1 is not a regular file")
-                            .arg(path);
-      return;
-    case OpenOutcome::kMissing:
-    case OpenOutcome::kFailed:
-      return;
-  }
-  QByteArray bytes = file.read(kSettingsReadLimit + 1);
-  file.close();
-  if (bytes.size() > kSettingsReadLimit) {
-    bytes.truncate(kSettingsReadLimit);
-    startup_notes_ << QStringLiteral(
-                          "Settings read only up to their first %1 KiB: %2 is "
-                          "longer than a settings file can be")
-                          .arg(kSettingsReadLimit / 1024)
-                          .arg(path);
-  }
-  const SettingsRead read = ParseSettings(
-      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  const SettingsLocation location = LocateSettings(program_folder_);
+  startup_notes_ << location.notes;
+  SettingsFileRead file = ReadSettingsFile(location.path);
+  startup_notes_ << file.notes;
+  if (!file.read) return;
+  const SettingsRead& read = *file.read;
 
   state_.settings_flags = read.flags;
   if (read.current_file) state_.current_file = *read.current_file;
