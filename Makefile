@@ -39,6 +39,8 @@ bench: setup
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/core_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./build-bench/bench/ui_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	./build-bench/bench/planner_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	./build-bench/bench/finder_bench
 	./scripts/startup_bench.py build-bench/tools/startup_probe
 
 # The whole test suite built with AddressSanitizer and UBSan; any report fails.

@@ -57,7 +57,7 @@ struct Session {
     window = std::make_unique<crelix::ui::MainWindow>(state, dialogs,
                                                       folder.path());
     window->show();
-    window->OnToolbarButton(QStringLiteral("Load"));
+    window->LoadReplacing();
     QApplication::processEvents();
   }
 
@@ -71,7 +71,7 @@ Session* session = nullptr;
 
 void BM_LoadFullLibrary(benchmark::State& state) {
   for (auto _ : state) {
-    session->window->OnToolbarButton(QStringLiteral("Load"));
+    session->window->LoadReplacing();
     QApplication::processEvents();
   }
 }
@@ -80,7 +80,7 @@ BENCHMARK(BM_LoadFullLibrary)->Unit(benchmark::kMillisecond);
 // The same without the repaint that follows: what the program itself does.
 void BM_LoadFullLibraryModelOnly(benchmark::State& state) {
   for (auto _ : state) {
-    session->window->OnToolbarButton(QStringLiteral("Load"));
+    session->window->LoadReplacing();
   }
   QApplication::processEvents();
 }
@@ -97,7 +97,7 @@ BENCHMARK(BM_RepaintList)->Unit(benchmark::kMillisecond);
 
 void BM_FillTemplateList(benchmark::State& state) {
   for (auto _ : state) {
-    session->window->OnToolbarButton(QStringLiteral("No Sort"));
+    session->window->ShowLibraryOrder();
     QApplication::processEvents();
   }
 }
@@ -106,7 +106,7 @@ BENCHMARK(BM_FillTemplateList)->Unit(benchmark::kMillisecond);
 // The same without the repaint that follows: what the program itself does.
 void BM_FillTemplateListModelOnly(benchmark::State& state) {
   for (auto _ : state) {
-    session->window->OnToolbarButton(QStringLiteral("No Sort"));
+    session->window->ShowLibraryOrder();
   }
   QApplication::processEvents();
 }

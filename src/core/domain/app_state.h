@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "domain/dna_template.h"
@@ -34,6 +35,28 @@ enum FoldPanel : int {
   kFoldEditor = 7,
 };
 
+// What the best-pet search is asked for. Kept for the run, never written to
+// the settings file, and shared by every window that searches.
+struct FinderChoices {
+  // Figures a pet can be ranked by: the eleven attribute figures, then the
+  // ten pet stats.
+  static constexpr int kFigureCount = 21;
+  // Each figure's weight in millionths (1000000 is a weight of 1); Health
+  // alone at first.
+  std::array<std::int64_t, kFigureCount> weights{1'000'000};
+  // The one figure maximised, or -1 for the weighted score.
+  int single_figure = 0;
+  // The level equation the cap compares: 0 Old, 1 New1, 2 New2; unset, the
+  // last one enabled in Options.
+  std::optional<int> equation;
+  int max_level = 50;
+  std::optional<int> min_level;
+  // 0 the pet as it comes, 1 fully experimented.
+  int pet = 0;
+  bool templates_used_once = true;
+  bool level_prediction_correct = true;
+};
+
 // Everything the windows share for the whole run. One instance is owned by the
 // application and handed to each window by reference.
 struct AppState {
@@ -62,6 +85,8 @@ struct AppState {
 
   // Path of the DNA file last loaded, saved or chosen in a file dialog.
   std::string current_file;
+
+  FinderChoices finder_choices;
 
   DnaTemplate& Pet() { return slot_templates[kPetRecord]; }
   const DnaTemplate& Pet() const { return slot_templates[kPetRecord]; }

@@ -4,12 +4,9 @@
 
 #include "domain/app_state.h"
 #include "domain/dna_template.h"
+#include "engine/pet_values.h"
 
 namespace crelix {
-
-// Where the stats of a level prediction come from: the two differ in the
-// Power weight of the Old and New1 equations.
-enum class LevelVariant { kTemplate, kPet };
 
 struct LevelResult {
   std::string text;      // the enabled equations' levels joined by " / "

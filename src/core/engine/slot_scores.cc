@@ -7,13 +7,6 @@
 
 namespace crelix {
 
-std::int16_t StartValue(std::int16_t blended) {
-  const double w = blended;
-  const double start = RoundHalfEven((w / 1000 + 0.15) * w - 0.1);
-  // The largest blend gives about 1.08 million: saturate, never wrap.
-  return SaturateInt16(static_cast<std::int64_t>(start));
-}
-
 std::string PowerFloorLine() {
   return FormatInt(kPowerFloor) + kLineBreak + " [Min val]";
 }
@@ -21,15 +14,12 @@ std::string PowerFloorLine() {
 namespace {
 
 std::int16_t Blend(const AppState& state, int stat) {
-  const int category = stat / 2;
-  double blended = 0.0;
+  SlotStats slots{};
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    blended += kSlotWeights[static_cast<std::size_t>(category)]
-                           [static_cast<std::size_t>(slot)] *
-               state.slot_templates[static_cast<std::size_t>(slot)]
-                   .stats[static_cast<std::size_t>(stat)];
+    slots[static_cast<std::size_t>(slot)] =
+        state.slot_templates[static_cast<std::size_t>(slot)].stats;
   }
-  return SaturateInt16(static_cast<std::int64_t>(RoundHalfEven(blended)));
+  return BlendStat(slots, stat);
 }
 
 // "32/50%": the filled share of a category, pet against blend.
@@ -42,14 +32,6 @@ std::string PercentageText(const Stats& pet, const Stats& blended,
     return FormatDouble(WholePart(static_cast<double>(sum) / 2 / 10));
   };
   return share(pet) + "/" + share(blended) + "%";
-}
-
-float QualityWeight(float quality) {
-  const auto index = QualityIndex(quality);
-  if (!index || *index < 0 || *index >= static_cast<int>(kQualityValues.size())) {
-    return 0.0f;  // the library never holds such a quality
-  }
-  return kQualityValues[static_cast<std::size_t>(*index)];
 }
 
 }  // namespace
@@ -80,21 +62,20 @@ PetPanelTexts RecalculatePet(
   }
   // The percentages above saw the Power before this floor.
   if (pet.stats[kPower] < kPowerFloor) {
-    pet.stats[kPower] = kPowerFloor;
+    pet.stats[kPower] = PowerAfterFloor(pet.stats[kPower]);
     texts.stat_lines[kPower] = PowerFloorLine();
   } else {
     texts.stat_lines[kPower] = FormatInt(pet.stats[kPower]) + " [" +
                                FormatInt(state.blended_stats[kPower]) + "]";
   }
 
-  double quality = 0.0;
+  std::array<float, kSlotCount> qualities{};
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    quality += 0.2 * QualityWeight(
-                         state.slot_templates[static_cast<std::size_t>(slot)]
-                             .quality);
+    qualities[static_cast<std::size_t>(slot)] =
+        state.slot_templates[static_cast<std::size_t>(slot)].quality;
   }
-  pet.quality = static_cast<float>(quality);
-  if (pet.quality <= 6.0f) {
+  pet.quality = PetQuality(qualities);
+  if (!QualityUnsure(pet.quality)) {
     texts.stat_lines[kStatCount] =
         std::string(QualityName(QualityIndex(pet.quality).value_or(0)));
   } else {

@@ -6,24 +6,9 @@
 
 #include "domain/app_state.h"
 #include "engine/pet_prediction.h"
+#include "engine/pet_values.h"
 
 namespace crelix {
-
-// Weight of each slot (columns) in each category's two stats (rows).
-inline constexpr std::array<std::array<double, kSlotCount>, kCategoryCount>
-    kSlotWeights = {{
-        {0.4, 0.25, 0.05, 0.05, 0.25},
-        {0.25, 0.42, 0.17, 0.085, 0.075},
-        {0.05, 0.1, 0.5, 0.3, 0.05},
-        {0.09, 0.05, 0.26, 0.43, 0.17},
-        {0.17, 0.16, 0.085, 0.165, 0.42},
-    }};
-
-inline constexpr std::int16_t kPowerFloor = 113;
-
-// The unexperimented value of a stat whose blend is `blended`:
-// (w / 1000 + 0.15) * w - 0.1, rounded half to even, kept within 16 bits.
-std::int16_t StartValue(std::int16_t blended);
 
 // "113", a line break and " [Min val]": the Power line under the floor.
 std::string PowerFloorLine();

@@ -1,0 +1,90 @@
+// How long the experimentation planner takes for one pet.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "domain/app_state.h"
+#include "engine/experiment_session.h"
+#include "engine/objective.h"
+#include "engine/pet_values.h"
+#include "engine/planner.h"
+
+namespace crelix {
+namespace {
+
+// Pets as five ordinary templates make them.
+std::vector<PetValues> FreshPets(int count) {
+  std::mt19937 random(14);
+  std::uniform_int_distribution<int> stat(150, 950);
+  std::vector<PetValues> pets;
+  for (int i = 0; i < count; ++i) {
+    SlotStats slots{};
+    for (Stats& slot : slots) {
+      for (auto& s : slot) s = static_cast<std::int16_t>(stat(random));
+    }
+    pets.push_back(MakePetValues(slots, {}, false));
+  }
+  return pets;
+}
+
+LevelCap CapOf(int max_level) {
+  LevelCap cap;
+  cap.equation = LevelEquation::kNew2;
+  cap.max_level = max_level;
+  return cap;
+}
+
+Objective Weighted() {
+  Objective objective = Objective::Single(PetFigure::kHealth);
+  objective.SetWeight(PetFigure::kArmor, 500'000);
+  objective.SetWeight(PetFigure::kDamageHigh, 2'000'000);
+  objective.SetWeight(PetFigure::kStateResist, -1'000'000);
+  return objective;
+}
+
+// The finder's "With my experimentation points": one pet from the slots,
+// twelve points, the best plan under a cap; argument 1 adds the best at each
+// level.
+void BM_PlanFreshPet(benchmark::State& state) {
+  const std::vector<PetValues> pets = FreshPets(64);
+  FreshPetPlanner planner(Weighted(), CapOf(60), 12);
+  const bool per_level = state.range(0) != 0;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const PetValues& pet = pets[i++ % pets.size()];
+    benchmark::DoNotOptimize(planner.Plan(pet.blended, pet.pet, per_level));
+  }
+}
+BENCHMARK(BM_PlanFreshPet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The simulator's "Best plan" for a pet opened from one template ("E"):
+// every ceiling 1000, so every category takes all twelve points and all
+// 6,188 allocations are searched.
+void BM_PlanSimulatorOneTemplate(benchmark::State& state) {
+  AppState app;
+  app.blended_stats.fill(1000);
+  app.Pet().stats = {612, 437, 358, 701, 245, 519, 683, 390, 274, 566};
+  for (auto& s : app.Pet().stats) s = static_cast<std::int16_t>(s / 4);
+  app.exp_points = 12;
+  app.settings_flags[kFlagNew2] = true;
+  ExperimentSession session;
+  session.Load(app);
+  PlanOptions options;
+  options.objective = Weighted();
+  options.cap = CapOf(40);
+  options.per_level = state.range(0) != 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PlanExperiment(app, session, options));
+  }
+}
+BENCHMARK(BM_PlanSimulatorOneTemplate)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace crelix
+
+BENCHMARK_MAIN();

@@ -1,0 +1,248 @@
+#include "engine/pet_values.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "domain/reference_tables.h"
+#include "files/numbers.h"
+
+namespace crelix {
+
+std::int16_t BlendFromTerms(const std::array<double, kSlotCount>& terms) {
+  double blended = 0.0;
+  for (double term : terms) blended += term;
+  return SaturateInt16(static_cast<std::int64_t>(RoundHalfEven(blended)));
+}
+
+std::int16_t BlendStat(const SlotStats& slots, int stat) {
+  std::array<double, kSlotCount> terms{};
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    terms[static_cast<std::size_t>(slot)] =
+        SlotWeight(slot, stat) * slots[static_cast<std::size_t>(slot)]
+                                      [static_cast<std::size_t>(stat)];
+  }
+  return BlendFromTerms(terms);
+}
+
+std::int16_t StartValue(std::int16_t blended) {
+  const double w = blended;
+  const double start = RoundHalfEven((w / 1000 + 0.15) * w - 0.1);
+  // The largest blend gives about 1.08 million: saturate, never wrap.
+  return SaturateInt16(static_cast<std::int64_t>(start));
+}
+
+int QualityWeight(float quality) {
+  const auto index = QualityIndex(quality);
+  if (!index || *index < 0 ||
+      *index >= static_cast<int>(kQualityValues.size())) {
+    return 0;  // the library never holds such a quality
+  }
+  return kQualityValues[static_cast<std::size_t>(*index)];
+}
+
+float PetQuality(const std::array<float, kSlotCount>& slot_qualities) {
+  double quality = 0.0;
+  for (float q : slot_qualities) quality += 0.2 * QualityWeight(q);
+  return static_cast<float>(quality);
+}
+
+PetValues MakePetValues(const SlotStats& slots,
+                        const std::array<float, kSlotCount>& slot_qualities,
+                        bool fully_experimented) {
+  PetValues values;
+  for (int stat = 0; stat < kStatCount; ++stat) {
+    const auto s = static_cast<std::size_t>(stat);
+    values.blended[s] = BlendStat(slots, stat);
+    values.pet[s] =
+        fully_experimented ? values.blended[s] : StartValue(values.blended[s]);
+  }
+  values.pet[kPower] = PowerAfterFloor(values.pet[kPower]);
+  values.quality = PetQuality(slot_qualities);
+  return values;
+}
+
+// ---- Attributes ------------------------------------------------------------
+
+namespace {
+
+std::int64_t Whole(double value) {
+  return static_cast<std::int64_t>(RoundHalfEven(value));
+}
+
+}  // namespace
+
+std::int64_t HundredthsOf(double value) {
+  // value * 100 is exactly p + e; p alone decides the rounding except when it
+  // lies exactly halfway, where the sign of the remainder e does.
+  const double p = value * 100.0;
+  const double e = std::fma(value, 100.0, -p);
+  double n = std::nearbyint(p);
+  const double off = p - n;  // exact: p and n are within half a unit
+  if (off == 0.5 && e > 0) n += 1;
+  if (off == -0.5 && e < 0) n -= 1;
+  return static_cast<std::int64_t>(n);
+}
+
+std::string HundredthsText(std::int64_t hundredths) {
+  const std::int64_t magnitude = hundredths < 0 ? -hundredths : hundredths;
+  std::string text = hundredths < 0 ? "-" : "";
+  text += std::to_string(magnitude / 100);
+  const std::int64_t fraction = magnitude % 100;
+  if (fraction != 0) {
+    text += '.';
+    text += static_cast<char>('0' + fraction / 10);
+    if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
+  }
+  return text;
+}
+
+std::int64_t HealthFigure(double hardiness, double dexterity) {
+  return Whole(hardiness * 6.62 + dexterity * 1.32 + 50);
+}
+
+std::int64_t RegenFigure(double dependability, double endurance) {
+  return Whole(dependability / 70 + endurance / 14);
+}
+
+std::int64_t RegenTenthsFigure(double dependability, double endurance) {
+  return static_cast<std::int64_t>(
+      WholePart((dependability / 70 + endurance / 14) * 10));
+}
+
+std::int64_t ToHitFigure(double cleverness) {
+  return Whole((cleverness + 22.673) / 4.9047);
+}
+
+std::int64_t DefenseFigure(double dexterity, double intellect) {
+  return Whole(dexterity * 0.17 + intellect * 0.035 + 4);
+}
+
+std::int64_t StateResistFigure(double intellect, double hardiness) {
+  return HundredthsOf(intellect / 12 + hardiness / 60);
+}
+
+std::int64_t CriticalHitFigure(double fierceness) {
+  return HundredthsOf((fierceness - 0.0048) / 125);
+}
+
+std::int64_t CriticalSaveFigure(double dependability) {
+  return HundredthsOf((dependability + 0.0132) / 125.02);
+}
+
+std::int64_t AggroBonusFigure(double courage) {
+  return HundredthsOf((courage + 0.0000009) / 40);
+}
+
+std::int64_t DamageLowFigure(double power) { return Whole(power * 0.204 - 14.5); }
+
+std::int64_t DamageHighFigure(double power) { return Whole(power * 0.603 + 60); }
+
+AttributeFigures StatAttributeFigures(const std::array<double, kStatCount>& v) {
+  AttributeFigures f;
+  f.health = HealthFigure(v[kHardiness], v[kDexterity]);
+  f.regen = RegenFigure(v[kDependability], v[kEndurance]);
+  f.regen_tenths = RegenTenthsFigure(v[kDependability], v[kEndurance]);
+  f.armor = static_cast<std::int64_t>(WholePart(v[kFortitude] * 6));
+  f.to_hit = ToHitFigure(v[kCleverness]);
+  f.defense = DefenseFigure(v[kDexterity], v[kIntellect]);
+  f.state_resist = StateResistFigure(v[kIntellect], v[kHardiness]);
+  f.critical_hit = CriticalHitFigure(v[kFierceness]);
+  f.critical_save = CriticalSaveFigure(v[kDependability]);
+  f.aggro_bonus = AggroBonusFigure(v[kCourage]);
+  f.damage_low = DamageLowFigure(v[kPower]);
+  f.damage_high = DamageHighFigure(v[kPower]);
+  return f;
+}
+
+AttributeFigures AttributeFiguresOf(const Stats& stats) {
+  std::array<double, kStatCount> values{};
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = stats[i];
+  AttributeFigures f = StatAttributeFigures(values);
+  f.armor = std::int64_t{stats[kFortitude]} * 6;
+  return f;
+}
+
+// ---- Levels ----------------------------------------------------------------
+
+namespace {
+
+// Weights of the nine stats before Power in each equation's stat sum.
+constexpr std::array<std::array<int, 9>, kLevelEquationCount> kLevelWeights = {{
+    {9, 1, 2, 2, 1, 1, 1, 1, 2},
+    {9, 1, 2, 2, 2, 1, 1, 1, 2},
+    {9, 1, 2, 2, 1, 1, 1, 1, 2},
+}};
+
+}  // namespace
+
+SettingsFlag EquationFlag(LevelEquation equation) {
+  switch (equation) {
+    case LevelEquation::kOld:
+      return kFlagOld;
+    case LevelEquation::kNew1:
+      return kFlagNew1;
+    case LevelEquation::kNew2:
+      return kFlagNew2;
+  }
+  return kFlagOld;
+}
+
+std::int32_t LevelIndexOf(const Stats& stats, LevelEquation equation,
+                          LevelVariant variant) {
+  const auto& weights = kLevelWeights[static_cast<std::size_t>(equation)];
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    sum += std::int64_t{stats[i]} * weights[i];
+  }
+  const double power = stats[kPower];
+  double quotient = 0.0;
+  if (equation != LevelEquation::kNew2 && variant == LevelVariant::kTemplate) {
+    quotient = static_cast<double>(sum + std::int64_t{stats[kPower]} * 30) /
+               100.0;
+  } else {
+    // The pet's Power weighs 29.999, so that a tie of the template sum
+    // (251.5) lands just below it for the pet (251.495).
+    const double weight = equation == LevelEquation::kNew2 ? 29.459
+                          : variant == LevelVariant::kPet  ? 29.999
+                                                           : 30.0;
+    quotient = (power * weight + static_cast<double>(sum)) / 100.0;
+  }
+  return static_cast<std::int32_t>(RoundHalfEven(quotient));
+}
+
+double LevelPolynomial(LevelEquation equation, double x) {
+  switch (equation) {
+    case LevelEquation::kOld:
+      return 0.0011 * std::pow(x, 2) + -0.000001 * std::pow(x, 3) +
+             -0.0265 * x + 3.282;
+    case LevelEquation::kNew1:
+      return 0.0005 * std::pow(x, 2) + 0.0709 * x - 0.3924;
+    case LevelEquation::kNew2:
+      return 0.0011 * std::pow(x, 2) + -0.000001 * std::pow(x, 3) +
+             -0.0337 * x + 3.4125;
+  }
+  return 0.0;
+}
+
+EquationLevel LevelAtIndex(LevelEquation equation, std::int32_t x) {
+  const double y = LevelPolynomial(equation, x);
+  return {static_cast<float>(RoundToDecimals(y, 0)),
+          static_cast<float>(RoundToDecimals(y, 2))};
+}
+
+float LevelArmorFigure(float rounded_level) {
+  float above = rounded_level - 16.0f;
+  if (above < 0.0f) above = 0.0f;
+  return above * 87.0f;
+}
+
+std::optional<LevelEquation> LastEnabledEquation(const SettingsFlags& flags) {
+  std::optional<LevelEquation> last;
+  for (LevelEquation equation :
+       {LevelEquation::kOld, LevelEquation::kNew1, LevelEquation::kNew2}) {
+    if (flags[EquationFlag(equation)]) last = equation;
+  }
+  return last;
+}
+
+}  // namespace crelix

@@ -1,0 +1,404 @@
+#include "engine/finder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine_fixtures.h"
+
+namespace crelix {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// ---- Plain enumeration of every combination ---------------------------------
+
+struct Expected {
+  std::vector<FinderEntry> top;
+  std::vector<LevelBest> per_level;
+  std::optional<int> lowest_level;  // ignoring the level range
+};
+
+Expected BruteForce(const std::vector<DnaTemplate>& templates,
+                    const FinderOptions& options) {
+  Expected expected;
+  const int n = static_cast<int>(templates.size());
+  std::vector<FinderEntry> all;
+  std::map<int, FinderEntry> exact;
+  std::array<int, kSlotCount> idx{};
+  for (idx[0] = 1; idx[0] <= n; ++idx[0]) {
+    for (idx[1] = 1; idx[1] <= n; ++idx[1]) {
+      for (idx[2] = 1; idx[2] <= n; ++idx[2]) {
+        for (idx[3] = 1; idx[3] <= n; ++idx[3]) {
+          for (idx[4] = 1; idx[4] <= n; ++idx[4]) {
+            if (options.templates_used_once) {
+              std::array<int, kSlotCount> sorted = idx;
+              std::sort(sorted.begin(), sorted.end());
+              if (std::adjacent_find(sorted.begin(), sorted.end()) !=
+                  sorted.end()) {
+                continue;
+              }
+            }
+            const PetValues pet = CombinationPet(templates, idx, options.pet);
+            if (!options.allow_unsure_quality && QualityUnsure(pet.quality)) {
+              continue;
+            }
+            const EquationLevel level = LevelAtIndex(
+                options.equation,
+                LevelIndexOf(pet.pet, options.equation, LevelVariant::kPet));
+            const int whole = static_cast<int>(level.rounded);
+            if (!expected.lowest_level || whole < *expected.lowest_level) {
+              expected.lowest_level = whole;
+            }
+            if (level.rounded > static_cast<float>(options.max_level)) continue;
+            if (options.min_level &&
+                level.rounded < static_cast<float>(*options.min_level)) {
+              continue;
+            }
+            FinderEntry entry{idx, ObjectiveScore(options.objective, pet.pet),
+                              level.two_decimals, level.rounded};
+            all.push_back(entry);
+            auto [at, inserted] = exact.emplace(whole, entry);
+            if (!inserted && RanksBefore(entry, at->second)) at->second = entry;
+          }
+        }
+      }
+    }
+  }
+  std::sort(all.begin(), all.end(), RanksBefore);
+  if (all.size() > static_cast<std::size_t>(options.top)) {
+    all.resize(static_cast<std::size_t>(options.top));
+  }
+  expected.top = all;
+  if (options.per_level) {
+    std::optional<FinderEntry> running;
+    for (const auto& [level, entry] : exact) {
+      if (!running || RanksBefore(entry, *running)) running = entry;
+      expected.per_level.push_back({level, entry, *running});
+    }
+  }
+  return expected;
+}
+
+// ---- Generated libraries ----------------------------------------------------
+
+enum class Kind { kRealistic, kExtreme, kAllEqual, kFewValues, kLowPower };
+
+std::int16_t Draw(std::mt19937& rng, int low, int high) {
+  return static_cast<std::int16_t>(
+      low + static_cast<int>(rng() % static_cast<unsigned>(high - low + 1)));
+}
+
+std::vector<DnaTemplate> MakeLibrary(std::mt19937& rng, Kind kind, int n) {
+  static const std::int16_t kExtremes[] = {-9999, -5800, -76, -75, 0,   112,
+                                           113,   850,   1000, 5650, 32767};
+  std::vector<DnaTemplate> templates(static_cast<std::size_t>(n));
+  DnaTemplate shared;
+  for (auto& stat : shared.stats) stat = Draw(rng, 100, 900);
+  shared.quality = static_cast<float>(rng() % 6);
+  for (int i = 0; i < n; ++i) {
+    DnaTemplate& t = templates[static_cast<std::size_t>(i)];
+    t.name = "T" + std::to_string(i + 1);
+    t.quality = static_cast<float>(rng() % 7);
+    for (auto& stat : t.stats) {
+      switch (kind) {
+        case Kind::kRealistic:
+          stat = Draw(rng, 50, 1000);
+          break;
+        case Kind::kExtreme:
+          stat = rng() % 3 == 0 ? kExtremes[rng() % std::size(kExtremes)]
+                                : Draw(rng, -9999, 32767);
+          break;
+        case Kind::kAllEqual:
+          break;
+        case Kind::kFewValues:
+          stat = static_cast<std::int16_t>(100 * (rng() % 3));
+          break;
+        case Kind::kLowPower:
+          stat = Draw(rng, 0, 400);
+          break;
+      }
+    }
+    if (kind == Kind::kAllEqual) t = shared;
+    if (kind == Kind::kFewValues) t.quality = static_cast<float>(rng() % 2 * 6);
+  }
+  return templates;
+}
+
+Objective DrawObjective(std::mt19937& rng) {
+  if (rng() % 2 == 0) {
+    return Objective::Single(static_cast<PetFigure>(rng() % kPetFigureCount));
+  }
+  Objective objective;
+  const int terms = 1 + static_cast<int>(rng() % 4);
+  for (int i = 0; i < terms; ++i) {
+    const std::int64_t weight =
+        (static_cast<std::int64_t>(rng() % 4001) - 2000) * kWeightScale / 1000;
+    objective.SetWeight(static_cast<PetFigure>(rng() % kPetFigureCount), weight);
+  }
+  if (objective.IsEmpty()) objective.SetWeight(PetFigure::kHealth, -kWeightScale);
+  return objective;
+}
+
+std::string Describe(const FinderOptions& o, int n, int library) {
+  std::string text = "library " + std::to_string(library) + " n=" +
+                     std::to_string(n) + " eq=" +
+                     std::to_string(static_cast<int>(o.equation)) +
+                     " max=" + std::to_string(o.max_level) +
+                     " min=" + (o.min_level ? std::to_string(*o.min_level) : "-") +
+                     " pet=" + std::to_string(static_cast<int>(o.pet)) +
+                     " once=" + std::to_string(o.templates_used_once) +
+                     " unsure=" + std::to_string(o.allow_unsure_quality) +
+                     " top=" + std::to_string(o.top) + " weights:";
+  for (int f = 0; f < kPetFigureCount; ++f) {
+    if (o.objective.weights[static_cast<std::size_t>(f)] != 0) {
+      text += " " + std::string(PetFigureName(static_cast<PetFigure>(f))) + "=" +
+              std::to_string(o.objective.weights[static_cast<std::size_t>(f)]);
+    }
+  }
+  return text;
+}
+
+// A level cap that binds: the level of a random combination, shifted a little.
+int DrawCap(std::mt19937& rng, const std::vector<DnaTemplate>& templates,
+            const FinderOptions& options) {
+  const int n = static_cast<int>(templates.size());
+  std::array<int, kSlotCount> idx{};
+  for (int& i : idx) i = 1 + static_cast<int>(rng() % static_cast<unsigned>(n));
+  const PetValues pet = CombinationPet(templates, idx, options.pet);
+  const float level =
+      LevelAtIndex(options.equation,
+                   LevelIndexOf(pet.pet, options.equation, LevelVariant::kPet))
+          .rounded;
+  const int shift = static_cast<int>(rng() % 7) - 3;
+  return std::clamp(static_cast<int>(std::clamp(level, -1e7f, 1e7f)) + shift,
+                    -10000000, 10000000);
+}
+
+TEST(FindBestPets, EqualsPlainEnumerationOnGeneratedLibraries) {
+  const int libraries = kSanitized ? 30 : 240;
+  std::mt19937 rng(13);
+  const Kind kinds[] = {Kind::kRealistic, Kind::kExtreme, Kind::kAllEqual,
+                        Kind::kFewValues, Kind::kLowPower};
+  for (int library = 0; library < libraries; ++library) {
+    const Kind kind = kinds[library % std::size(kinds)];
+    // Mostly small; every tenth up to 16 templates.
+    int n = 1 + static_cast<int>(rng() % 9);
+    if (library % 10 == 9 && !kSanitized) n = 12 + static_cast<int>(rng() % 5);
+    const std::vector<DnaTemplate> templates = MakeLibrary(rng, kind, n);
+
+    FinderOptions options;
+    options.objective = DrawObjective(rng);
+    options.equation = static_cast<LevelEquation>(rng() % 3);
+    options.pet = rng() % 2 ? PetChoice::kFullyExperimented : PetChoice::kAsItComes;
+    options.templates_used_once = rng() % 2 == 0;
+    options.allow_unsure_quality = rng() % 4 == 0;
+    options.top = std::array<int, 4>{1, 3, 10, 10}[rng() % 4];
+    options.per_level = true;
+    options.threads = 1 + static_cast<int>(rng() % 2);
+    switch (rng() % 5) {
+      case 0:
+        options.max_level = 10000000;  // no cap that binds
+        break;
+      case 1:
+        options.max_level = -10000000;  // nothing fits
+        break;
+      default:
+        options.max_level = DrawCap(rng, templates, options);
+    }
+    if (rng() % 4 == 0) options.min_level = options.max_level - 20;
+    SCOPED_TRACE(Describe(options, n, library));
+
+    const Expected expected = BruteForce(templates, options);
+    FinderResult found = FindBestPets(templates, options);
+    if (options.templates_used_once && n < kSlotCount) {
+      EXPECT_EQ(found.status, FinderStatus::kTooFewTemplates);
+      EXPECT_TRUE(found.top.empty());
+      continue;
+    }
+    ASSERT_TRUE(found.complete);
+    EXPECT_EQ(found.top, expected.top);
+    EXPECT_EQ(found.per_level, expected.per_level);
+    if (expected.top.empty()) {
+      EXPECT_EQ(found.status, FinderStatus::kNoneUnderCap);
+      EXPECT_EQ(found.lowest_reachable_level, expected.lowest_level);
+      EXPECT_FALSE(found.message.empty());
+    } else {
+      EXPECT_EQ(found.status, FinderStatus::kDone);
+    }
+
+    // Without the per-level frontier the search prunes more: the same top.
+    options.per_level = false;
+    found = FindBestPets(templates, options);
+    EXPECT_EQ(found.top, expected.top);
+    EXPECT_TRUE(found.per_level.empty());
+  }
+}
+
+TEST(FindBestPets, EdgeCases) {
+  std::mt19937 rng(5);
+  FinderOptions options;
+  options.max_level = 1000;
+
+  // An empty library, and too few templates to use each once.
+  FinderResult result = FindBestPets({}, options);
+  EXPECT_EQ(result.status, FinderStatus::kEmptyLibrary);
+  EXPECT_FALSE(result.message.empty());
+  const std::vector<DnaTemplate> four = MakeLibrary(rng, Kind::kRealistic, 4);
+  result = FindBestPets(four, options);
+  EXPECT_EQ(result.status, FinderStatus::kTooFewTemplates);
+  EXPECT_NE(result.message.find("4"), std::string::npos) << result.message;
+  EXPECT_TRUE(result.top.empty());
+
+  // One template filling all five slots.
+  std::vector<DnaTemplate> one(1);
+  one[0].stats = testing::AllStats(500);
+  one[0].quality = 2;
+  options.templates_used_once = false;
+  result = FindBestPets(one, options);
+  ASSERT_EQ(result.top.size(), 1u);
+  EXPECT_EQ(result.top[0].indices, (std::array<int, kSlotCount>{1, 1, 1, 1, 1}));
+  // Every pet stat 325: Health 325 * 6.62 + 325 * 1.32 + 50 = 2630.5, to 2630.
+  EXPECT_EQ(ScoreText(result.top[0].score), "2630");
+  EXPECT_EQ(result.evaluated, 1u);
+
+  // The planner's pet is refused until it exists; so is an empty objective.
+  options.pet = PetChoice::kPlanned;
+  EXPECT_EQ(FindBestPets(one, options).status, FinderStatus::kPlanNotAvailable);
+  options.pet = PetChoice::kAsItComes;
+  options.objective = Objective{};
+  EXPECT_EQ(FindBestPets(one, options).status, FinderStatus::kNoObjective);
+
+  // Nothing under the cap: the line names the lowest reachable level.
+  options.objective = Objective::Single(PetFigure::kHealth);
+  options.max_level = 10;
+  result = FindBestPets(one, options);
+  EXPECT_EQ(result.status, FinderStatus::kNoneUnderCap);
+  ASSERT_TRUE(result.lowest_reachable_level.has_value());
+  const int lowest = *result.lowest_reachable_level;
+  EXPECT_GT(lowest, 10);
+  EXPECT_NE(result.message.find(std::to_string(lowest)), std::string::npos)
+      << result.message;
+
+  // Only unsure qualities: no pet at all, and no lowest level.
+  one[0].quality = 6;
+  result = FindBestPets(one, options);
+  EXPECT_EQ(result.status, FinderStatus::kNoneUnderCap);
+  EXPECT_FALSE(result.lowest_reachable_level.has_value());
+  options.allow_unsure_quality = true;
+  options.max_level = 1000;
+  EXPECT_EQ(FindBestPets(one, options).top.size(), 1u);
+}
+
+std::vector<DnaTemplate> KindsLibrary(std::mt19937& rng, int n) {
+  // Creature kinds with their own profile; samples scatter around it.
+  std::vector<Stats> profiles(12);
+  for (Stats& p : profiles) {
+    for (auto& s : p) s = Draw(rng, 100, 900);
+  }
+  std::vector<DnaTemplate> templates(static_cast<std::size_t>(n));
+  std::normal_distribution<double> noise(0.0, 40.0);
+  for (int i = 0; i < n; ++i) {
+    const Stats& p = profiles[rng() % profiles.size()];
+    DnaTemplate& t = templates[static_cast<std::size_t>(i)];
+    for (std::size_t s = 0; s < kStatCount; ++s) {
+      t.stats[s] = static_cast<std::int16_t>(
+          std::clamp(p[s] + noise(rng), 0.0, 1000.0));
+    }
+    t.quality = static_cast<float>(rng() % 7);
+  }
+  return templates;
+}
+
+TEST(FindBestPets, TwoThreadsGiveTheOneThreadResult) {
+  std::mt19937 rng(99);
+  const std::vector<DnaTemplate> templates = KindsLibrary(rng, kSanitized ? 12 : 20);
+  for (int round = 0; round < 4; ++round) {
+    FinderOptions options;
+    options.objective = DrawObjective(rng);
+    options.pet = round % 2 ? PetChoice::kFullyExperimented : PetChoice::kAsItComes;
+    options.max_level = 40 + 10 * round;
+    options.per_level = round >= 2;
+    options.threads = 1;
+    const FinderResult one = FindBestPets(templates, options);
+    options.threads = 2;
+    const FinderResult two = FindBestPets(templates, options);
+    ASSERT_TRUE(one.complete);
+    ASSERT_TRUE(two.complete);
+    EXPECT_FALSE(one.top.empty());
+    EXPECT_EQ(one.top, two.top) << round;
+    EXPECT_EQ(one.per_level, two.per_level) << round;
+  }
+}
+
+TEST(FindBestPets, CancelReturnsThePartialResultMarkedIncomplete) {
+  std::mt19937 rng(3);
+  const std::vector<DnaTemplate> templates = KindsLibrary(rng, 300);
+  FinderOptions options;
+  options.objective = DrawObjective(rng);
+  options.objective.SetWeight(PetFigure::kPower, -3 * kWeightScale);
+  options.max_level = 60;
+  options.per_level = true;
+
+  // Cancelled before it starts.
+  std::atomic<bool> cancel{true};
+  FinderResult result = FindBestPets(templates, options, &cancel);
+  EXPECT_FALSE(result.complete);
+  EXPECT_EQ(result.status, FinderStatus::kCancelled);
+  EXPECT_FALSE(result.message.empty());
+
+  // Cancelled from the first progress report, while it runs; what it found
+  // so far is real.
+  cancel = false;
+  int reports = 0;
+  result = FindBestPets(templates, options, &cancel, [&](double done) {
+    EXPECT_GE(done, 0.0);
+    EXPECT_LE(done, 1.0);
+    ++reports;
+    cancel = true;
+  });
+  EXPECT_GE(reports, 1);
+  EXPECT_FALSE(result.complete);
+  for (const FinderEntry& entry : result.top) {
+    const PetValues pet = CombinationPet(templates, entry.indices, options.pet);
+    EXPECT_EQ(entry.score, ObjectiveScore(options.objective, pet.pet));
+    EXPECT_LE(entry.rounded_level, 60.0f);
+  }
+}
+
+TEST(CombinationPanelTexts, FullyExperimentedHoldsEveryBlend) {
+  std::vector<DnaTemplate> templates(5);
+  for (int i = 0; i < 5; ++i) {
+    templates[static_cast<std::size_t>(i)].stats =
+        testing::AllStats(static_cast<std::int16_t>(100 * (i + 1)));
+  }
+  const std::array<int, kSlotCount> idx = {1, 2, 3, 4, 5};
+  const SettingsFlags flags = testing::Equations(true, false, false);
+  // Hardiness 0.4 * 100 + 0.25 * 200 + 0.05 * 300 + 0.05 * 400 + 0.25 * 500.
+  EXPECT_EQ(CombinationPanelTexts(templates, idx, PetChoice::kFullyExperimented,
+                                  flags)
+                .stat_lines[kHardiness],
+            "250 [250]");
+  EXPECT_EQ(CombinationPanelTexts(templates, idx, PetChoice::kAsItComes, flags)
+                .stat_lines[kHardiness],
+            "100 [250]");
+}
+
+}  // namespace
+}  // namespace crelix
