@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <cstring>
+
+#include "app/find_command_line.h"
 
 #include "domain/app_state.h"
 #include "ui/common/app_icon.h"
@@ -6,6 +9,10 @@
 #include "ui/main/user_dialogs.h"
 
 int main(int argc, char* argv[]) {
+  // Decided before any QApplication exists, which needs a display.
+  if (argc >= 2 && std::strcmp(argv[1], "find") == 0) {
+    return crelix::app::RunFindCommand(argc, argv);
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("crelix"));
   QApplication::setDesktopFileName(QStringLiteral("crelix"));

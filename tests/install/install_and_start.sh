@@ -40,6 +40,10 @@ check_installed() {
     desktop-file-validate "$prefix/usr/share/applications/crelix.desktop"
   fi
 
+  # The search from the command line needs no display.
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$root" \
+    "$prefix/usr/bin/crelix" find --help | grep -q '^Usage: crelix find LIBRARY.txt'
+
   # The installed program must start and keep running until it is stopped.
   status=0
   HOME="$root" QT_QPA_PLATFORM=offscreen timeout 4 "$prefix/usr/bin/crelix" ||

@@ -1,0 +1,106 @@
+#include "app/find_command_line.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "domain/template_library.h"
+#include "engine/find_command.h"
+#include "engine/finder.h"
+#include "files/dna_reader.h"
+#include "ui/common/disk_files.h"
+#include "ui/common/settings_store.h"
+
+namespace crelix::app {
+namespace {
+
+// A bad option or an unreadable file: one line, and the search does not run.
+constexpr int kUsageStatus = 2;
+
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "crelix find: %s\n", why.c_str());
+  return kUsageStatus;
+}
+
+void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+// Reads the DNA file as the window's Load does, into `library`. False, with
+// the reason, when it cannot be opened; a load that stops early is told on
+// standard error and keeps what it read.
+bool LoadLibrary(const std::string& path, TemplateLibrary& library, std::string& error) {
+  QFile file;
+  QString why;
+  if (ui::OpenRegularFile(path, file, &why) != ui::OpenOutcome::kOpened) {
+    error = "cannot open " + path + ": " + why.toStdString();
+    return false;
+  }
+  DnaReader reader(library, true);
+  bool reading = true;
+  while (reading) {
+    const QByteArray chunk = file.read(64 * 1024);
+    if (!chunk.isEmpty()) {
+      reading = reader.Feed(
+          std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+    } else if (file.error() != QFileDevice::NoError) {
+      reader.FailRead(file.errorString().toStdString());
+      reading = false;
+    } else {
+      reader.Finish();
+      reading = false;
+    }
+  }
+  if (reader.Stopped()) {
+    std::fprintf(stderr, "crelix find: %s: stopped at line %d: %s; searching the %d templates read\n",
+                 path.c_str(), reader.StopLine(), reader.StopText().c_str(),
+                 library.TemplateCount());
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunFindCommand(int argc, char* argv[]) {
+  // No window and no display: only the core of Qt, for the program's folder
+  // and the user's configuration folder.
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("crelix"));
+
+  std::vector<std::string> words;
+  for (int i = 2; i < argc; ++i) words.emplace_back(argv[i]);
+  std::string error;
+  std::optional<FindArguments> args = ParseFindArguments(words, error);
+  if (!args) return Refuse(error);
+  if (args->help) {
+    Print(FindHelpText());
+    return 0;
+  }
+
+  // The settings the window would read, never written here.
+  const ui::SettingsFileRead settings = ui::ReadSettingsFile(
+      ui::LocateSettings(QCoreApplication::applicationDirPath()).path);
+  FinderOptions& options = args->options;
+  int points = 0;
+  if (settings.read) {
+    options.flags = settings.read->flags;
+    if (settings.read->exp_points) points = *settings.read->exp_points;
+  }
+  if (args->points) points = *args->points;
+  (void)points;  // the planned pet is not built yet
+  if (!args->equation_given) options.equation = DefaultCapEquation(options.flags);
+
+  TemplateLibrary library;
+  if (!LoadLibrary(args->library, library, error)) return Refuse(error);
+  const std::vector<DnaTemplate> templates = LibraryTemplates(library);
+  const FinderResult result = FindBestPets(templates, options);
+  if (result.status == FinderStatus::kPlanNotAvailable) {
+    return Refuse("--pet planned is not available yet");
+  }
+  if (!result.message.empty()) std::fprintf(stderr, "crelix find: %s\n", result.message.c_str());
+  Print(options.per_level ? PerLevelCsv(result, templates)
+                          : ResultsCsv(result, templates, options.pet, options.flags));
+  return 0;
+}
+
+}  // namespace crelix::app

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace crelix::app {
+
+// `crelix find ...`: runs the best-pet search without a window and prints
+// its results on standard output. `argv[1]` is "find". Returns the exit
+// status: 0 when the search ran, 2 for a bad option or an unreadable file.
+int RunFindCommand(int argc, char* argv[]);
+
+}  // namespace crelix::app

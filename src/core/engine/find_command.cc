@@ -1,0 +1,296 @@
+#include "engine/find_command.h"
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+
+#include "engine/pet_prediction.h"
+#include "files/numbers.h"
+#include "files/windows1252.h"
+
+namespace crelix {
+namespace {
+
+constexpr std::array<std::string_view, kSlotCount> kSlotColumns = {
+    "physique", "prowess", "mental", "psychology", "aggressiveness"};
+
+constexpr std::array<std::string_view, kPetRowCount> kPetColumns = {
+    "health",        "regen",       "armor",  "to_hit", "defense", "state_resist",
+    "critical_hit", "critical_save", "aggro_bonus", "damage", "level_text"};
+
+// A whole number in decimal, nothing else.
+std::optional<int> WholeNumber(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || at != end || text.empty()) return std::nullopt;
+  return value;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void AppendRow(std::string& csv, const std::vector<std::string>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) csv += ',';
+    csv += CsvField(fields[i]);
+  }
+  csv += '\n';
+}
+
+void AppendCombination(std::vector<std::string>& fields,
+                       const std::array<int, kSlotCount>& indices,
+                       const std::vector<DnaTemplate>& templates) {
+  for (int index : indices) {
+    fields.push_back(FormatInt(index));
+    const bool known = index >= 1 && index <= static_cast<int>(templates.size());
+    fields.push_back(known ? NameAsUtf8(templates[static_cast<std::size_t>(index - 1)].name)
+                           : std::string());
+  }
+}
+
+void AppendCombinationHeader(std::vector<std::string>& fields) {
+  for (std::string_view slot : kSlotColumns) {
+    fields.push_back(std::string(slot) + "_index");
+    fields.push_back(std::string(slot) + "_name");
+  }
+}
+
+}  // namespace
+
+std::optional<FindArguments> ParseFindArguments(const std::vector<std::string>& words,
+                                                std::string& error) {
+  FindArguments args;
+  bool objective_given = false;
+  bool max_level_given = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    // The value of an option, from the next word.
+    auto value = [&](std::string& out) {
+      if (i + 1 >= words.size()) {
+        error = word + " needs a value";
+        return false;
+      }
+      out = words[++i];
+      return true;
+    };
+    auto number = [&](int& out, int low, int high) {
+      std::string text;
+      if (!value(text)) return false;
+      const std::optional<int> n = WholeNumber(text);
+      if (!n || *n < low || *n > high) {
+        error = word + " takes a whole number from " + FormatInt(low) + " to " +
+                FormatInt(high) + ", not \"" + text + "\"";
+        return false;
+      }
+      out = *n;
+      return true;
+    };
+    if (word == "--help" || word == "-h") {
+      args.help = true;
+      return args;
+    }
+    std::string text;
+    int n = 0;
+    if (word == "--maximize") {
+      if (objective_given) {
+        error = "give either --maximize or --weights, once";
+        return std::nullopt;
+      }
+      if (!value(text)) return std::nullopt;
+      const std::optional<PetFigure> figure = PetFigureByName(text);
+      if (!figure) {
+        error = "--maximize: no figure is called \"" + text + "\"";
+        return std::nullopt;
+      }
+      args.options.objective = Objective::Single(*figure);
+      objective_given = true;
+    } else if (word == "--weights") {
+      if (objective_given) {
+        error = "give either --maximize or --weights, once";
+        return std::nullopt;
+      }
+      if (!value(text)) return std::nullopt;
+      std::string why;
+      const std::optional<Objective> objective = ParseWeights(text, why);
+      if (!objective) {
+        error = "--weights: " + why;
+        return std::nullopt;
+      }
+      args.options.objective = *objective;
+      objective_given = true;
+    } else if (word == "--max-level") {
+      if (!number(n, -1000000, 1000000)) return std::nullopt;
+      args.options.max_level = n;
+      max_level_given = true;
+    } else if (word == "--min-level") {
+      if (!number(n, -1000000, 1000000)) return std::nullopt;
+      args.options.min_level = n;
+    } else if (word == "--equation") {
+      if (!value(text)) return std::nullopt;
+      if (text == "Old") {
+        args.options.equation = LevelEquation::kOld;
+      } else if (text == "New1") {
+        args.options.equation = LevelEquation::kNew1;
+      } else if (text == "New2") {
+        args.options.equation = LevelEquation::kNew2;
+      } else {
+        error = "--equation takes Old, New1 or New2, not \"" + text + "\"";
+        return std::nullopt;
+      }
+      args.equation_given = true;
+    } else if (word == "--pet") {
+      if (!value(text)) return std::nullopt;
+      if (text == "start") {
+        args.options.pet = PetChoice::kAsItComes;
+      } else if (text == "experimented") {
+        args.options.pet = PetChoice::kFullyExperimented;
+      } else if (text == "planned") {
+        args.options.pet = PetChoice::kPlanned;
+      } else {
+        error = "--pet takes start, experimented or planned, not \"" + text + "\"";
+        return std::nullopt;
+      }
+    } else if (word == "--points") {
+      if (!number(n, 0, 12)) return std::nullopt;
+      args.points = n;
+    } else if (word == "--reuse") {
+      args.options.templates_used_once = false;
+    } else if (word == "--allow-unsure-quality") {
+      args.options.allow_unsure_quality = true;
+    } else if (word == "--top") {
+      if (!number(n, 1, 1000)) return std::nullopt;
+      args.options.top = n;
+    } else if (word == "--per-level") {
+      args.options.per_level = true;
+    } else if (word.size() > 1 && word[0] == '-') {
+      error = "unknown option " + word + " (see crelix find --help)";
+      return std::nullopt;
+    } else if (args.library.empty()) {
+      args.library = word;
+    } else {
+      error = "one library file only: \"" + word + "\" is a second one";
+      return std::nullopt;
+    }
+  }
+  if (args.library.empty()) {
+    error = "no library file given (see crelix find --help)";
+    return std::nullopt;
+  }
+  if (!objective_given) {
+    error = "say what to maximise with --maximize NAME or --weights NAME=W,...";
+    return std::nullopt;
+  }
+  if (!max_level_given) {
+    error = "give the highest creature level allowed with --max-level N";
+    return std::nullopt;
+  }
+  return args;
+}
+
+std::string FindHelpText() {
+  std::string figures;
+  for (int f = 0; f < kPetFigureCount; ++f) {
+    // The attributes on two lines, the stats on two more.
+    const bool new_line = f == 6 || f == kPetAttributeFigureCount || f == 16;
+    if (f > 0) figures += new_line ? ",\n    " : ", ";
+    figures += PetFigureName(static_cast<PetFigure>(f));
+  }
+  return "Usage: crelix find LIBRARY.txt (--maximize NAME | --weights NAME=W,...)\n"
+         "                   --max-level N [options]\n"
+         "\n"
+         "Finds the five templates of a DNA file, one per slot from Physique to\n"
+         "Aggressiveness, that make the best pet under a level cap, and prints the\n"
+         "results as CSV: rank, objective value, level, the five library indices and\n"
+         "names in slot order, and the eleven pet texts of the main window's pet panel.\n"
+         "The file is read as the window's Load reads it; the enabled level equations\n"
+         "and the experimentation points come from the settings file the window reads.\n"
+         "\n"
+         "  --maximize NAME        one figure, as the pet panel shows it:\n"
+         "    " + figures + "\n"
+         "  --weights NAME=W,...   a weighted sum of figures; W a decimal, negative\n"
+         "                         to prefer a low figure\n"
+         "  --max-level N          the highest creature level allowed\n"
+         "  --min-level N          the lowest creature level allowed\n"
+         "  --equation Old|New1|New2\n"
+         "                         the equation the levels are compared by (default:\n"
+         "                         the last one enabled in Options, else Old)\n"
+         "  --pet start|experimented|planned\n"
+         "                         the pet as it comes, fully experimented, or after\n"
+         "                         the best plan for the experimentation points\n"
+         "                         (default start)\n"
+         "  --points N             the experimentation points, 0 to 12, instead of\n"
+         "                         the settings' ones\n"
+         "  --reuse                a template may fill several slots\n"
+         "  --allow-unsure-quality keep pets whose quality is above 6\n"
+         "  --top K                how many results (default 10)\n"
+         "  --per-level            print the best per level instead: level, best at\n"
+         "                         exactly this level, best at or below it, and the\n"
+         "                         combination behind the first figure\n"
+         "  --help                 this text\n"
+         "\n"
+         "Exit status: 0 when the search ran, 2 for a bad option or a file that\n"
+         "cannot be read.\n";
+}
+
+std::string CsvField(std::string_view utf8) {
+  if (utf8.find_first_of("\",\r\n") == std::string_view::npos) return std::string(utf8);
+  std::string quoted = "\"";
+  for (char c : utf8) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string NameAsUtf8(std::string_view windows1252) {
+  std::string out;
+  for (char c : windows1252) AppendUtf8(out, DecodeWindows1252(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string ResultsCsv(const FinderResult& result, const std::vector<DnaTemplate>& templates,
+                       PetChoice pet, const SettingsFlags& flags) {
+  std::string csv;
+  std::vector<std::string> header = {"rank", "value", "level"};
+  AppendCombinationHeader(header);
+  for (std::string_view column : kPetColumns) header.emplace_back(column);
+  AppendRow(csv, header);
+  for (std::size_t rank = 0; rank < result.top.size(); ++rank) {
+    const FinderEntry& entry = result.top[rank];
+    std::vector<std::string> fields = {FormatInt(static_cast<std::int64_t>(rank + 1)),
+                                       ScoreText(entry.score), FormatSingle(entry.level)};
+    AppendCombination(fields, entry.indices, templates);
+    const PetPanelTexts texts = CombinationPanelTexts(templates, entry.indices, pet, flags);
+    for (const std::string& text : texts.attributes) fields.push_back(text);
+    AppendRow(csv, fields);
+  }
+  return csv;
+}
+
+std::string PerLevelCsv(const FinderResult& result, const std::vector<DnaTemplate>& templates) {
+  std::string csv;
+  std::vector<std::string> header = {"level", "best_at_level", "best_at_or_below"};
+  AppendCombinationHeader(header);
+  AppendRow(csv, header);
+  for (const LevelBest& best : result.per_level) {
+    std::vector<std::string> fields = {FormatInt(best.level), ScoreText(best.exact.score),
+                                       ScoreText(best.at_or_below.score)};
+    AppendCombination(fields, best.exact.indices, templates);
+    AppendRow(csv, fields);
+  }
+  return csv;
+}
+
+}  // namespace crelix

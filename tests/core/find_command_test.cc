@@ -1,0 +1,166 @@
+#include "engine/find_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/numbers.h"
+
+namespace crelix {
+namespace {
+
+std::vector<std::string> Words(std::initializer_list<const char*> words) {
+  return std::vector<std::string>(words.begin(), words.end());
+}
+
+TEST(FindCommand, ReadsEveryChoice) {
+  std::string error;
+  const std::optional<FindArguments> args = ParseFindArguments(
+      Words({"lib.txt", "--weights", "health=1,armor=-0.5", "--max-level", "40", "--min-level",
+             "12", "--equation", "New1", "--pet", "experimented", "--points", "7", "--reuse",
+             "--allow-unsure-quality", "--top", "3", "--per-level"}),
+      error);
+  ASSERT_TRUE(args) << error;
+  EXPECT_EQ(args->library, "lib.txt");
+  EXPECT_EQ(args->options.objective.Weight(PetFigure::kHealth), kWeightScale);
+  EXPECT_EQ(args->options.objective.Weight(PetFigure::kArmor), -kWeightScale / 2);
+  EXPECT_EQ(args->options.objective.Weight(PetFigure::kRegen), 0);
+  EXPECT_EQ(args->options.max_level, 40);
+  EXPECT_EQ(args->options.min_level, 12);
+  EXPECT_EQ(args->options.equation, LevelEquation::kNew1);
+  EXPECT_TRUE(args->equation_given);
+  EXPECT_EQ(args->options.pet, PetChoice::kFullyExperimented);
+  EXPECT_EQ(args->points, 7);
+  EXPECT_FALSE(args->options.templates_used_once);
+  EXPECT_TRUE(args->options.allow_unsure_quality);
+  EXPECT_EQ(args->options.top, 3);
+  EXPECT_TRUE(args->options.per_level);
+
+  const std::optional<FindArguments> plain =
+      ParseFindArguments(Words({"--maximize", "power", "--max-level", "-3", "lib.txt"}), error);
+  ASSERT_TRUE(plain) << error;
+  EXPECT_EQ(plain->options.objective, Objective::Single(PetFigure::kPower));
+  EXPECT_EQ(plain->options.max_level, -3);
+  EXPECT_FALSE(plain->options.min_level);
+  EXPECT_FALSE(plain->equation_given);
+  EXPECT_EQ(plain->options.pet, PetChoice::kAsItComes);
+  EXPECT_TRUE(plain->options.templates_used_once);
+  EXPECT_FALSE(plain->options.allow_unsure_quality);
+  EXPECT_EQ(plain->options.top, 10);
+
+  const std::optional<FindArguments> help = ParseFindArguments(Words({"--help"}), error);
+  ASSERT_TRUE(help);
+  EXPECT_TRUE(help->help);
+}
+
+TEST(FindCommand, RefusesBadWordsWithOneLine) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {Words({"--maximize", "health", "--max-level", "9"}),
+       "no library file given (see crelix find --help)"},
+      {Words({"a.txt", "--max-level", "9"}),
+       "say what to maximise with --maximize NAME or --weights NAME=W,..."},
+      {Words({"a.txt", "--maximize", "health"}),
+       "give the highest creature level allowed with --max-level N"},
+      {Words({"a.txt", "--maximize", "speed", "--max-level", "9"}),
+       "--maximize: no figure is called \"speed\""},
+      {Words({"a.txt", "--maximize", "health", "--weights", "armor=1", "--max-level", "9"}),
+       "give either --maximize or --weights, once"},
+      {Words({"a.txt", "--maximize", "health", "--max-level", "nine"}),
+       "--max-level takes a whole number from -1000000 to 1000000, not \"nine\""},
+      {Words({"a.txt", "--maximize", "health", "--max-level", "9", "--points", "13"}),
+       "--points takes a whole number from 0 to 12, not \"13\""},
+      {Words({"a.txt", "--maximize", "health", "--max-level", "9", "--equation", "new1"}),
+       "--equation takes Old, New1 or New2, not \"new1\""},
+      {Words({"a.txt", "--maximize", "health", "--max-level", "9", "--pet", "best"}),
+       "--pet takes start, experimented or planned, not \"best\""},
+      {Words({"a.txt", "--maximize", "health", "--max-level"}), "--max-level needs a value"},
+      {Words({"a.txt", "b.txt", "--maximize", "health", "--max-level", "9"}),
+       "one library file only: \"b.txt\" is a second one"},
+      {Words({"a.txt", "--maximize", "health", "--max-level", "9", "-x"}),
+       "unknown option -x (see crelix find --help)"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseFindArguments(c.words, error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+  std::string error;
+  EXPECT_FALSE(ParseFindArguments(Words({"a.txt", "--weights", "health=x", "--max-level", "9"}),
+                                  error));
+  EXPECT_EQ(error.rfind("--weights: ", 0), 0u) << error;
+}
+
+TEST(FindCommand, CsvFieldsAndNames) {
+  EXPECT_EQ(CsvField("Kaadu"), "Kaadu");
+  EXPECT_EQ(CsvField(""), "");
+  EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+  EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+  EXPECT_EQ(CsvField("113\n [Min val]"), "\"113\n [Min val]\"");
+  EXPECT_EQ(CsvField("a\rb"), "\"a\rb\"");
+  // Windows-1252 bytes become UTF-8: e acute, the euro sign, a C1 byte kept.
+  EXPECT_EQ(NameAsUtf8("Caf\xe9 \x80\x81"), "Caf\xc3\xa9 \xe2\x82\xac\xc2\x81");
+}
+
+TEST(FindCommand, ResultRowsShowThePanelTextsOfTheirCombination) {
+  std::vector<DnaTemplate> templates;
+  for (int i = 0; i < 6; ++i) {
+    DnaTemplate t;
+    t.name = i == 2 ? "Vir, \"the\" Vur" : "T" + std::to_string(i + 1);
+    for (int s = 0; s < kStatCount; ++s) {
+      t.stats[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(200 + 37 * i + 61 * s % 400);
+    }
+    t.quality = static_cast<float>(i % 4);
+    templates.push_back(t);
+  }
+  FinderOptions options;
+  options.objective = Objective::Single(PetFigure::kHealth);
+  options.max_level = 1000;
+  options.top = 4;
+  options.flags[kFlagNew2] = true;
+  options.per_level = true;
+  const FinderResult result = FindBestPets(templates, options);
+  ASSERT_FALSE(result.top.empty());
+
+  const std::string csv = ResultsCsv(result, templates, options.pet, options.flags);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < csv.size();) {
+    // Quoted fields may hold line breaks; rows here never end inside quotes
+    // of a name, so count quotes to find the row ends.
+    std::size_t end = start;
+    bool quoted = false;
+    while (end < csv.size() && (quoted || csv[end] != '\n')) {
+      if (csv[end] == '"') quoted = !quoted;
+      ++end;
+    }
+    lines.push_back(csv.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_EQ(lines.size(), result.top.size() + 1);
+  for (std::size_t rank = 0; rank < result.top.size(); ++rank) {
+    const FinderEntry& entry = result.top[rank];
+    std::string expected = std::to_string(rank + 1) + "," + ScoreText(entry.score) + "," +
+                           FormatSingle(entry.level);
+    for (int index : entry.indices) {
+      expected += "," + std::to_string(index) + "," +
+                  CsvField(templates[static_cast<std::size_t>(index - 1)].name);
+    }
+    const PetPanelTexts texts =
+        CombinationPanelTexts(templates, entry.indices, options.pet, options.flags);
+    for (const std::string& text : texts.attributes) expected += "," + CsvField(text);
+    EXPECT_EQ(lines[rank + 1], expected);
+  }
+
+  const std::string levels = PerLevelCsv(result, templates);
+  std::size_t rows = 0;
+  for (char c : levels) rows += c == '\n';
+  EXPECT_EQ(rows, result.per_level.size() + 1);
+}
+
+}  // namespace
+}  // namespace crelix
