@@ -93,7 +93,7 @@ int main(int argc, char* argv[]) {
   ok = Save(simulator, out, "simulator.png") && ok;
   if (simulator != nullptr) simulator->close();
 
-  main_window.OnToolbarButton(QStringLiteral("Add DNA"));
+  main_window.OpenAddDna();
   QWidget* add_dna = Window("Form2");
   if (add_dna != nullptr) {
     const char* values[] = {"612", "437", "358", "701", "245",
@@ -111,9 +111,9 @@ int main(int argc, char* argv[]) {
   ok = Save(add_dna, out, "add-dna.png") && ok;
   if (add_dna != nullptr) add_dna->close();
 
-  main_window.OnToolbarButton(QStringLiteral("Options"));
+  main_window.OpenOptions();
   ok = Save(Window("Form3"), out, "options.png") && ok;
-  main_window.OnToolbarButton(QStringLiteral("About"));
+  main_window.OpenAbout();
   ok = Save(Window("Form4"), out, "about.png") && ok;
 
   main_window.close();

@@ -138,13 +138,13 @@ void RunCycle(const QString& folder, int cycle, const Beat& beat,
   const bool a_first = cycle % 2 == 0;
   for (const bool a : {a_first, !a_first}) {
     dialogs.open_name = dir.filePath(a ? kSourceA : kSourceB);
-    window->OnToolbarButton(QStringLiteral("Load"));
+    TriggerAction(*window, "Toolbar1_1");
     beat(a ? kSaveA : kSaveB);
-    window->OnToolbarMenu(QStringLiteral("Save As"));
+    TriggerAction(*window, "t_saveas");
     beat(kSaveDone);
     for (int i = 0; i < kPlainSaves; ++i) {
       beat(a ? kSaveA : kSaveB);
-      window->OnToolbarButton(QStringLiteral("Save"));
+      TriggerAction(*window, "Toolbar1_2");
       beat(kSaveDone);
     }
   }

@@ -41,11 +41,11 @@ void Type(QLineEdit* box, const QString& text) {
   }
 }
 
-TemplateListModel::Cells Row(const QString& index, const QString& name) {
-  TemplateListModel::Cells cells;
-  cells[kColIndex] = index;
-  cells[kColName] = name;
-  return cells;
+TemplateListModel::Row Row(const QString& index, const QString& name) {
+  TemplateListModel::Row row{index.toInt(), {}};
+  row.cells[kColIndex] = index;
+  row.cells[kColName] = name;
+  return row;
 }
 
 QStringList Names(const TemplateListModel& model) {

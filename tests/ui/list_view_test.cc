@@ -45,14 +45,14 @@ struct SmallList {
     font.setPointSize(point_size);
     view.setFont(font);
     view.setModel(&model);
-    TemplateListModel::Cells first;
-    first[kColIndex] = QStringLiteral("1");
-    first[kColName] = QStringLiteral("A very long template name indeed");
-    first[kColFirstStat] = QStringLiteral("1000");
-    TemplateListModel::Cells second;
-    second[kColIndex] = QStringLiteral("2");
-    second[kColName] = QStringLiteral("Bix");
-    second[kColFirstStat] = QStringLiteral("7");
+    TemplateListModel::Row first{1, {}};
+    first.cells[kColIndex] = QStringLiteral("1");
+    first.cells[kColName] = QStringLiteral("A very long template name indeed");
+    first.cells[kColFirstStat] = QStringLiteral("1000");
+    TemplateListModel::Row second{2, {}};
+    second.cells[kColIndex] = QStringLiteral("2");
+    second.cells[kColName] = QStringLiteral("Bix");
+    second.cells[kColFirstStat] = QStringLiteral("7");
     model.AddRows({first, second});
     view.header()->resizeSection(kColIndex, 0);
     view.header()->resizeSection(kColName, 60);
@@ -82,11 +82,13 @@ QString Geometry(const QTreeView& view) {
            rect(view.header()->geometry()), rect(view.viewport()->geometry()));
 }
 
-std::vector<TemplateListModel::Cells> Rows(int count) {
-  std::vector<TemplateListModel::Cells> rows(static_cast<std::size_t>(count));
+std::vector<TemplateListModel::Row> Rows(int count) {
+  std::vector<TemplateListModel::Row> rows(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    rows[static_cast<std::size_t>(i)][kColIndex] = QString::number(i + 1);
-    rows[static_cast<std::size_t>(i)][kColName] = QStringLiteral("Template %1").arg(count - i);
+    TemplateListModel::Row& row = rows[static_cast<std::size_t>(i)];
+    row.library_index = i + 1;
+    row.cells[kColIndex] = QString::number(i + 1);
+    row.cells[kColName] = QStringLiteral("Template %1").arg(count - i);
   }
   return rows;
 }

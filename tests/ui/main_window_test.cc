@@ -147,7 +147,7 @@ void MainWindowTest::ToolbarHasSixteenPositions() {
       {"About", true, false}};
   const QList<QAction*> actions =
       program.Find<QToolBar>(QStringLiteral("Toolbar1"))->actions();
-  QCOMPARE(actions.size(), 16);
+  QCOMPARE(actions.size(), 17);
   for (int i = 0; i < 16; ++i) {
     const Position& expected = positions[i];
     QAction* action = actions[i];

@@ -4,8 +4,12 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
+#include "ui/finder/best_pet_window.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {
@@ -71,6 +75,7 @@ class ScalingTest : public QObject {
   void cleanup();
   void LabelsFit_data();
   void LabelsFit();
+  void ToolbarShowsEveryButton();
 
  private:
   std::unique_ptr<Program> program_;
@@ -104,6 +109,7 @@ void ScalingTest::LabelsFit_data() {
   QTest::newRow("Add DNA with its preview") << "Form2";
   QTest::newRow("Options") << "Form3";
   QTest::newRow("About") << "Form4";
+  QTest::newRow("Find Best Pet with a result") << "BestPetWindow";
 }
 
 void ScalingTest::LabelsFit() {
@@ -113,7 +119,7 @@ void ScalingTest::LabelsFit() {
   if (window == QLatin1String("Form5")) {
     program.Find<QAbstractButton>(QStringLiteral("Command7"))->click();
   } else if (window == QLatin1String("Form2")) {
-    main.OnToolbarButton(QStringLiteral("Add DNA"));
+    TriggerAction(main, "Toolbar1_10");
     QWidget* add_dna = Program::Window(window);
     QVERIFY(add_dna != nullptr);
     for (int field = 0; field < 10; ++field) {
@@ -126,15 +132,54 @@ void ScalingTest::LabelsFit() {
     power->setFocus();
     QTest::keyClick(power, Qt::Key_Return);
   } else if (window == QLatin1String("Form3")) {
-    main.OnToolbarButton(QStringLiteral("Options"));
+    TriggerAction(main, "Toolbar1_15");
   } else if (window == QLatin1String("Form4")) {
-    main.OnToolbarButton(QStringLiteral("About"));
+    TriggerAction(main, "Toolbar1_16");
+  } else if (window == QLatin1String("BestPetWindow")) {
+    TriggerAction(main, "Toolbar1_17");
+    auto* finder = qobject_cast<BestPetWindow*>(Program::Window(window));
+    QVERIFY(finder != nullptr);
+    finder->findChild<QSpinBox*>(QStringLiteral("MaxLevelBox"))->setValue(9999);
+    finder->findChild<QAbstractButton*>(QStringLiteral("FindButton"))->click();
+    QVERIFY(QTest::qWaitFor([finder] { return !finder->Searching(); }, 60000));
+    auto* health = finder->findChild<QLabel*>(QStringLiteral("PetAttribute_0"));
+    QVERIFY(!health->text().isEmpty());
+    // The panel's new texts are laid out as the event loop goes on.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   }
   QWidget* shown = window == QLatin1String("Form1") ? &main : Program::Window(window);
   QVERIFY(shown != nullptr && shown->isVisible());
   QVERIFY(QTest::qWaitForWindowExposed(shown));
   const QStringList cut = CutLabels(shown);
   if (!cut.isEmpty()) QFAIL(qPrintable(cut.join(QLatin1String("; "))));
+}
+
+// At the designed width every toolbar button stands on the toolbar itself,
+// none pushed behind its overflow button.
+void ScalingTest::ToolbarShowsEveryButton() {
+  Program& program = *program_;
+  MainWindow& main = *program.window;
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  QCOMPARE(main.width(), TwipsToPixels(14595));
+  auto* toolbar = program.Find<QToolBar>(QStringLiteral("Toolbar1"));
+  auto* overflow =
+      toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+  QVERIFY(overflow != nullptr);
+  QVERIFY2(!overflow->isVisible(), "the toolbar overflows");
+  for (QAction* action : toolbar->actions()) {
+    if (action->isSeparator()) continue;
+    QWidget* button = toolbar->widgetForAction(action);
+    QVERIFY2(button != nullptr && button->isVisible(),
+             qPrintable(action->text()));
+    QVERIFY2(toolbar->rect().contains(button->geometry()),
+             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in a toolbar %6 wide")
+                            .arg(action->text())
+                            .arg(button->x())
+                            .arg(button->y())
+                            .arg(button->width())
+                            .arg(button->height())
+                            .arg(toolbar->width())));
+  }
 }
 
 }  // namespace crelix::ui::testing

@@ -100,6 +100,14 @@ inline QByteArray DnaLine(const QString& name, int hardiness, int fortitude) {
       .toLatin1();
 }
 
+// Triggers the toolbar button or menu entry of `window` whose object name is
+// `name` ("Toolbar1_10", "t_saveas"), as a click or a key would.
+inline void TriggerAction(QWidget& window, const char* name) {
+  QAction* action = window.findChild<QAction*>(QString::fromLatin1(name));
+  if (action == nullptr) qFatal("no action named %s", name);
+  action->trigger();
+}
+
 // The state, the dialogs and a main window in a fresh program folder.
 struct Program {
   QTemporaryDir folder;

@@ -140,6 +140,7 @@ void OptionsWindow::Save() {
   }
   state_.exp_points = static_cast<std::int16_t>(exp_points_->value());
   close();
+  emit Saved();
 }
 
 }  // namespace crelix::ui

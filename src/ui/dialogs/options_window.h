@@ -35,6 +35,10 @@ class OptionsWindow : public QWidget {
   // which also brings ExpPoints into 1 to 12.
   std::array<bool, kSettingsFlagCount> OptionStatesForShutdown();
 
+ signals:
+  // The options in memory changed: "Save" was pressed.
+  void Saved();
+
  private:
   void BuildControls();
   void Load();

@@ -387,7 +387,7 @@ void ExperimentDisplay::ConnectControls() {
     box->setAcceptDrops(true);
     connect(box, &SlotBox::Dropped, this, [this, slot] { SendToSlot(slot); });
     connect(box, &SlotBox::DoubleClicked, this,
-            [this, slot] { ClearSlots(slot); });
+            [this, slot] { ClearSlot(slot); });
   }
   connect(regions_.clear_experiment_button, &QPushButton::clicked, this,
           &ExperimentDisplay::ClearExperiment);
@@ -444,22 +444,22 @@ void ExperimentDisplay::SendToSlot(int slot) {
   RecalculatePet();
 }
 
-void ExperimentDisplay::ClearSlots(int slot) {
-  if (slot < 0) return;
-  if (slot >= kSlotCount) {
-    for (QLabel* number : contributions_) number->setText(QStringLiteral("0"));
-    for (int s = 0; s < kSlotCount; ++s) {
-      regions_.slot_boxes[At(s)]->clear();
-      percentages_[At(s)]->setText(QStringLiteral("0%/0%"));
-    }
-    for (QLabel* line : stat_lines_) line->setText(QStringLiteral("0 [0]"));
-    stat_lines_[kStatCount]->clear();
-    for (QLabel* value : attributes_) value->setText(QStringLiteral("0"));
-    for (int s = 0; s < kSlotCount; ++s) {
-      state_.slot_templates[At(s)].name = "-";
-    }
-    return;
+void ExperimentDisplay::ClearAllSlots() {
+  for (QLabel* number : contributions_) number->setText(QStringLiteral("0"));
+  for (int s = 0; s < kSlotCount; ++s) {
+    regions_.slot_boxes[At(s)]->clear();
+    percentages_[At(s)]->setText(QStringLiteral("0%/0%"));
   }
+  for (QLabel* line : stat_lines_) line->setText(QStringLiteral("0 [0]"));
+  stat_lines_[kStatCount]->clear();
+  for (QLabel* value : attributes_) value->setText(QStringLiteral("0"));
+  for (int s = 0; s < kSlotCount; ++s) {
+    state_.slot_templates[At(s)].name = "-";
+  }
+}
+
+void ExperimentDisplay::ClearSlot(int slot) {
+  if (slot < 0 || slot >= kSlotCount) return;
 
   percentages_[At(slot)]->setText(QStringLiteral("0%/0%"));
   ResetExperimentButtons();

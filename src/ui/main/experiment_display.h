@@ -78,9 +78,10 @@ class ExperimentDisplay : public QObject {
 
   // Copies the current template into a slot and predicts the pet again.
   void SendToSlot(int slot);
-  // Slot 0 to 4 empties that slot and recalculates; any higher number
-  // empties all five slots and the pet displays, and nothing else.
-  void ClearSlots(int slot);
+  // Empties slot 0 to 4 and recalculates.
+  void ClearSlot(int slot);
+  // Empties all five slots and the pet displays, and nothing else.
+  void ClearAllSlots();
   // The first slot whose template is named "-", if any.
   int FirstEmptySlot() const;
 

@@ -23,6 +23,7 @@
 #include "ui/dialogs/about_window.h"
 #include "ui/dialogs/add_dna_window.h"
 #include "ui/dialogs/options_window.h"
+#include "ui/finder/best_pet_window.h"
 #include "ui/main/controls.h"
 #include "ui/main/experiment_display.h"
 #include "ui/main/layout_table.h"
@@ -40,45 +41,72 @@ using layout::kUnfoldedPanelHeight;
 
 enum class ButtonStyle { kPlain, kDropDown, kCheck, kGroup, kSeparator };
 
+// What a toolbar button or menu entry does; null for the buttons that are
+// there but do nothing ("Filter", "Filter On").
+using Action = void (MainWindow::*)();
+
+struct MenuEntry {
+  const char* text;
+  const char* key;
+  Action action;
+};
+using Menu = std::array<MenuEntry, 3>;
+constexpr Menu kLoadMenu = {{
+    {"Load DNA", "t_dna", &MainWindow::LoadReplacing},
+    {"Append DNA", "t_app", &MainWindow::LoadAppending},
+    {nullptr, nullptr, nullptr},
+}};
+constexpr Menu kSaveMenu = {{
+    {"Save As", "t_saveas", &MainWindow::SaveAs},
+    {"Save With Data", "t_savedata", &MainWindow::SaveWithData},
+    {"WYSIWYG", "t_wysiwyg", &MainWindow::SaveWysiwyg},
+}};
+
 struct ToolbarButton {
   const char* caption;
   ButtonStyle style;
   QStyle::StandardPixmap image;
   bool enabled;
+  Action action;
+  const Menu* menu;  // of a drop-down button
+  QKeySequence::StandardKey standard_key;
+  QKeyCombination key;  // when the desktop has no standard key for it
 };
+
+constexpr ToolbarButton kSeparator = {"", ButtonStyle::kSeparator, QStyle::SP_CustomBase,
+                                      true, nullptr, nullptr, QKeySequence::UnknownKey, {}};
 
 // The toolbar from left to right; positions count from 1.
-constexpr std::array<ToolbarButton, 16> kToolbarButtons = {{
-    {"Load", ButtonStyle::kDropDown, QStyle::SP_DialogOpenButton, true},
-    {"Save", ButtonStyle::kDropDown, QStyle::SP_DialogSaveButton, true},
-    {"", ButtonStyle::kSeparator, QStyle::SP_CustomBase, true},
-    {"Clear", ButtonStyle::kPlain, QStyle::SP_DialogResetButton, true},
-    {"", ButtonStyle::kSeparator, QStyle::SP_CustomBase, true},
-    {"Filter", ButtonStyle::kPlain, QStyle::SP_FileDialogContentsView, false},
-    {"Filter On", ButtonStyle::kCheck, QStyle::SP_FileDialogInfoView, false},
-    {"No Sort", ButtonStyle::kPlain, QStyle::SP_BrowserReload, true},
-    {"", ButtonStyle::kSeparator, QStyle::SP_CustomBase, true},
-    {"Add DNA", ButtonStyle::kPlain, QStyle::SP_FileDialogNewFolder, true},
-    {"", ButtonStyle::kSeparator, QStyle::SP_CustomBase, true},
-    {"DNA View", ButtonStyle::kGroup, QStyle::SP_FileDialogListView, true},
-    {"Pet View", ButtonStyle::kGroup, QStyle::SP_FileDialogDetailedView, false},
-    {"", ButtonStyle::kSeparator, QStyle::SP_CustomBase, true},
-    {"Options", ButtonStyle::kPlain, QStyle::SP_ComputerIcon, true},
-    {"About", ButtonStyle::kPlain, QStyle::SP_MessageBoxInformation, true},
-}};
-
-struct MenuEntry {
-  const char* text;
-  const char* key;
-};
-constexpr std::array<MenuEntry, 2> kLoadMenu = {{
-    {"Load DNA", "t_dna"},
-    {"Append DNA", "t_app"},
-}};
-constexpr std::array<MenuEntry, 3> kSaveMenu = {{
-    {"Save As", "t_saveas"},
-    {"Save With Data", "t_savedata"},
-    {"WYSIWYG", "t_wysiwyg"},
+constexpr std::array<ToolbarButton, 17> kToolbarButtons = {{
+    {"Load", ButtonStyle::kDropDown, QStyle::SP_DialogOpenButton, true,
+     &MainWindow::LoadReplacing, &kLoadMenu, QKeySequence::Open, {}},
+    {"Save", ButtonStyle::kDropDown, QStyle::SP_DialogSaveButton, true,
+     &MainWindow::Save, &kSaveMenu, QKeySequence::Save, {}},
+    kSeparator,
+    {"Clear", ButtonStyle::kPlain, QStyle::SP_DialogResetButton, true,
+     &MainWindow::ClearAllSlots, nullptr, QKeySequence::UnknownKey, {}},
+    kSeparator,
+    {"Filter", ButtonStyle::kPlain, QStyle::SP_FileDialogContentsView, false,
+     nullptr, nullptr, QKeySequence::UnknownKey, {}},
+    {"Filter On", ButtonStyle::kCheck, QStyle::SP_FileDialogInfoView, false,
+     nullptr, nullptr, QKeySequence::UnknownKey, {}},
+    {"No Sort", ButtonStyle::kPlain, QStyle::SP_BrowserReload, true,
+     &MainWindow::ShowLibraryOrder, nullptr, QKeySequence::UnknownKey, {}},
+    kSeparator,
+    {"Add DNA", ButtonStyle::kPlain, QStyle::SP_FileDialogNewFolder, true,
+     &MainWindow::OpenAddDna, nullptr, QKeySequence::UnknownKey, {}},
+    kSeparator,
+    {"DNA View", ButtonStyle::kGroup, QStyle::SP_FileDialogListView, true,
+     &MainWindow::ShowDnaView, nullptr, QKeySequence::UnknownKey, {}},
+    {"Pet View", ButtonStyle::kGroup, QStyle::SP_FileDialogDetailedView, false,
+     &MainWindow::ShowPetView, nullptr, QKeySequence::UnknownKey, {}},
+    kSeparator,
+    {"Options", ButtonStyle::kPlain, QStyle::SP_ComputerIcon, true,
+     &MainWindow::OpenOptions, nullptr, QKeySequence::UnknownKey, {}},
+    {"About", ButtonStyle::kPlain, QStyle::SP_MessageBoxInformation, true,
+     &MainWindow::OpenAbout, nullptr, QKeySequence::UnknownKey, {}},
+    {"Find Pet", ButtonStyle::kPlain, QStyle::SP_DialogApplyButton, true,
+     &MainWindow::OpenFinder, nullptr, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_F},
 }};
 
 constexpr std::array<const char*, kSlotCount> kSlotCaptionTexts = {
@@ -148,7 +176,7 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs,
     SetSlotListHeight(slot);
   }
   ReadSettings();
-  if (state_.settings_flags[kFlagLoad]) LoadDnaFile(false, true);
+  if (state_.settings_flags[kFlagLoad]) LoadDnaFile(LoadMode::kAppend, FileChoice::kRemembered);
   ShowStartupNotes();
 }
 
@@ -175,12 +203,13 @@ AddDnaWindow& MainWindow::AddDna() {
     add_dna_ = std::make_unique<AddDnaWindow>(state_, this,
                                               [this] { FocusTemplateList(); });
     connect(add_dna_.get(), &AddDnaWindow::templateAdded, this,
-            [this](int, const QStringList& cells) {
-              TemplateListModel::Cells row;
+            [this](int index, const QStringList& cells) {
+              TemplateListModel::Row row{index, {}};
               for (int column = 0; column < kListColumnCount; ++column) {
-                row[static_cast<std::size_t>(column)] = cells.value(column);
+                row.cells[static_cast<std::size_t>(column)] = cells.value(column);
               }
               list_model_->AddRow(row);
+              emit LibraryChanged();
             });
   }
   return *add_dna_;
@@ -190,8 +219,24 @@ OptionsWindow& MainWindow::Options() {
   if (!options_) {
     options_ = std::make_unique<OptionsWindow>(state_, this,
                                                [this] { FocusTemplateList(); });
+    connect(options_.get(), &OptionsWindow::Saved, this, &MainWindow::OptionsSaved);
   }
   return *options_;
+}
+
+BestPetWindow& MainWindow::Finder() {
+  if (!finder_) {
+    finder_ = std::make_unique<BestPetWindow>(state_);
+    connect(finder_.get(), &BestPetWindow::SendToSlotsRequested, this,
+            &MainWindow::SendCombinationToSlots);
+    connect(finder_.get(), &BestPetWindow::Closed, this,
+            &MainWindow::FocusTemplateList);
+    connect(this, &MainWindow::LibraryChanged, finder_.get(),
+            &BestPetWindow::OnSearchInputsChanged);
+    connect(this, &MainWindow::OptionsSaved, finder_.get(),
+            &BestPetWindow::OnSearchInputsChanged);
+  }
+  return *finder_;
 }
 
 AboutWindow& MainWindow::About() {
@@ -306,34 +351,30 @@ void MainWindow::BuildToolbar() {
                                           QString::fromLatin1(button.caption));
     action->setObjectName(name);
     action->setEnabled(button.enabled);
-    // The desktop's own keys for the two file commands.
-    if (i == 0) action->setShortcut(QKeySequence::Open);
-    if (i == 1) action->setShortcut(QKeySequence::Save);
+    if (button.standard_key != QKeySequence::UnknownKey) {
+      action->setShortcut(button.standard_key);
+    } else if (button.key != QKeyCombination()) {
+      action->setShortcut(QKeySequence(button.key));
+      const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+      action->setToolTip(QStringLiteral("%1 (%2)").arg(action->text(), keys));
+    }
     if (button.style == ButtonStyle::kCheck) action->setCheckable(true);
     if (button.style == ButtonStyle::kGroup) {
       action->setCheckable(true);
       views->addAction(action);
       action->setChecked(views->actions().size() == 1);
     }
-    connect(action, &QAction::triggered, this,
-            [this, action] { OnToolbarButton(action->text()); });
+    if (button.action != nullptr) connect(action, &QAction::triggered, this, button.action);
     auto* tool_button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(action));
     tool_button->setObjectName(name);
-    if (button.style == ButtonStyle::kDropDown) {
+    if (button.menu != nullptr) {
       auto* menu = new QMenu(tool_button);
-      const auto add_entries = [&](const auto& entries) {
-        for (const MenuEntry& entry : entries) {
-          menu->addAction(QString::fromLatin1(entry.text))
-              ->setObjectName(QString::fromLatin1(entry.key));
-        }
-      };
-      if (i == 0) {
-        add_entries(kLoadMenu);
-      } else {
-        add_entries(kSaveMenu);
+      for (const MenuEntry& entry : *button.menu) {
+        if (entry.text == nullptr) continue;
+        QAction* item = menu->addAction(QString::fromLatin1(entry.text));
+        item->setObjectName(QString::fromLatin1(entry.key));
+        connect(item, &QAction::triggered, this, entry.action);
       }
-      connect(menu, &QMenu::triggered, this,
-              [this](QAction* entry) { OnToolbarMenu(entry->text()); });
       tool_button->setMenu(menu);
       tool_button->setPopupMode(QToolButton::MenuButtonPopup);
     }
@@ -408,43 +449,24 @@ void MainWindow::ConnectRegions() {
 
 // ---- Toolbar ---------------------------------------------------------------
 
-void MainWindow::OnToolbarButton(const QString& caption) {
-  if (caption == QLatin1String("Load")) {
-    LoadDnaFile(true, false);
-  } else if (caption == QLatin1String("Save")) {
-    SaveDnaFile(SaveMode::kSave);
-  } else if (caption == QLatin1String("Clear")) {
-    ClearSlots(kSlotCount + 1);
-  } else if (caption == QLatin1String("No Sort")) {
-    state_.list_sorted = false;
-    FillTemplateList();
-  } else if (caption == kDnaViewCaption) {
-    ShowView(false);
-  } else if (caption == kPetViewCaption) {
-    ShowView(true);
-  } else if (caption == QLatin1String("Add DNA")) {
-    AddDna().Open();
-  } else if (caption == QLatin1String("Options")) {
-    Options().Open();
-  } else if (caption == QLatin1String("About")) {
-    About().Open();
-  }
-  // "Filter" and "Filter On" do nothing.
+void MainWindow::LoadReplacing() { LoadDnaFile(LoadMode::kReplace, FileChoice::kDialog); }
+void MainWindow::LoadAppending() { LoadDnaFile(LoadMode::kAppend, FileChoice::kDialog); }
+void MainWindow::Save() { SaveDnaFile(SaveMode::kSave); }
+void MainWindow::SaveAs() { SaveDnaFile(SaveMode::kSaveAs); }
+void MainWindow::SaveWithData() { SaveDnaFile(SaveMode::kSaveWithData); }
+void MainWindow::SaveWysiwyg() { SaveDnaFile(SaveMode::kWysiwyg); }
+
+void MainWindow::ShowLibraryOrder() {
+  state_.list_sorted = false;
+  FillTemplateList();
 }
 
-void MainWindow::OnToolbarMenu(const QString& entry) {
-  if (entry == QLatin1String("Load DNA")) {
-    LoadDnaFile(true, false);
-  } else if (entry == QLatin1String("Append DNA")) {
-    LoadDnaFile(false, false);
-  } else if (entry == QLatin1String("Save As")) {
-    SaveDnaFile(SaveMode::kSaveAs);
-  } else if (entry == QLatin1String("Save With Data")) {
-    SaveDnaFile(SaveMode::kSaveWithData);
-  } else if (entry == QLatin1String("WYSIWYG")) {
-    SaveDnaFile(SaveMode::kWysiwyg);
-  }
-}
+void MainWindow::ShowDnaView() { ShowView(false); }
+void MainWindow::ShowPetView() { ShowView(true); }
+void MainWindow::OpenAddDna() { AddDna().Open(); }
+void MainWindow::OpenOptions() { Options().Open(); }
+void MainWindow::OpenAbout() { About().Open(); }
+void MainWindow::OpenFinder() { Finder().Open(); }
 
 void MainWindow::ShowView(bool pet_view) {
   pet_tree_->setVisible(pet_view);
@@ -547,21 +569,20 @@ void MainWindow::ToggleEditorFold() {
 
 // ---- Template list -----------------------------------------------------------
 
-std::array<QString, kListColumnCount> MainWindow::ListRow(
-    const ListCells& cells) {
-  std::array<QString, kListColumnCount> row;
+TemplateListModel::Row MainWindow::ListRow(int library_index, const ListCells& cells) {
+  TemplateListModel::Row row{library_index, {}};
   for (std::size_t column = 0; column < cells.size(); ++column) {
-    row[column] = FromWindows1252(cells[column]);
+    row.cells[column] = FromWindows1252(cells[column]);
   }
   return row;
 }
 
 void MainWindow::FillTemplateList() {
   list_model_->SetSortingOff();
-  std::vector<TemplateListModel::Cells> rows;
+  std::vector<TemplateListModel::Row> rows;
   rows.reserve(static_cast<std::size_t>(state_.library.TemplateCount()));
   for (int index = 1; index <= state_.library.TemplateCount(); ++index) {
-    rows.push_back(ListRow(TemplateRowCells(state_.library.At(index), index)));
+    rows.push_back(ListRow(index, TemplateRowCells(state_.library.At(index), index)));
   }
   list_model_->ReplaceRows(std::move(rows));
   if (state_.list_sorted) {
@@ -581,10 +602,7 @@ void MainWindow::OnHeaderClicked(int column) {
 bool MainWindow::SelectFromList() {
   const int row = list_view_->SelectedRow();
   if (row < 0) return false;
-  const std::optional<std::int16_t> index =
-      ReadInt16(list_model_->Cell(row, kColIndex).toStdString());
-  if (!index) return false;
-  return state_.library.Select(*index, row + 1);
+  return state_.library.Select(list_model_->TemplateOfRow(row), row + 1);
 }
 
 void MainWindow::BuildSlotMenu() {
@@ -630,6 +648,7 @@ void MainWindow::OnCellWritten(int column, const QString& text) {
   // The row that shows the current template; a commit never moves it.
   const int row = list_model_->RowOfTemplate(state_.library.CurrentTemplate());
   if (row >= 0) list_model_->SetCell(row, column, text);
+  emit LibraryChanged();
 }
 
 void MainWindow::OnNewTemplate() {
@@ -645,9 +664,9 @@ void MainWindow::OnNewTemplate() {
   library.Append(fresh);
   const int index = library.TemplateCount();
   if (!state_.list_sorted) {
-    TemplateListModel::Cells row;
-    row[kColIndex] = QString::number(index);
-    row[kColName] = kFreshTemplateName;
+    TemplateListModel::Row row{index, {}};
+    row.cells[kColIndex] = QString::number(index);
+    row.cells[kColName] = kFreshTemplateName;
     list_model_->AddRow(row);
   } else {
     state_.list_sorted = false;
@@ -655,11 +674,34 @@ void MainWindow::OnNewTemplate() {
   }
   library.Select(index, index);
   editor_->FillEditor();
+  emit LibraryChanged();
 }
 
 // ---- Slots -------------------------------------------------------------------
 
-void MainWindow::ClearSlots(int slot) { experiment_->ClearSlots(slot); }
+void MainWindow::ClearSlot(int slot) { experiment_->ClearSlot(slot); }
+void MainWindow::ClearAllSlots() { experiment_->ClearAllSlots(); }
+
+void MainWindow::SendCombinationToSlots(
+    const std::array<int, kSlotCount>& indices, bool fully_experimented) {
+  TemplateLibrary& library = state_.library;
+  const int current = library.CurrentTemplate();
+  const int current_row = library.CurrentRow();
+  // Each slot takes the current template, as the slot menu's items do; the
+  // editor keeps showing the template it showed, which stays current.
+  bool filled = true;
+  for (int slot = 0; slot < kSlotCount && filled; ++slot) {
+    const int index = indices[static_cast<std::size_t>(slot)];
+    filled = library.Select(index, list_model_->RowOfTemplate(index) + 1);
+    if (filled) experiment_->SendToSlot(slot);
+  }
+  library.Select(current, current_row);
+  if (filled && fully_experimented) {
+    for (int category = 0; category < kCategoryCount; ++category) {
+      experiment_->ToggleCategory(category);
+    }
+  }
+}
 
 // ---- Caption and shutdown ----------------------------------------------------
 

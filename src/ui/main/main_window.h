@@ -14,6 +14,7 @@
 
 #include "domain/app_state.h"
 #include "files/dna_file.h"
+#include "ui/main/template_list.h"
 
 class QAction;
 class QFrame;
@@ -27,6 +28,7 @@ namespace crelix::ui {
 
 class AboutWindow;
 class AddDnaWindow;
+class BestPetWindow;
 class ClickableLabel;
 class ExperimentDisplay;
 class OptionsWindow;
@@ -38,6 +40,11 @@ class TemplateListView;
 class UserDialogs;
 
 enum class SaveMode { kSave, kSaveAs, kSaveWithData, kWysiwyg };
+// A load replaces the library or appends to it.
+enum class LoadMode { kReplace, kAppend };
+// Where a load's file comes from: the open-file dialog, or CurrentFile as it
+// stands (the start-up's load of the remembered file).
+enum class FileChoice { kDialog, kRemembered };
 
 // One file being written whole. Nothing takes the place of the file at its
 // path until Commit succeeds; a sink dropped before that leaves the old file
@@ -83,16 +90,28 @@ class MainWindow : public QWidget {
              QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // The two toolbar handlers: a button by its caption, a menu entry by its
-  // text. A text that names nothing does nothing.
-  void OnToolbarButton(const QString& caption);
-  void OnToolbarMenu(const QString& entry);
+  // The toolbar's actions, one each; the buttons and menu entries (found by
+  // their object names, "Toolbar1_1" or "t_app") trigger them.
+  void LoadReplacing();   // "Load", "Load DNA"
+  void LoadAppending();   // "Append DNA"
+  void Save();            // "Save"
+  void SaveAs();          // "Save As"
+  void SaveWithData();    // "Save With Data"
+  void SaveWysiwyg();     // "WYSIWYG"
+  void ClearAllSlots();   // "Clear"
+  void ShowLibraryOrder();  // "No Sort"
+  void ShowDnaView();     // "DNA View"
+  void ShowPetView();     // "Pet View"
+  void OpenAddDna();      // "Add DNA"
+  void OpenOptions();     // "Options"
+  void OpenAbout();       // "About"
+  void OpenFinder();      // "Find Pet"
 
-  void LoadDnaFile(bool replace, bool no_dialog);
+  void LoadDnaFile(LoadMode mode, FileChoice choice);
   void SaveDnaFile(SaveMode mode);
   void FillTemplateList();
-  // Slot 0 to 4 empties that slot; any higher number empties all five.
-  void ClearSlots(int slot);
+  // Empties slot 0 to 4.
+  void ClearSlot(int slot);
   void ShowFileInCaption();
 
   // The other windows, each created on first use and hidden until opened.
@@ -100,6 +119,7 @@ class MainWindow : public QWidget {
   AddDnaWindow& AddDna();
   OptionsWindow& Options();
   AboutWindow& About();
+  BestPetWindow& Finder();
 
   // Closes every other open window of the program.
   void ExitApp();
@@ -110,6 +130,13 @@ class MainWindow : public QWidget {
   // Saves go through `sinks` from now on (it must outlive the window);
   // nullptr brings back the desktop's own.
   void SetFileSinks(FileSinks* sinks) { file_sinks_ = sinks; }
+
+ signals:
+  // The library may have changed: a template edited or added, or a file
+  // loaded.
+  void LibraryChanged();
+  // The options in memory changed in the Options window.
+  void OptionsSaved();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -152,8 +179,13 @@ class MainWindow : public QWidget {
   void OnCellWritten(int column, const QString& text);
   void OnNewTemplate();
   bool SelectFromList();
-  // The list row of cells made in core.
-  static std::array<QString, kListColumnCount> ListRow(const ListCells& cells);
+  // Puts five library templates into the slots as the slot menu does, and
+  // for a fully experimented pet presses "+" on all five categories; the
+  // current template and its row stay as they were.
+  void SendCombinationToSlots(const std::array<int, kSlotCount>& indices,
+                              bool fully_experimented);
+  // The list row of cells made in core for the template at `library_index`.
+  static TemplateListModel::Row ListRow(int library_index, const ListCells& cells);
 
   bool WriteDnaFile(SaveFormat format, const std::vector<int>& order);
   // Writes `bytes` as the whole of the file at `path`; false, with the
@@ -202,6 +234,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<AddDnaWindow> add_dna_;
   std::unique_ptr<OptionsWindow> options_;
   std::unique_ptr<AboutWindow> about_;
+  std::unique_ptr<BestPetWindow> finder_;
 
   // CurrentFile names a file whose load stopped early: "Save" must not
   // overwrite it without asking.

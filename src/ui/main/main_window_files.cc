@@ -84,10 +84,11 @@ QString MainWindow::SettingsPath() const {
 
 // ---- Loading -----------------------------------------------------------------
 
-void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
-  ClearSlots(kSlotCount + 1);
+void MainWindow::LoadDnaFile(LoadMode mode, FileChoice choice) {
+  const bool replace = mode == LoadMode::kReplace;
+  ClearAllSlots();
   list_model_->SetSortingOff();
-  if (!no_dialog) {
+  if (choice == FileChoice::kDialog) {
     state_.current_file =
         PathToBytes(dialogs_.OpenFileName(this, DialogFolder()));
   }
@@ -99,7 +100,7 @@ void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
   QFile file;
   QString error;
   if (OpenRegularFile(state_.current_file, file, &error) != OpenOutcome::kOpened) {
-    ClearSlots(kSlotCount + 1);
+    ClearAllSlots();
     current_file_partly_read_ = true;
     status_bar_->showMessage(
         QStringLiteral("Could not open %1: %2").arg(CurrentFileName(), error));
@@ -121,8 +122,12 @@ void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
       reading = false;
     }
   }
-  std::vector<TemplateListModel::Cells> rows;
-  for (const ListCells& cells : reader.TakeRows()) rows.push_back(ListRow(cells));
+  // The rows read are the last templates of the library, in order.
+  std::vector<ListCells> cells = reader.TakeRows();
+  std::vector<TemplateListModel::Row> rows;
+  rows.reserve(cells.size());
+  int index = state_.library.TemplateCount() - static_cast<int>(cells.size());
+  for (const ListCells& row : cells) rows.push_back(ListRow(++index, row));
   file.close();
   // Everything read before a stop stays listed.
   if (replace) {
@@ -130,9 +135,10 @@ void MainWindow::LoadDnaFile(bool replace, bool no_dialog) {
   } else {
     list_model_->AddRows(std::move(rows));
   }
+  emit LibraryChanged();
 
   if (reader.Stopped()) {
-    ClearSlots(kSlotCount + 1);
+    ClearAllSlots();
     current_file_partly_read_ = true;
     status_bar_->showMessage(QStringLiteral("Stopped at line %1: %2")
                                  .arg(reader.StopLine())
@@ -150,11 +156,7 @@ std::vector<int> MainWindow::DisplayedOrder() const {
   const int rows =
       std::min(list_model_->rowCount(), state_.library.TemplateCount());
   order.reserve(static_cast<std::size_t>(rows));
-  for (int row = 0; row < rows; ++row) {
-    const std::optional<std::int16_t> index =
-        ReadInt16(list_model_->Cell(row, kColIndex).toStdString());
-    if (index) order.push_back(*index);
-  }
+  for (int row = 0; row < rows; ++row) order.push_back(list_model_->TemplateOfRow(row));
   return order;
 }
 

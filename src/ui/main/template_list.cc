@@ -29,7 +29,7 @@ QVariant TemplateListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole) {
     return rows_[static_cast<std::size_t>(index.row())]
-                [static_cast<std::size_t>(index.column())];
+        .cells[static_cast<std::size_t>(index.column())];
   }
   if (role == Qt::TextAlignmentRole) {
     return QVariant::fromValue(CellAlignment(index.column()));
@@ -57,7 +57,7 @@ Qt::Alignment TemplateListModel::CellAlignment(int column) {
   return Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft);
 }
 
-void TemplateListModel::ReplaceRows(std::vector<Cells> rows) {
+void TemplateListModel::ReplaceRows(std::vector<Row> rows) {
   // One reset: emptying the list first and filling it after would hide the
   // scroll bar, lay the view out for no rows and then lay it out again.
   beginResetModel();
@@ -66,25 +66,25 @@ void TemplateListModel::ReplaceRows(std::vector<Cells> rows) {
   if (sorting_on_) SortRows();
 }
 
-int TemplateListModel::AddRow(const Cells& cells) {
+int TemplateListModel::AddRow(const Row& added) {
   auto place = rows_.end();
   if (sorting_on_) {
-    place = std::find_if(rows_.begin(), rows_.end(), [&](const Cells& row) {
-      return ComesBefore(cells, row);
+    place = std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) {
+      return ComesBefore(added, row);
     });
   }
   const int row = static_cast<int>(place - rows_.begin());
   beginInsertRows(QModelIndex(), row, row);
-  rows_.insert(place, cells);
+  rows_.insert(place, added);
   endInsertRows();
   return row;
 }
 
-void TemplateListModel::AddRows(std::vector<Cells> rows) {
+void TemplateListModel::AddRows(std::vector<Row> rows) {
   if (rows.empty()) return;
   const int first = rowCount();
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-  for (Cells& cells : rows) rows_.push_back(std::move(cells));
+  for (Row& row : rows) rows_.push_back(std::move(row));
   endInsertRows();
   // The rows before were in order: a stable sort puts each added row after
   // the equal ones, as adding them one by one does.
@@ -96,22 +96,24 @@ void TemplateListModel::SetCell(int row, int column, const QString& text) {
       column >= kListColumnCount) {
     return;
   }
-  rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
+  rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)] = text;
   const QModelIndex changed = index(row, column);
   emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
 const QString& TemplateListModel::Cell(int row, int column) const {
-  return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  return rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)];
 }
 
 int TemplateListModel::RowOfTemplate(int library_index) const {
   for (std::size_t row = 0; row < rows_.size(); ++row) {
-    const std::optional<std::int16_t> index =
-        ReadInt16(rows_[row][kColIndex].toStdString());
-    if (index && *index == library_index) return static_cast<int>(row);
+    if (rows_[row].library_index == library_index) return static_cast<int>(row);
   }
   return -1;
+}
+
+int TemplateListModel::TemplateOfRow(int row) const {
+  return rows_[static_cast<std::size_t>(row)].library_index;
 }
 
 void TemplateListModel::SortBy(int column, Qt::SortOrder order) {
@@ -122,9 +124,9 @@ void TemplateListModel::SortBy(int column, Qt::SortOrder order) {
   SortRows();
 }
 
-bool TemplateListModel::ComesBefore(const Cells& a, const Cells& b) const {
+bool TemplateListModel::ComesBefore(const Row& a, const Row& b) const {
   const auto key = static_cast<std::size_t>(sort_key_);
-  const int order = a[key].compare(b[key], Qt::CaseInsensitive);
+  const int order = a.cells[key].compare(b.cells[key], Qt::CaseInsensitive);
   return sort_order_ == Qt::AscendingOrder ? order < 0 : order > 0;
 }
 
@@ -138,7 +140,7 @@ void TemplateListModel::SortRows() {
   if (std::is_sorted(order.begin(), order.end())) return;
 
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  std::vector<Cells> sorted;
+  std::vector<Row> sorted;
   sorted.reserve(rows_.size());
   std::vector<int> new_position(rows_.size());
   for (std::size_t i = 0; i < order.size(); ++i) {

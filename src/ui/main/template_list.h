@@ -27,6 +27,11 @@ class TemplateListModel : public QAbstractTableModel {
 
  public:
   using Cells = std::array<QString, kListColumnCount>;
+  // A row: the template it shows and its cell texts.
+  struct Row {
+    int library_index = 0;
+    Cells cells;
+  };
 
   explicit TemplateListModel(QObject* parent = nullptr);
 
@@ -39,20 +44,22 @@ class TemplateListModel : public QAbstractTableModel {
                       int role) const override;
 
   // Puts these rows in place of all rows, in order while sorting is on.
-  void ReplaceRows(std::vector<Cells> rows);
+  void ReplaceRows(std::vector<Row> rows);
   // Adds a row at the end, or at its sorted place while sorting is on, and
   // returns its 0-based position.
-  int AddRow(const Cells& cells);
+  int AddRow(const Row& row);
   // Adds many rows at once, each where AddRow would have put it, telling the
   // view only once.
-  void AddRows(std::vector<Cells> rows);
+  void AddRows(std::vector<Row> rows);
   void SetCell(int row, int column, const QString& text);
   // Where a column's cells and caption stand in their room.
   static Qt::Alignment CellAlignment(int column);
   const QString& Cell(int row, int column) const;
 
-  // 0-based position of the row whose "#" cell names `library_index`, or -1.
+  // 0-based position of the row that shows `library_index`, or -1.
   int RowOfTemplate(int library_index) const;
+  // The library index of the template the row at `row` shows.
+  int TemplateOfRow(int row) const;
 
   // Switches sorting on with this key and order, and sorts the rows.
   void SortBy(int column, Qt::SortOrder order);
@@ -63,10 +70,10 @@ class TemplateListModel : public QAbstractTableModel {
   bool SortingOn() const { return sorting_on_; }
 
  private:
-  bool ComesBefore(const Cells& a, const Cells& b) const;
+  bool ComesBefore(const Row& a, const Row& b) const;
   void SortRows();
 
-  std::vector<Cells> rows_;
+  std::vector<Row> rows_;
   int sort_key_ = 0;
   Qt::SortOrder sort_order_ = Qt::AscendingOrder;
   bool sorting_on_ = false;
