@@ -142,7 +142,9 @@ class PlanEngine {
     for (int f = 0; f < kPetFigureCount; ++f) {
       const std::int64_t w = objective.weights[At(f)];
       if (w == 0) continue;
-      const auto [first, second] = kFigureCategories[At(f)];
+      // Named copies: clang 14 cannot capture structured bindings.
+      const int first = kFigureCategories[At(f)][0];
+      const int second = kFigureCategories[At(f)][1];
       if (second < 0) {
         single_objective_[At(first)].weights[At(f)] = w;
         continue;
