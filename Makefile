@@ -6,7 +6,7 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= 2
 
-.PHONY: all setup configure build run test bench sanitize fuzz package clean
+.PHONY: all setup configure build run test bench sanitize fuzz lint format-check format package clean
 
 all: build
 
@@ -69,6 +69,27 @@ fuzz:
 	    -artifact_prefix=build-fuzz/ $$work fuzz/corpus/$$f; \
 	  rm -rf $$work; \
 	done
+
+# The static checks: clang-tidy's checks of .clang-tidy over the project's own
+# sources, with the compile commands of $(BUILD_DIR) (built first, for the
+# generated Qt sources). Debian 12's clang-tidy and clang-format are version
+# 14; their output differs between versions, so these call that one.
+LINT_SOURCES = $(shell git ls-files '*.cc' '*.h')
+lint: build
+	./scripts/setup.sh clang-tidy-14
+	run-clang-tidy-14 -p $(BUILD_DIR) -quiet -j $(JOBS) \
+	  -header-filter='^$(CURDIR)/(src|tests|bench|fuzz|tools)/' \
+	  '^$(CURDIR)/(src|tests|bench|fuzz|tools)/'
+
+# Checks that every source is laid out as .clang-format says; `make format`
+# lays them out so.
+format-check:
+	./scripts/setup.sh clang-format-14
+	clang-format-14 --dry-run -Werror $(LINT_SOURCES)
+
+format:
+	./scripts/setup.sh clang-format-14
+	clang-format-14 -i $(LINT_SOURCES)
 
 clean:
 	rm -rf $(BUILD_DIR) build-asan build-fuzz build-bench build-package

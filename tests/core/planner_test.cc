@@ -115,7 +115,7 @@ Exhaustive PlayEveryOrder(const AppState& state,
       const auto [it, inserted] =
           seen.try_emplace(StateKey(node.pet, node.session), nodes.size());
       if (inserted) {
-        nodes.push_back(std::move(node));
+        nodes.push_back(node);
         if (again) again->push_back(it->second);
       } else if (node.counts > nodes[it->second].counts) {
         nodes[it->second].counts = node.counts;
@@ -133,7 +133,7 @@ Exhaustive PlayEveryOrder(const AppState& state,
         if (box == row.end()) continue;
         Node next = node;
         next.session.ClickBox(c, static_cast<int>(box - row.begin()));
-        reach(index, layer, std::move(next), &work);
+        reach(index, layer, next, &work);
       }
     }
     for (const Node& node : layer) consider(node);
@@ -147,7 +147,7 @@ Exhaustive PlayEveryOrder(const AppState& state,
       next.session.RunExperiment(scratch);
       next.pet = scratch.Pet().stats;
       ++next.counts[At(node.session.PendingCategory())];
-      reach(run_index, runs, std::move(next), nullptr);
+      reach(run_index, runs, next, nullptr);
     }
     layer = std::move(runs);
   }
@@ -176,7 +176,7 @@ void ExpectPlanOfEveryOrder(const AppState& state,
   const auto expect_playable = [&](const PlanOutcome& o) {
     AppState played = state;
     ExperimentSession played_session = session;
-    const PlayResult result = PlayPlan(played, played_session, plan, o);
+    PlayResult result = PlayPlan(played, played_session, plan, o);
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.runs, o.Points());
     EXPECT_EQ(played.Pet().stats, o.pet);

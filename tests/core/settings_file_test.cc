@@ -144,7 +144,7 @@ std::vector<std::string> Widths(int count, const std::string& text) {
   return std::vector<std::string>(static_cast<std::size_t>(count), text);
 }
 
-std::vector<std::string> Concat(std::vector<std::vector<std::string>> parts) {
+std::vector<std::string> Concat(const std::vector<std::vector<std::string>>& parts) {
   std::vector<std::string> all;
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;

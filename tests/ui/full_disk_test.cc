@@ -377,7 +377,7 @@ void FullDiskTest::SettingsOntoAFullDisk() {
 int main(int argc, char** argv) {
   crelix::ui::testing::EnterOwnMountNamespace();
   QApplication app(argc, argv);
-  app.setAttribute(Qt::AA_Use96Dpi, true);
+  QApplication::setAttribute(Qt::AA_Use96Dpi, true);
   crelix::ui::testing::FullDiskTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -424,7 +424,7 @@ void KillDuringSaveTest::KilledSavesLeaveAWholeFile() {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  app.setAttribute(Qt::AA_Use96Dpi, true);
+  QApplication::setAttribute(Qt::AA_Use96Dpi, true);
   if (argc == 4 && std::strcmp(argv[1], crelix::ui::testing::kChildFlag) == 0) {
     return crelix::ui::testing::RunChild(QString::fromLocal8Bit(argv[2]),
                                          std::atoi(argv[3]));

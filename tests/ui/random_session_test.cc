@@ -208,7 +208,7 @@ class UserSession {
 
   // ---- Controls ------------------------------------------------------------
 
-  MainWindow& Main() { return *program_.window; }
+  MainWindow& Main() const { return *program_.window; }
   template <typename T>
   T* Control(const QString& name) { return program_.Find<T>(name); }
   template <typename T>

@@ -169,7 +169,7 @@ struct Program {
 
   // Writes a DNA file into the program folder and returns its path.
   QString WriteDna(const QString& name, const QByteArray& bytes) const {
-    const QString path = Path(name);
+    QString path = Path(name);
     WriteBytes(path, bytes);
     return path;
   }

@@ -89,8 +89,10 @@ std::optional<FindArguments> ParseFindArguments(const std::vector<std::string>& 
       if (!value(text)) return false;
       const std::optional<int> n = WholeNumber(text);
       if (!n || *n < low || *n > high) {
-        error = word + " takes a whole number from " + FormatInt(low) + " to " +
-                FormatInt(high) + ", not \"" + text + "\"";
+        error = word;
+        error += " takes a whole number from " + FormatInt(low);
+        error += " to " + FormatInt(high);
+        error += ", not \"" + text + "\"";
         return false;
       }
       out = *n;

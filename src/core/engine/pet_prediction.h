@@ -41,7 +41,7 @@ PetTexts PredictPet(AppState& state, bool from_pet);
 // tenths, To hit, Defense, State Resist, the two criticals, Aggro bonus and
 // Damage), from stat values that may be fractional. Armor and Level stay
 // empty.
-PetTexts StatAttributeTexts(const std::array<double, kStatCount>& stats);
+PetTexts StatAttributeTexts(const std::array<double, kStatCount>& v);
 
 // The bracketed Armor figure: (level - 16) * 87, 0 below level 16.
 std::string LevelArmorText(float rounded_level);

@@ -265,7 +265,7 @@ std::string FormatSingleExact(float value) {
   const auto written =
       std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                     std::chars_format::scientific);
-  const std::string shortest = PlainFromScientific(std::string_view(
+  std::string shortest = PlainFromScientific(std::string_view(
       buffer.data(), static_cast<std::size_t>(written.ptr - buffer.data())));
   // The shortest text is exact for a single-precision reader, but files are
   // read through a double first; keep it only if that path agrees. Nine

@@ -29,10 +29,7 @@ constexpr int kPictureSide = 48;  // pixels
 
 }  // namespace
 
-AboutWindow::AboutWindow(AppState& /*state*/, QWidget* /*main_window*/,
-                         std::function<void()> /*focus_template_list*/,
-                         QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("Form4"));
   AddCloseKeys(this, true);
   setWindowTitle(QStringLiteral("About"));

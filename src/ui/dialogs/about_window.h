@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
-#include "domain/app_state.h"
 
 class QLabel;
 
@@ -15,11 +13,7 @@ class AboutWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // The window needs neither the shared state nor the main window; the
-  // parameters keep the three dialog windows alike for the main window.
-  AboutWindow(AppState& state, QWidget* main_window,
-              std::function<void()> focus_template_list,
-              QWidget* parent = nullptr);
+  explicit AboutWindow(QWidget* parent = nullptr);
 
   // Shows the window, loading it afresh; a window already open is only
   // brought to the front.

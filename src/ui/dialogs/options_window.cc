@@ -53,9 +53,7 @@ constexpr TwipsRect kCancel = {2880, 3660, 1335, 435};
 
 }  // namespace
 
-OptionsWindow::OptionsWindow(AppState& state, QWidget* /*main_window*/,
-                             std::function<void()> /*focus_template_list*/,
-                             QWidget* parent)
+OptionsWindow::OptionsWindow(AppState& state, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state) {
   setObjectName(QStringLiteral("Form3"));
   AddCloseKeys(this, true);

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 #include <array>
-#include <functional>
 
 #include "domain/app_state.h"
 
@@ -19,11 +18,7 @@ class OptionsWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // The window needs neither the main window nor the template list; the
-  // parameters keep the three dialog windows alike for the main window.
-  OptionsWindow(AppState& state, QWidget* main_window,
-                std::function<void()> focus_template_list,
-                QWidget* parent = nullptr);
+  explicit OptionsWindow(AppState& state, QWidget* parent = nullptr);
 
   // Shows the window, loading it afresh; a window already open is only
   // brought to the front.

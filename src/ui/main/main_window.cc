@@ -217,8 +217,7 @@ AddDnaWindow& MainWindow::AddDna() {
 
 OptionsWindow& MainWindow::Options() {
   if (!options_) {
-    options_ = std::make_unique<OptionsWindow>(state_, this,
-                                               [this] { FocusTemplateList(); });
+    options_ = std::make_unique<OptionsWindow>(state_);
     connect(options_.get(), &OptionsWindow::Saved, this, &MainWindow::OptionsSaved);
   }
   return *options_;
@@ -241,8 +240,7 @@ BestPetWindow& MainWindow::Finder() {
 
 AboutWindow& MainWindow::About() {
   if (!about_) {
-    about_ = std::make_unique<AboutWindow>(state_, this,
-                                           [this] { FocusTemplateList(); });
+    about_ = std::make_unique<AboutWindow>();
   }
   return *about_;
 }

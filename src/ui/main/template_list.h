@@ -47,7 +47,7 @@ class TemplateListModel : public QAbstractTableModel {
   void ReplaceRows(std::vector<Row> rows);
   // Adds a row at the end, or at its sorted place while sorting is on, and
   // returns its 0-based position.
-  int AddRow(const Row& row);
+  int AddRow(const Row& added);
   // Adds many rows at once, each where AddRow would have put it, telling the
   // view only once.
   void AddRows(std::vector<Row> rows);

@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "domain/app_state.h"
 #include "ui/dialogs/about_window.h"
 
 namespace crelix::ui {
@@ -16,8 +15,7 @@ class AboutWindowTest : public QObject {
 };
 
 void AboutWindowTest::showsItsContentsAndCloses() {
-  AppState state;
-  AboutWindow window(state, nullptr, nullptr);
+  AboutWindow window;
   QCOMPARE(window.objectName(), QStringLiteral("Form4"));
   QCOMPARE(window.windowTitle(), QStringLiteral("About"));
   auto* version = window.findChild<QLabel*>(QStringLiteral("Label4"));

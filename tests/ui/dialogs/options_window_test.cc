@@ -39,7 +39,7 @@ class OptionsWindowTest : public QObject {
 
 void OptionsWindowTest::init() {
   state_ = std::make_unique<AppState>();
-  window_ = std::make_unique<OptionsWindow>(*state_, nullptr, nullptr);
+  window_ = std::make_unique<OptionsWindow>(*state_);
 }
 
 void OptionsWindowTest::cleanup() {
