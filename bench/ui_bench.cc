@@ -34,6 +34,7 @@ struct Session {
   QTemporaryDir folder;
   crelix::AppState state;
   FixedDialogs dialogs;
+  crelix::ui::AtomicFileSinks sinks;
   std::unique_ptr<crelix::ui::MainWindow> window;
 
   Session() {
@@ -54,7 +55,7 @@ struct Session {
       file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
     file.close();
-    window = std::make_unique<crelix::ui::MainWindow>(state, dialogs,
+    window = std::make_unique<crelix::ui::MainWindow>(state, dialogs, sinks,
                                                       folder.path());
     window->show();
     window->LoadReplacing();

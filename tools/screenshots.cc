@@ -71,7 +71,8 @@ int main(int argc, char* argv[]) {
 
   crelix::AppState state;
   crelix::ui::StandardDialogs dialogs;
-  crelix::ui::MainWindow main_window(state, dialogs, folder.path());
+  crelix::ui::AtomicFileSinks sinks;
+  crelix::ui::MainWindow main_window(state, dialogs, sinks, folder.path());
   main_window.show();
   QTest::qWaitForWindowExposed(&main_window);
 

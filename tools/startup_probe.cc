@@ -25,11 +25,12 @@ int main(int argc, char* argv[]) {
   }
   crelix::AppState state;
   crelix::ui::StandardDialogs dialogs;
+  crelix::ui::AtomicFileSinks sinks;
   std::unique_ptr<QWidget> window;
   if (crelix) {
     QApplication::setWindowIcon(crelix::ui::AppIcon());
     window = std::make_unique<crelix::ui::MainWindow>(
-        state, dialogs, QString::fromLocal8Bit(argv[2]));
+        state, dialogs, sinks, QString::fromLocal8Bit(argv[2]));
   } else {
     auto bare = std::make_unique<QMainWindow>();
     bare->resize(973, 650);

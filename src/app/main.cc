@@ -20,7 +20,8 @@ int main(int argc, char* argv[]) {
 
   crelix::AppState state;
   crelix::ui::StandardDialogs dialogs;
-  crelix::ui::MainWindow main_window(state, dialogs,
+  crelix::ui::AtomicFileSinks sinks;
+  crelix::ui::MainWindow main_window(state, dialogs, sinks,
                                      QCoreApplication::applicationDirPath());
   main_window.show();
   return QApplication::exec();

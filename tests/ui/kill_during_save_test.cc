@@ -132,7 +132,8 @@ void RunCycle(const QString& folder, int cycle, const Beat& beat,
   const QDir dir(folder);
   AgreeingDialogs dialogs(dir.filePath(kTarget), beat);
   AppState state;
-  auto window = std::make_unique<MainWindow>(state, dialogs, folder);
+  AtomicFileSinks sinks;
+  auto window = std::make_unique<MainWindow>(state, dialogs, sinks, folder);
   window->show();
   if (on_ready) on_ready();
   const bool a_first = cycle % 2 == 0;

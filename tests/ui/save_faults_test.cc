@@ -136,8 +136,8 @@ void SaveFaultsTest::WriteFailingPartWay() {
   const ModeEntry& entry = kModes[mode];
   FaultySinks sinks;
   Program program;
+  program.sinks = &sinks;
   MainWindow& window = program.Start();
-  window.SetFileSinks(&sinks);
   const QByteArray original =
       DnaLine("Ama", 400, 5) + DnaLine("Bix", 99, 300) + DnaLine("Cor", 1000, 20);
   const QString path = program.WriteDna("dna.txt", original);
@@ -249,8 +249,7 @@ void SaveFaultsTest::SettingsThatCannotBeWrittenDoNotStopClosing() {
   FaultySinks sinks;
   sinks.allowance = fault == QLatin1String("write") ? 4 : -1;
   sinks.fail_commit = fault == QLatin1String("rename");
-  MainWindow window(state, dialogs, program_folder);
-  window.SetFileSinks(&sinks);
+  MainWindow window(state, dialogs, sinks, program_folder);
   window.show();
   window.Options().Open();
   QWidget* options = Program::Window(QStringLiteral("Form3"));

@@ -288,7 +288,8 @@ void StartUpInputsTest::ProgramFolderThatIsNotUtf8() {
   ScriptedDialogs dialogs;
   {
     // As main() hands it over: the name decoded, its byte replaced.
-    MainWindow window(state, dialogs, QFile::decodeName(folder));
+    AtomicFileSinks sinks;
+    MainWindow window(state, dialogs, sinks, QFile::decodeName(folder));
     window.show();
     QCOMPARE(window.findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->currentMessage(),
              QStringLiteral("The program's folder name is not valid UTF-8: the settings "

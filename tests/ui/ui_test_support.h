@@ -113,12 +113,15 @@ struct Program {
   QTemporaryDir folder;
   AppState state;
   ScriptedDialogs dialogs;
+  AtomicFileSinks desktop_sinks;
+  // Where the window's saves go; a test may put its own in before Start().
+  FileSinks* sinks = &desktop_sinks;
   std::unique_ptr<MainWindow> window;
 
   QString Path(const QString& name) const { return folder.filePath(name); }
 
   MainWindow& Start() {
-    window = std::make_unique<MainWindow>(state, dialogs, folder.path());
+    window = std::make_unique<MainWindow>(state, dialogs, *sinks, folder.path());
     window->show();
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window.get())) qWarning("window not active");

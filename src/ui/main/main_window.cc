@@ -152,11 +152,12 @@ ClickableLabel* MakeFoldHandle(const QString& name, QWidget* panel) {
 
 }  // namespace
 
-MainWindow::MainWindow(AppState& state, UserDialogs& dialogs,
+MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
                        QString program_folder, QWidget* parent)
     : QWidget(parent),
       state_(state),
       dialogs_(dialogs),
+      sinks_(sinks),
       program_folder_(std::move(program_folder)) {
   setObjectName(QStringLiteral("Form1"));
   // The regions are laid out for a small dialog font.

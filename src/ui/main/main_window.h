@@ -85,9 +85,10 @@ class MainWindow : public QWidget {
 
  public:
   // `program_folder` is where the settings file lives (when it is writable)
-  // and where the file dialogs start.
-  MainWindow(AppState& state, UserDialogs& dialogs, QString program_folder,
-             QWidget* parent = nullptr);
+  // and where the file dialogs start; every save, of DNA files and of the
+  // settings file, goes through `sinks`.
+  MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
+             QString program_folder, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The toolbar's actions, one each; the buttons and menu entries (found by
@@ -126,10 +127,6 @@ class MainWindow : public QWidget {
 
   // Where the settings are read and written.
   QString SettingsPath() const;
-
-  // Saves go through `sinks` from now on (it must outlive the window);
-  // nullptr brings back the desktop's own.
-  void SetFileSinks(FileSinks* sinks) { file_sinks_ = sinks; }
 
  signals:
   // The library may have changed: a template edited or added, or a file
@@ -211,6 +208,7 @@ class MainWindow : public QWidget {
 
   AppState& state_;
   UserDialogs& dialogs_;
+  FileSinks& sinks_;
   const QString program_folder_;
 
   QToolBar* toolbar_ = nullptr;
@@ -239,7 +237,6 @@ class MainWindow : public QWidget {
   // CurrentFile names a file whose load stopped early: "Save" must not
   // overwrite it without asking.
   bool current_file_partly_read_ = false;
-  FileSinks* file_sinks_ = nullptr;  // the desktop's when null
   bool settings_written_ = false;
   // Whether a restored geometry still has to take the frame into account.
   enum class FrameFit { kNone, kSize, kPlaceAndSize };

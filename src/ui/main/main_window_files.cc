@@ -60,9 +60,7 @@ std::unique_ptr<FileSink> AtomicFileSinks::Open(const QString& path,
 
 bool MainWindow::WriteWholeFile(const QString& path, std::string_view bytes,
                                 QString* error) {
-  AtomicFileSinks desktop;
-  FileSinks& sinks = file_sinks_ != nullptr ? *file_sinks_ : desktop;
-  const std::unique_ptr<FileSink> sink = sinks.Open(path, error);
+  const std::unique_ptr<FileSink> sink = sinks_.Open(path, error);
   if (!sink) return false;
   if (sink->Write(bytes) && sink->Commit()) return true;
   *error = sink->ErrorString();
