@@ -16,6 +16,7 @@
 
 #include "domain/reference_tables.h"
 #include "engine/slot_scores.h"
+#include "engine/slots.h"
 #include "engine/window_texts.h"
 #include "ui/main/controls.h"
 #include "ui/main/text_convert.h"
@@ -406,7 +407,6 @@ void ExperimentDisplay::ConnectControls() {
 
 void ExperimentDisplay::ResetExperimentButtons() {
   for (int category = 0; category < kCategoryCount; ++category) {
-    state_.category_maxed[At(category)] = false;
     toggles_[At(category)]->setText(QStringLiteral("+"));
     toggles_[At(category)]->setEnabled(false);
   }
@@ -426,16 +426,10 @@ void ExperimentDisplay::SendToSlot(int slot) {
   if (slot < 0 || slot >= kSlotCount) return;
   SlotBox* box = regions_.slot_boxes[At(slot)];
   box->clear();
+  const SlotContents contents = PlaceInSlot(state_, slot, state_.library.Current());
   ResetExperimentButtons();
-
-  const DnaTemplate& source = state_.library.Current();
-  DnaTemplate& target = state_.slot_templates[At(slot)];
-  target.name = source.name;
-  target.stats = source.stats;
-  target.quality = source.quality;
-
-  SetContributions(slot, ContributionNumbers(target, slot));
-  const auto lines = SlotBoxLines(target);
+  SetContributions(slot, contents.contributions);
+  const auto& lines = contents.box_lines;
   box->addItem(FromWindows1252(lines[0]));
   for (std::size_t i = 1; i < lines.size(); ++i) {
     box->addItem(FromAscii(lines[i]));
@@ -453,32 +447,21 @@ void ExperimentDisplay::ClearAllSlots() {
   for (QLabel* line : stat_lines_) line->setText(QStringLiteral("0 [0]"));
   stat_lines_[kStatCount]->clear();
   for (QLabel* value : attributes_) value->setText(QStringLiteral("0"));
-  for (int s = 0; s < kSlotCount; ++s) {
-    state_.slot_templates[At(s)].name = "-";
-  }
+  crelix::ClearAllSlots(state_);
 }
 
 void ExperimentDisplay::ClearSlot(int slot) {
   if (slot < 0 || slot >= kSlotCount) return;
 
   percentages_[At(slot)]->setText(QStringLiteral("0%/0%"));
+  crelix::ClearSlot(state_, slot);
   ResetExperimentButtons();
   SetContributions(slot, {"0", "0", "0", "0", "0"});
   regions_.slot_boxes[At(slot)]->clear();
-  for (DnaTemplate* record : {&state_.slot_templates[At(slot)], &state_.Pet()}) {
-    record->stats.fill(0);
-    record->name = "-";
-    record->quality = 0.0f;
-  }
   RecalculatePet();
 }
 
-int ExperimentDisplay::FirstEmptySlot() const {
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    if (state_.slot_templates[At(slot)].name == "-") return slot;
-  }
-  return -1;
-}
+int ExperimentDisplay::FirstEmptySlot() const { return crelix::FirstEmptySlot(state_); }
 
 std::array<bool, kSlotCount> ExperimentDisplay::SlotBoxesSelected() const {
   std::array<bool, kSlotCount> selected{};
@@ -514,25 +497,15 @@ void ExperimentDisplay::ShowAttributes(const PetTexts& texts) {
 
 void ExperimentDisplay::ToggleCategory(int category) {
   if (category < 0 || category >= kCategoryCount) return;
-  const auto c = At(category);
-  if (!state_.category_maxed[c]) {
-    for (int stat : {FirstStatOf(category), SecondStatOf(category)}) {
-      state_.Pet().stats[At(stat)] = state_.blended_stats[At(stat)];
-    }
-    state_.category_maxed[c] = true;
-    toggles_[c]->setText(QStringLiteral("-"));
-  } else {
-    state_.category_maxed[c] = false;
-    toggles_[c]->setText(QStringLiteral("+"));
-  }
+  const bool held = crelix::ToggleCategory(state_, category);
+  toggles_[At(category)]->setText(held ? QStringLiteral("-") : QStringLiteral("+"));
   RecalculatePet();
 }
 
 void ExperimentDisplay::ClearExperiment() {
-  for (int category = 0; category < kCategoryCount; ++category) {
-    state_.category_maxed[At(category)] = true;
-    ToggleCategory(category);
-  }
+  ReleaseCategories(state_);
+  for (QPushButton* toggle : toggles_) toggle->setText(QStringLiteral("+"));
+  RecalculatePet();
   regions_.pet_stats_panel->setFocus(Qt::OtherFocusReason);
 }
 
@@ -559,8 +532,7 @@ void ExperimentDisplay::OnSimulate() {
 
 void ExperimentDisplay::OnSendAloneToSimulator() {
   ClearExperiment();
-  state_.blended_stats.fill(1000);
-  state_.Pet().stats = state_.library.Current().stats;
+  PrepareSingleTemplateSimulation(state_);
   emit SimulatorRequested(false);
 }
 
