@@ -132,19 +132,9 @@ SimulatorView ExperimentSession::Refresh(AppState& state) {
   }
   view.boxes = boxes_;
 
-  for (int s = 0; s < kPower; ++s) {
-    view.value_lines[At(s)] =
-        FormatInt(pet[At(s)]) + " [" + FormatInt(ceiling[At(s)]) + "]";
-  }
   // The Power floor is applied after the percentages, so the Aggressiveness
   // row shows the Power the run left.
-  if (pet[kPower] < kPowerFloor) {
-    pet[kPower] = kPowerFloor;
-    view.value_lines[kPower] = PowerFloorLine();
-  } else {
-    view.value_lines[kPower] =
-        FormatInt(pet[kPower]) + " [" + FormatInt(ceiling[kPower]) + "]";
-  }
+  view.value_lines = StatLinesWithPowerFloor(pet, ceiling);
 
   view.attributes =
       PredictPet(pet, true, state.settings_flags, state.predicted_level);

@@ -1,5 +1,6 @@
 #include "engine/slot_scores.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "domain/reference_tables.h"
@@ -9,6 +10,19 @@ namespace crelix {
 
 std::string PowerFloorLine() {
   return FormatInt(kPowerFloor) + kLineBreak + " [Min val]";
+}
+
+std::array<std::string, kStatCount> StatLinesWithPowerFloor(Stats& pet,
+                                                            const Stats& ceilings) {
+  std::array<std::string, kStatCount> lines;
+  for (std::size_t s = 0; s < lines.size(); ++s) {
+    lines[s] = FormatInt(pet[s]) + " [" + FormatInt(ceilings[s]) + "]";
+  }
+  if (pet[kPower] < kPowerFloor) {
+    pet[kPower] = PowerAfterFloor(pet[kPower]);
+    lines[kPower] = PowerFloorLine();
+  }
+  return lines;
 }
 
 namespace {
@@ -55,19 +69,10 @@ PetPanelTexts RecalculatePet(
         PercentageText(pet.stats, state.blended_stats, category);
   }
 
-  for (int stat = 0; stat < kPower; ++stat) {
-    const auto s = static_cast<std::size_t>(stat);
-    texts.stat_lines[s] = FormatInt(pet.stats[s]) + " [" +
-                          FormatInt(state.blended_stats[s]) + "]";
-  }
   // The percentages above saw the Power before this floor.
-  if (pet.stats[kPower] < kPowerFloor) {
-    pet.stats[kPower] = PowerAfterFloor(pet.stats[kPower]);
-    texts.stat_lines[kPower] = PowerFloorLine();
-  } else {
-    texts.stat_lines[kPower] = FormatInt(pet.stats[kPower]) + " [" +
-                               FormatInt(state.blended_stats[kPower]) + "]";
-  }
+  const std::array<std::string, kStatCount> lines =
+      StatLinesWithPowerFloor(pet.stats, state.blended_stats);
+  std::copy(lines.begin(), lines.end(), texts.stat_lines.begin());
 
   std::array<float, kSlotCount> qualities{};
   for (int slot = 0; slot < kSlotCount; ++slot) {

@@ -13,6 +13,12 @@ namespace crelix {
 // "113", a line break and " [Min val]": the Power line under the floor.
 std::string PowerFloorLine();
 
+// The ten "value [ceiling]" lines of a pet stat panel. A Power under the
+// floor is lifted to it in `pet`, and its line is the floor line; whatever
+// was worked out from the Power before the floor must come first.
+std::array<std::string, kStatCount> StatLinesWithPowerFloor(Stats& pet,
+                                                            const Stats& ceilings);
+
 // Texts of the main window's experiment and pet panels after a recalculation.
 struct PetPanelTexts {
   std::array<std::string, kCategoryCount> percentages;  // "32/50%"
