@@ -9,10 +9,6 @@
 namespace crelix {
 namespace {
 
-constexpr std::array<std::string_view, kStatCount> kStatNames = {
-    "Hardiness",     "Fortitude", "Dexterity",  "Endurance", "Intellect",
-    "Cleverness", "Dependability", "Courage", "Fierceness", "Power"};
-
 // More than this many are summed up as a count.
 constexpr std::size_t kNamedAtMost = 5;
 
@@ -48,9 +44,12 @@ std::string UnsavableStatsText(const TemplateLibrary& library,
   for (std::size_t i = 0; i < stats.size() && i < kNamedAtMost; ++i) {
     const UnsavableStat& s = stats[i];
     if (i > 0) text += i + 1 == stats.size() ? " and " : ", ";
-    text += "template " + FormatInt(s.index) + " (" + library.At(s.index).name +
-            ") has " + std::string(kStatNames[static_cast<std::size_t>(s.stat)]) +
-            " " + FormatInt(s.value);
+    // The caption without its colon.
+    std::string_view stat = kStatCaptions[static_cast<std::size_t>(s.stat)];
+    stat.remove_suffix(1);
+    text += "template " + FormatInt(s.index) + " (" + library.At(s.index).name + ") has ";
+    text += stat;
+    text += " " + FormatInt(s.value);
   }
   if (stats.size() > kNamedAtMost) {
     text += ", and " + FormatInt(static_cast<std::int64_t>(stats.size() - kNamedAtMost)) +

@@ -47,10 +47,11 @@ constexpr std::array<const char*, kPetRowCount> kAttributeCaptions = {
     "Health:",      "Regen:",        "Armor:",        "To hit:",
     "Defense:",     "State Resist:", "Critical hit:", "Critical save:",
     "Aggro bonus:", "Damage:",       "Level:"};
-constexpr std::array<const char*, kStatCount + 1> kStatCaptions = {
-    "Hardiness:",  "Fortitude:",  "Dexterity:",     "Endurance:",
-    "Intellect:",  "Cleverness:", "Dependability:", "Courage:",
-    "Fierceness:", "Power:",      "Quality:"};
+// The pet stat panel's captions: the ten stats, then the quality.
+constexpr std::array<const char*, kStatCount + 1> kPetStatCaptions = {
+    kStatCaptions[0], kStatCaptions[1], kStatCaptions[2], kStatCaptions[3],
+    kStatCaptions[4], kStatCaptions[5], kStatCaptions[6], kStatCaptions[7],
+    kStatCaptions[8], kStatCaptions[9], "Quality:"};
 constexpr std::array<const char*, kSlotCount> kSlotCaptions = {
     "Physique", "Prowess", "Mental", "Psychology", "Aggressiveness"};
 constexpr std::array<const char*, kLevelEquationCount> kEquationCaptions = {
@@ -255,7 +256,7 @@ void BestPetWindow::BuildControls() {
     const int column = stat < 5 || stat == kStatCount ? 0 : 2;
     const int line = 6 + (stat == kStatCount ? 5 : stat % 5);
     pet_grid->addWidget(
-        new QLabel(QString::fromLatin1(kStatCaptions[At(stat)]), pet_panel),
+        new QLabel(QString::fromLatin1(kPetStatCaptions[At(stat)]), pet_panel),
         line, column);
     pet_stats_[At(stat)] =
         MakeValue(QStringLiteral("PetStat_%1").arg(stat), pet_panel);

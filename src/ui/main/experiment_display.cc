@@ -88,9 +88,6 @@ constexpr TwipsRect kStoreButton = {2520, 1620, 1425, 300};
 constexpr TwipsRect kDropLabel = {45, 1950, 3450, 420};
 constexpr TwipsRect kAloneButton = {3540, 1950, 405, 420};
 
-constexpr std::array<const char*, kStatCount> kStatCaptions = {
-    "Hardiness:", "Fortitude:",     "Dexterity:", "Endurance:", "Intellect:",
-    "Cleverness:", "Dependability:", "Courage:",   "Fierceness:", "Power:"};
 constexpr std::array<const char*, kPetRowCount> kAttributeCaptions = {
     "Health:",       "Regen:",          "Armor:",       "To hit:",
     "Defense:",      "State Resist:",   "Critical hit:", "Critical save:",

@@ -15,9 +15,9 @@ namespace crelix::ui {
 namespace {
 
 constexpr std::array<const char*, 12> kBoxCaptions = {
-    "Hardiness:", "Fortitude:",     "Dexterity:", "Endurance:",
-    "Intellect:", "Cleverness:",    "Dependability:", "Courage:",
-    "Fierceness:", "Power:",        "Name:",      "Level:"};
+    kStatCaptions[0], kStatCaptions[1], kStatCaptions[2], kStatCaptions[3],
+    kStatCaptions[4], kStatCaptions[5], kStatCaptions[6], kStatCaptions[7],
+    kStatCaptions[8], kStatCaptions[9], "Name:",          "Level:"};
 
 template <std::size_t N>
 void FillPickList(PickList* list, const std::array<std::string_view, N>& items) {
