@@ -1,4 +1,5 @@
 #include "engine/preview.h"
+#include "engine/pet_values.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,22 @@ TEST(PreviewTemplate, ValuesBeyondTheStatRangeAreHeldAtItsEnds) {
   for (const auto& text : texts) {
     EXPECT_EQ(text.find_first_of("aAfFnN"), std::string::npos) << text;
   }
+}
+
+// The preview's index is the unrounded sum with Power at 30, and New2 takes
+// New1's sum (Intellect twice), unlike a template's or a pet's index.
+TEST(PreviewLevelIndex, IsTheUnroundedSumWithNew2OnNew1s) {
+  std::array<double, kStatCount> v{};
+  v[kHardiness] = 100.5;
+  v[kIntellect] = 10.25;
+  v[kPower] = 3;
+  const double old_sum = 100.5 * 9 + 10.25 + 3 * 30.0;
+  const double new_sum = 100.5 * 9 + 10.25 * 2 + 3 * 30.0;
+  EXPECT_EQ(PreviewLevelIndex(v, LevelEquation::kOld), old_sum / 100);
+  EXPECT_EQ(PreviewLevelIndex(v, LevelEquation::kNew1), new_sum / 100);
+  EXPECT_EQ(PreviewLevelIndex(v, LevelEquation::kNew2), new_sum / 100);
+  // A fraction that a rounded index would lose.
+  EXPECT_EQ(old_sum / 100, 10.0475);
 }
 
 }  // namespace

@@ -210,6 +210,16 @@ std::int32_t LevelIndexOf(const Stats& stats, LevelEquation equation,
   return static_cast<std::int32_t>(RoundHalfEven(quotient));
 }
 
+double PreviewLevelIndex(const std::array<double, kStatCount>& stats,
+                         LevelEquation equation) {
+  const LevelEquation sum_of =
+      equation == LevelEquation::kNew2 ? LevelEquation::kNew1 : equation;
+  const auto& weights = kLevelWeights[static_cast<std::size_t>(sum_of)];
+  double sum = 0.0;
+  for (std::size_t i = 0; i < weights.size(); ++i) sum += stats[i] * weights[i];
+  return (sum + stats[kPower] * 30) / 100;
+}
+
 double LevelPolynomial(LevelEquation equation, double x) {
   switch (equation) {
     case LevelEquation::kOld:

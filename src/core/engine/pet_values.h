@@ -147,6 +147,12 @@ SettingsFlag EquationFlag(LevelEquation equation);
 std::int32_t LevelIndexOf(const Stats& stats, LevelEquation equation,
                           LevelVariant variant);
 
+// The level index of the Add DNA preview, from typed values that may be
+// fractional: the sum is not rounded, Power weighs 30, and New2 takes New1's
+// sum.
+double PreviewLevelIndex(const std::array<double, kStatCount>& stats,
+                         LevelEquation equation);
+
 // The equation's polynomial at level index x.
 double LevelPolynomial(LevelEquation equation, double x);
 
