@@ -9,6 +9,40 @@
 
 namespace crelix::ui {
 
+namespace {
+
+class SaveFileSink : public FileSink {
+ public:
+  explicit SaveFileSink(const QString& path) : file_(path) {}
+
+  bool Open() { return file_.Open(); }
+  bool Write(std::string_view bytes) override { return file_.Write(bytes); }
+  bool Commit() override { return file_.Commit(); }
+  QString ErrorString() const override { return file_.ErrorString(); }
+
+ private:
+  AtomicFile file_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSink> AtomicFileSinks::Open(const QString& path,
+                                                QString* error) {
+  auto sink = std::make_unique<SaveFileSink>(path);
+  if (sink->Open()) return sink;
+  *error = sink->ErrorString();
+  return nullptr;
+}
+
+bool WriteWholeFile(FileSinks& sinks, const QString& path, std::string_view bytes,
+                    QString* error) {
+  const std::unique_ptr<FileSink> sink = sinks.Open(path, error);
+  if (!sink) return false;
+  if (sink->Write(bytes) && sink->Commit()) return true;
+  *error = sink->ErrorString();
+  return false;
+}
+
 QString SystemErrorText(int error_number) {
   switch (error_number) {
     case ENOSPC:

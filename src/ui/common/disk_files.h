@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,42 @@ class AtomicFile {
 };
 
 enum class OpenOutcome { kOpened, kMissing, kNotRegular, kFailed };
+
+// One file being written whole. Nothing takes the place of the file at its
+// path until Commit succeeds; a sink dropped before that leaves the old file
+// as it was.
+class FileSink {
+ public:
+  virtual ~FileSink() = default;
+  // False when the bytes could not all be written; the sink is then spent.
+  virtual bool Write(std::string_view bytes) = 0;
+  // Puts what was written in the file's place; false leaves the old file.
+  virtual bool Commit() = 0;
+  // Why the last write or commit failed, for the user.
+  virtual QString ErrorString() const = 0;
+};
+
+// Where the main window's saves go, DNA files and the settings file alike.
+class FileSinks {
+ public:
+  virtual ~FileSinks() = default;
+  // A sink for the file at `path`; nullptr, with the reason in *error, when
+  // nothing can be written there.
+  virtual std::unique_ptr<FileSink> Open(const QString& path,
+                                         QString* error) = 0;
+};
+
+// The desktop's sinks: each file is written beside its target and renamed
+// over it, so that a failed save never destroys the file that was there.
+class AtomicFileSinks : public FileSinks {
+ public:
+  std::unique_ptr<FileSink> Open(const QString& path, QString* error) override;
+};
+
+// Writes `bytes` as the whole of the file at `path` through `sinks`; false,
+// with the reason in *error, leaves the file that was there.
+bool WriteWholeFile(FileSinks& sinks, const QString& path, std::string_view bytes,
+                    QString* error);
 
 // Opens the file whose name is the file system's bytes `path` for reading,
 // when it is a regular file: a FIFO, a device or a folder is refused without

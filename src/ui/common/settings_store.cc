@@ -68,4 +68,16 @@ SettingsFileRead ReadSettingsFile(const QString& path) {
   return result;
 }
 
+QString WriteSettingsFile(const QString& path, const SettingsToWrite& settings,
+                          FileSinks& sinks) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  const bool existed = QFileInfo::exists(path);
+  QString error;
+  if (WriteWholeFile(sinks, path, FormatSettings(settings), &error)) return {};
+  return QStringLiteral("The settings could not be saved as %1: %2. %3")
+      .arg(path, error,
+           existed ? QStringLiteral("The previous settings file is kept unchanged.")
+                   : QStringLiteral("No settings file was written."));
+}
+
 }  // namespace crelix::ui

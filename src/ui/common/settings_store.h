@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "files/settings_file.h"
+#include "ui/common/disk_files.h"
 
 namespace crelix::ui {
 
@@ -27,5 +28,11 @@ struct SettingsFileRead {
   QStringList notes;
 };
 SettingsFileRead ReadSettingsFile(const QString& path);
+
+// Writes the settings file at `path` whole through `sinks`, making its folder
+// first. Empty when it was written; otherwise what to tell the user: which
+// file, why, and that the file that was there is kept.
+QString WriteSettingsFile(const QString& path, const SettingsToWrite& settings,
+                          FileSinks& sinks);
 
 }  // namespace crelix::ui

@@ -68,6 +68,7 @@ void OptionsWindow::BuildControls() {
     box->setObjectName(QStringLiteral("Check1_%1").arg(i));
     Place(box, kOptionBoxes[i].rect);
     boxes_[i] = box;
+    connect(box, &QCheckBox::toggled, this, [this, i](bool on) { shown_[i] = on; });
   }
 
   for (const TwipsRect& rect : kSeparators) {
@@ -114,11 +115,7 @@ void OptionsWindow::Open() {
 
 std::array<bool, kSettingsFlagCount> OptionsWindow::OptionStatesForShutdown() {
   if (!isVisible()) Load();
-  std::array<bool, kSettingsFlagCount> states{};
-  for (std::size_t i = 0; i < boxes_.size(); ++i) {
-    states[i] = boxes_[i]->isChecked();
-  }
-  return states;
+  return shown_;
 }
 
 void OptionsWindow::Load() {
@@ -133,9 +130,7 @@ void OptionsWindow::Load() {
 }
 
 void OptionsWindow::Save() {
-  for (std::size_t i = 0; i < boxes_.size(); ++i) {
-    state_.settings_flags[i] = boxes_[i]->isChecked();
-  }
+  state_.settings_flags = shown_;
   state_.exp_points = static_cast<std::int16_t>(exp_points_->value());
   close();
   emit Saved();

@@ -41,6 +41,8 @@ class OptionsWindow : public QWidget {
 
   AppState& state_;
   std::array<QCheckBox*, kSettingsFlagCount> boxes_{};  // Check1
+  // The options as the boxes show them, saved or not.
+  SettingsFlags shown_{};
   QScrollBar* exp_points_ = nullptr;                    // HScroll1
   QLabel* exp_points_number_ = nullptr;
 };

@@ -14,6 +14,7 @@
 
 #include "domain/app_state.h"
 #include "files/dna_file.h"
+#include "ui/common/disk_files.h"
 #include "ui/main/template_list.h"
 
 class QAction;
@@ -45,37 +46,6 @@ enum class LoadMode { kReplace, kAppend };
 // Where a load's file comes from: the open-file dialog, or CurrentFile as it
 // stands (the start-up's load of the remembered file).
 enum class FileChoice { kDialog, kRemembered };
-
-// One file being written whole. Nothing takes the place of the file at its
-// path until Commit succeeds; a sink dropped before that leaves the old file
-// as it was.
-class FileSink {
- public:
-  virtual ~FileSink() = default;
-  // False when the bytes could not all be written; the sink is then spent.
-  virtual bool Write(std::string_view bytes) = 0;
-  // Puts what was written in the file's place; false leaves the old file.
-  virtual bool Commit() = 0;
-  // Why the last write or commit failed, for the user.
-  virtual QString ErrorString() const = 0;
-};
-
-// Where the main window's saves go, DNA files and the settings file alike.
-class FileSinks {
- public:
-  virtual ~FileSinks() = default;
-  // A sink for the file at `path`; nullptr, with the reason in *error, when
-  // nothing can be written there.
-  virtual std::unique_ptr<FileSink> Open(const QString& path,
-                                         QString* error) = 0;
-};
-
-// The desktop's sinks: each file is written beside its target and renamed
-// over it, so that a failed save never destroys the file that was there.
-class AtomicFileSinks : public FileSinks {
- public:
-  std::unique_ptr<FileSink> Open(const QString& path, QString* error) override;
-};
 
 // The main window (Form1): the program. It routes the user's actions to the
 // core and shows what the core computed; the shared state it works on is
@@ -185,10 +155,6 @@ class MainWindow : public QWidget {
   static TemplateListModel::Row ListRow(int library_index, const ListCells& cells);
 
   bool WriteDnaFile(SaveFormat format, const std::vector<int>& order);
-  // Writes `bytes` as the whole of the file at `path`; false, with the
-  // reason in *error, leaves the file that was there.
-  bool WriteWholeFile(const QString& path, std::string_view bytes,
-                      QString* error);
   std::vector<int> DisplayedOrder() const;
   QString CurrentFileName() const;
   QString DialogFolder() const;

@@ -35,37 +35,7 @@ namespace {
 // Enough to find the next line end of a DNA file without holding much of it.
 constexpr qint64 kReadChunk = 64 * 1024;
 
-class SaveFileSink : public FileSink {
- public:
-  explicit SaveFileSink(const QString& path) : file_(path) {}
-
-  bool Open() { return file_.Open(); }
-  bool Write(std::string_view bytes) override { return file_.Write(bytes); }
-  bool Commit() override { return file_.Commit(); }
-  QString ErrorString() const override { return file_.ErrorString(); }
-
- private:
-  AtomicFile file_;
-};
-
 }  // namespace
-
-std::unique_ptr<FileSink> AtomicFileSinks::Open(const QString& path,
-                                                QString* error) {
-  auto sink = std::make_unique<SaveFileSink>(path);
-  if (sink->Open()) return sink;
-  *error = sink->ErrorString();
-  return nullptr;
-}
-
-bool MainWindow::WriteWholeFile(const QString& path, std::string_view bytes,
-                                QString* error) {
-  const std::unique_ptr<FileSink> sink = sinks_.Open(path, error);
-  if (!sink) return false;
-  if (sink->Write(bytes) && sink->Commit()) return true;
-  *error = sink->ErrorString();
-  return false;
-}
 
 QString MainWindow::CurrentFileName() const {
   return PathFromBytes(state_.current_file);
@@ -173,7 +143,7 @@ bool MainWindow::WriteDnaFile(SaveFormat format, const std::vector<int>& order) 
              QStringLiteral("; change them and save again");
   } else {
     const std::string bytes = FormatDnaFile(state_.library, format, order);
-    if (WriteWholeFile(path, bytes, &reason)) return true;
+    if (WriteWholeFile(sinks_, path, bytes, &reason)) return true;
   }
   dialogs_.Warn(this, QStringLiteral("Not saved"),
                 QStringLiteral("Your file could not be saved as %1: %2. %3")
@@ -327,17 +297,8 @@ void MainWindow::WriteSettings() {
   out.exp_points = state_.exp_points;
 
   // A settings file that cannot be written must not keep the program open.
-  const QString path = SettingsPath();
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  const bool existed = QFileInfo::exists(path);
-  QString error;
-  if (WriteWholeFile(path, FormatSettings(out), &error)) return;
-  dialogs_.Warn(this, QStringLiteral("Settings not saved"),
-                QStringLiteral("The settings could not be saved as %1: %2. %3")
-                    .arg(path, error,
-                         existed ? QStringLiteral("The previous settings file "
-                                                  "is kept unchanged.")
-                                 : QStringLiteral("No settings file was written.")));
+  const QString failure = WriteSettingsFile(SettingsPath(), out, sinks_);
+  if (!failure.isEmpty()) dialogs_.Warn(this, QStringLiteral("Settings not saved"), failure);
 }
 
 }  // namespace crelix::ui
