@@ -65,9 +65,7 @@ class TemplateListModel : public QAbstractTableModel {
   void SortBy(int column, Qt::SortOrder order);
   // Switching sorting off leaves the rows where they are.
   void SetSortingOff() { sorting_on_ = false; }
-  int SortKey() const { return sort_key_; }
   Qt::SortOrder SortOrder() const { return sort_order_; }
-  bool SortingOn() const { return sorting_on_; }
 
  private:
   bool ComesBefore(const Row& a, const Row& b) const;
