@@ -1,0 +1,27 @@
+# Every window test is one Qt Test executable run offscreen on one desktop
+# screen of a common size (1920 x 1080 at 96 dpi), so that a remembered
+# window of 1000 x 700 pixels fits it as it would on a user's desktop; the
+# offscreen platform's own screen is 800 x 800.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+set(CRELIX_WINDOW_TEST_PLATFORM
+    "offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/ui/offscreen_screen.json")
+
+# crelix_window_test(NAME <ctest name> SOURCE <file> LIBRARIES <libs...>
+#                    [TIMEOUT <seconds>] [ENVIRONMENT <VAR=value...>])
+function(crelix_window_test)
+  cmake_parse_arguments(TEST "" "NAME;SOURCE;TIMEOUT" "LIBRARIES;ENVIRONMENT" ${ARGN})
+  get_filename_component(target ${TEST_SOURCE} NAME_WE)
+  if(NOT TARGET ${target})
+    add_executable(${target} ${TEST_SOURCE})
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/ui)
+    target_link_libraries(${target} PRIVATE ${TEST_LIBRARIES} Qt6::Test)
+  endif()
+  if(NOT TEST_TIMEOUT)
+    set(TEST_TIMEOUT 120)
+  endif()
+  add_test(NAME ${TEST_NAME} COMMAND ${target})
+  set_tests_properties(${TEST_NAME} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=${CRELIX_WINDOW_TEST_PLATFORM};${TEST_ENVIRONMENT}"
+    TIMEOUT ${TEST_TIMEOUT})
+endfunction()
