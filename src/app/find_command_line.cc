@@ -37,20 +37,7 @@ bool LoadLibrary(const std::string& path, TemplateLibrary& library, std::string&
     return false;
   }
   DnaReader reader(library, true);
-  bool reading = true;
-  while (reading) {
-    const QByteArray chunk = file.read(64 * 1024);
-    if (!chunk.isEmpty()) {
-      reading = reader.Feed(
-          std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
-    } else if (file.error() != QFileDevice::NoError) {
-      reader.FailRead(file.errorString().toStdString());
-      reading = false;
-    } else {
-      reader.Finish();
-      reading = false;
-    }
-  }
+  ui::FeedReader(file, reader);
   if (reader.Stopped()) {
     std::fprintf(stderr, "crelix find: %s: stopped at line %d: %s; searching the %d templates read\n",
                  path.c_str(), reader.StopLine(), reader.StopText().c_str(),

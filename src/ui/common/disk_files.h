@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/dna_reader.h"
+
 namespace crelix::ui {
 
 // What a failed system call means for the user, from its errno: "the disk is
@@ -88,6 +90,10 @@ bool WriteWholeFile(FileSinks& sinks, const QString& path, std::string_view byte
 // Anything but kOpened leaves the reason in *error.
 OpenOutcome OpenRegularFile(const std::string& path, QFile& file,
                             QString* error);
+
+// Reads an open DNA file into `reader` in pieces of 64 KiB, up to its end, a
+// read error or the line that stops the load.
+void FeedReader(QFileDevice& file, DnaReader& reader);
 
 // Whether anything stands at the file system's bytes `path`.
 bool PathExists(const std::string& path);

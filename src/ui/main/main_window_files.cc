@@ -32,9 +32,6 @@
 namespace crelix::ui {
 namespace {
 
-// Enough to find the next line end of a DNA file without holding much of it.
-constexpr qint64 kReadChunk = 64 * 1024;
-
 }  // namespace
 
 QString MainWindow::CurrentFileName() const {
@@ -76,20 +73,7 @@ void MainWindow::LoadDnaFile(LoadMode mode, FileChoice choice) {
   }
 
   DnaReader reader(state_.library, replace);
-  bool reading = true;
-  while (reading) {
-    const QByteArray chunk = file.read(kReadChunk);
-    if (!chunk.isEmpty()) {
-      reading = reader.Feed(
-          std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
-    } else if (file.error() != QFileDevice::NoError) {
-      reader.FailRead(file.errorString().toStdString());
-      reading = false;
-    } else {
-      reader.Finish();
-      reading = false;
-    }
-  }
+  FeedReader(file, reader);
   // The rows read are the last templates of the library, in order.
   std::vector<ListCells> cells = reader.TakeRows();
   std::vector<TemplateListModel::Row> rows;
