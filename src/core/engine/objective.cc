@@ -6,6 +6,25 @@ namespace crelix {
 
 namespace {
 
+// The figures as the pet panels call them, in PetFigure order.
+constexpr std::array<const char*, kPetFigureCount> kFigureCaptions = {
+    "Health",      "Regen",         "Armor",         "To hit",
+    "Defense",     "State Resist",  "Critical hit",  "Critical save",
+    "Aggro bonus", "Damage (low)",  "Damage (high)", "Hardiness",
+    "Fortitude",   "Dexterity",     "Endurance",     "Intellect",
+    "Cleverness",  "Dependability", "Courage",       "Fierceness",
+    "Power"};
+
+}  // namespace
+
+const char* PetFigureCaption(PetFigure figure) {
+  const int f = static_cast<int>(figure);
+  if (f < 0 || f >= kPetFigureCount) return "";
+  return kFigureCaptions[static_cast<std::size_t>(f)];
+}
+
+namespace {
+
 constexpr std::array<std::string_view, kPetFigureCount> kFigureNames = {
     "health",       "regen",       "armor",        "to-hit",
     "defense",      "state-resist", "critical-hit", "critical-save",

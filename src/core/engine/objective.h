@@ -51,6 +51,9 @@ inline constexpr int kPetAttributeFigureCount = 11;
 std::string_view PetFigureName(PetFigure figure);
 std::optional<PetFigure> PetFigureByName(std::string_view name);
 
+// The figure as the pet panels call it: "Health", "Damage (low)", "Power".
+const char* PetFigureCaption(PetFigure figure);
+
 // Whether the panel shows the figure with two decimals (the percentages).
 bool IsPercentFigure(PetFigure figure);
 

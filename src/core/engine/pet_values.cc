@@ -175,6 +175,18 @@ constexpr std::array<std::array<int, 9>, kLevelEquationCount> kLevelWeights = {{
 
 }  // namespace
 
+const char* LevelEquationCaption(LevelEquation equation) {
+  switch (equation) {
+    case LevelEquation::kOld:
+      return "Old";
+    case LevelEquation::kNew1:
+      return "New1";
+    case LevelEquation::kNew2:
+      return "New2";
+  }
+  return "";
+}
+
 SettingsFlag EquationFlag(LevelEquation equation) {
   switch (equation) {
     case LevelEquation::kOld:

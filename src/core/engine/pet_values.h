@@ -139,6 +139,9 @@ inline constexpr int kLevelEquationCount = 3;
 // Power weight of the Old and New1 equations.
 enum class LevelVariant { kTemplate, kPet };
 
+// "Old", "New1", "New2": the equation as the Options window names it.
+const char* LevelEquationCaption(LevelEquation equation);
+
 // The settings flag that shows an equation.
 SettingsFlag EquationFlag(LevelEquation equation);
 

@@ -32,14 +32,6 @@ static_assert(FinderChoices::kFigureCount == kPetFigureCount,
 
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
-// The figures as the pet panels call them, in PetFigure order.
-constexpr std::array<const char*, kPetFigureCount> kFigureCaptions = {
-    "Health",      "Regen",         "Armor",         "To hit",
-    "Defense",     "State Resist",  "Critical hit",  "Critical save",
-    "Aggro bonus", "Damage (low)",  "Damage (high)", "Hardiness",
-    "Fortitude",   "Dexterity",     "Endurance",     "Intellect",
-    "Cleverness",  "Dependability", "Courage",       "Fierceness",
-    "Power"};
 // The entry of the objective box after the figures.
 constexpr int kWeightedEntry = kPetFigureCount;
 
@@ -54,8 +46,6 @@ constexpr std::array<const char*, kStatCount + 1> kPetStatCaptions = {
     kStatCaptions[8], kStatCaptions[9], "Quality:"};
 constexpr std::array<const char*, kSlotCount> kSlotCaptions = {
     "Physique", "Prowess", "Mental", "Psychology", "Aggressiveness"};
-constexpr std::array<const char*, kLevelEquationCount> kEquationCaptions = {
-    "Old", "New1", "New2"};
 constexpr std::array<const char*, 2> kPetCaptions = {"As it comes",
                                                      "Fully experimented"};
 
@@ -95,7 +85,7 @@ QString WeightRefusal(int figure, const QString& text) {
   return QStringLiteral(
              "The weight of %1, \"%2\", is not a number with at most six "
              "decimals between -1000 and 1000.")
-      .arg(QString::fromLatin1(kFigureCaptions[At(figure)]), text);
+      .arg(QString::fromLatin1(PetFigureCaption(static_cast<PetFigure>(figure))), text);
 }
 
 QString ScoreString(std::int64_t score) { return FromAscii(ScoreText(score)); }
@@ -152,7 +142,8 @@ void BestPetWindow::BuildControls() {
   auto* choices = new QFormLayout;
   objective_box_ = new QComboBox(this);
   objective_box_->setObjectName(QStringLiteral("ObjectiveBox"));
-  for (const char* caption : kFigureCaptions) {
+  for (int figure = 0; figure < kPetFigureCount; ++figure) {
+    const char* caption = PetFigureCaption(static_cast<PetFigure>(figure));
     objective_box_->addItem(QString::fromLatin1(caption));
   }
   objective_box_->addItem(QStringLiteral("Weighted score"));
@@ -167,7 +158,7 @@ void BestPetWindow::BuildControls() {
   for (int figure = 0; figure < kPetFigureCount; ++figure) {
     weights_table_->setItem(
         figure, 0,
-        ReadOnlyItem(QString::fromLatin1(kFigureCaptions[At(figure)])));
+        ReadOnlyItem(QString::fromLatin1(PetFigureCaption(static_cast<PetFigure>(figure)))));
     weights_table_->setItem(figure, 1, new QTableWidgetItem);
   }
   weights_table_->horizontalHeader()->setStretchLastSection(true);
@@ -187,7 +178,8 @@ void BestPetWindow::BuildControls() {
 
   equation_box_ = new QComboBox(this);
   equation_box_->setObjectName(QStringLiteral("EquationBox"));
-  for (const char* caption : kEquationCaptions) {
+  for (int e = 0; e < kLevelEquationCount; ++e) {
+    const char* caption = LevelEquationCaption(static_cast<LevelEquation>(e));
     equation_box_->addItem(QString::fromLatin1(caption));
   }
   choices->addRow(QStringLiteral("Level equation:"), equation_box_);

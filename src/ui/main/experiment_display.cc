@@ -445,6 +445,7 @@ void ExperimentDisplay::ClearAllSlots() {
   stat_lines_[kStatCount]->clear();
   for (QLabel* value : attributes_) value->setText(QStringLiteral("0"));
   crelix::ClearAllSlots(state_);
+  emit RecordsChanged();
 }
 
 void ExperimentDisplay::ClearSlot(int slot) {
@@ -484,6 +485,7 @@ void ExperimentDisplay::RecalculatePet() {
   regions_.clear_experiment_button->setEnabled(enabled);
   regions_.simulate_button->setEnabled(enabled);
   ShowAttributes(texts.attributes);
+  emit RecordsChanged();
 }
 
 void ExperimentDisplay::ShowAttributes(const PetTexts& texts) {

@@ -96,6 +96,8 @@ class ExperimentDisplay : public QObject {
   // "Simulate Exp. Session" and "E" have set the shared records; the
   // simulator opens with "Reset" enabled or not.
   void SimulatorRequested(bool reset_enabled);
+  // The slots, the blend or the pet record have changed.
+  void RecordsChanged();
 
  private:
   void BuildSlotBoxes();

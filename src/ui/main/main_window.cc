@@ -195,6 +195,12 @@ SimulatorWindow& MainWindow::Simulator() {
   if (!simulator_) {
     simulator_ = std::make_unique<SimulatorWindow>(
         state_, this, [this] { FocusTemplateList(); });
+    // An open simulator plans again when the main window changes what it
+    // plans from.
+    connect(experiment_, &ExperimentDisplay::RecordsChanged, simulator_.get(),
+            &SimulatorWindow::OnSharedRecordsChanged);
+    connect(this, &MainWindow::OptionsSaved, simulator_.get(),
+            &SimulatorWindow::OnSharedRecordsChanged);
   }
   return *simulator_;
 }

@@ -11,8 +11,14 @@ namespace crelix::ui::simulator_layout {
 
 // Where the simulator's controls sit, in twips of its client area.
 
-inline constexpr int kClientWidth = 7500;
+// The stage (values, pet panel, rows and buttons) on the left, the "Best
+// plan" section beside it over the window's whole height.
+inline constexpr int kStageWidth = 7500;
 inline constexpr int kClientHeight = 7650;
+inline constexpr TwipsRect kPlanSection = {kStageWidth, 60, 8700,
+                                           kClientHeight - 120};
+inline constexpr int kClientWidth =
+    kPlanSection.left + kPlanSection.width + 120;
 
 inline constexpr int kLineHeight = 255;
 inline constexpr int kLinePitch = 270;

@@ -3,19 +3,23 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColor>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "ui/common/window_keys.h"
 #include "common/always_on_top.h"
 #include "main/text_convert.h"
 #include "main/twips.h"
+#include "best_plan_panel.h"
 #include "simulator_layout.h"
 
 namespace crelix::ui {
@@ -203,6 +207,9 @@ void SimulatorWindow::BuildControls() {
   on_top_check_->setObjectName(QStringLiteral("Check1"));
   Place(on_top_check_, layout::kOnTopCheck);
 
+  plan_panel_ = new BestPlanPanel(state_.finder_choices, this);
+  Place(plan_panel_, layout::kPlanSection);
+
   connect(run_button_, &QPushButton::clicked, this,
           &SimulatorWindow::RunExperiment);
   connect(reset_button_, &QPushButton::clicked, this, &SimulatorWindow::Reset);
@@ -210,6 +217,10 @@ void SimulatorWindow::BuildControls() {
   // Only the user's click: a load that checks the box applies it itself.
   connect(on_top_check_, &QCheckBox::clicked, this,
           [this](bool checked) { SetAlwaysOnTop(this, checked); });
+  connect(plan_panel_, &BestPlanPanel::ChoicesEdited, this,
+          &SimulatorWindow::Replan);
+  connect(plan_panel_, &BestPlanPanel::PlayRequested, this,
+          &SimulatorWindow::PlayPlan);
 }
 
 void SimulatorWindow::ShowDesignTexts() {
@@ -242,12 +253,26 @@ void SimulatorWindow::SetResetEnabled(bool enabled) {
 }
 
 void SimulatorWindow::Open() {
+  // Opened again while open, the stage stays, but the main window may have
+  // changed the records under it.
+  if (isVisible()) ReplanIfOutOfDate();
   OpenWindow(this, [this] { Load(); });
 }
+
+void SimulatorWindow::OnSharedRecordsChanged() { ReplanIfOutOfDate(); }
 
 void SimulatorWindow::closeEvent(QCloseEvent* event) {
   Unload();
   QWidget::closeEvent(event);
+}
+
+void SimulatorWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The user comes back from another window, where the slots, the options
+  // or the finder's choices may have changed.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    ReplanIfOutOfDate();
+  }
 }
 
 void SimulatorWindow::ApplyOpeningSettings() {
@@ -263,15 +288,23 @@ void SimulatorWindow::ApplyOpeningSettings() {
 void SimulatorWindow::Load() {
   ApplyOpeningSettings();
   ShowView(session_.Load(state_));
+  loaded_ = true;
+  loaded_budget_ = state_.exp_points;
+  plan_panel_->ShowChoices(state_.settings_flags);
+  Replan();
 }
 
 void SimulatorWindow::Reset() {
   ApplyOpeningSettings();
   ShowView(session_.Reset(state_));
+  loaded_budget_ = state_.exp_points;
+  plan_panel_->ShowChoices(state_.settings_flags);
+  Replan();
 }
 
 void SimulatorWindow::RunExperiment() {
   ShowView(session_.RunExperiment(state_));
+  Replan();
 }
 
 void SimulatorWindow::ClickBox(int category, int box) {
@@ -279,6 +312,69 @@ void SimulatorWindow::ClickBox(int category, int box) {
   PaintPointsGauge(session_.Gauge());
   PaintBoxes(session_.Boxes());
   run_button_->setEnabled(session_.RunEnabled());
+  Replan();
+}
+
+void SimulatorWindow::Replan() {
+  if (!loaded_ || playing_) return;
+  plan_ = PlanForSection(state_, session_, loaded_budget_);
+  planned_inputs_ = PlanInputsOf(state_);
+  BestPlanTexts texts = plan_->texts;
+  if (play_stopped_) AddPlayStoppedNote(texts);
+  play_stopped_ = false;
+  plan_panel_->ShowPlan(texts);
+}
+
+void SimulatorWindow::ReplanIfOutOfDate() {
+  if (!loaded_ || PlanInputsOf(state_) == planned_inputs_) return;
+  // The choices may have been changed in the finder, and the cap equation
+  // the user left to Options may follow changed options.
+  plan_panel_->ShowChoices(state_.settings_flags);
+  Replan();
+}
+
+void SimulatorWindow::PlayPlan() {
+  ReplanIfOutOfDate();
+  if (!plan_ || !plan_->texts.playable) return;
+  const ExperimentPlan plan = plan_->plan;
+  const std::vector<int>& order = plan.best.order;
+  const auto run = [this](int category) {
+    if (!session_.PointPending() || session_.PendingCategory() != category ||
+        !run_button_->isEnabled()) {
+      return false;
+    }
+    run_button_->click();
+    return !session_.PointPending();
+  };
+  playing_ = true;
+  bool played = true;
+  std::size_t next = 0;
+  if (plan.pending == PendingPoint::kTakenBack) {
+    // The placed point is clicked back; the plan counted it among the rest.
+    const BoxRow& row = session_.Boxes()[At(plan.pending_category)];
+    const auto pending = std::find(row.begin(), row.end(), BoxState::kPending);
+    if (pending != row.end()) {
+      ClickBox(plan.pending_category, static_cast<int>(pending - row.begin()));
+    }
+    played = !session_.PointPending();
+  } else if (plan.pending == PendingPoint::kRunFirst) {
+    // The last point cannot be taken back: the plan starts with its run.
+    played = run(order.front());
+    next = 1;
+  }
+  for (; played && next < order.size(); ++next) {
+    const int category = order[next];
+    const std::optional<int> box = FirstEmptyBox(session_, category);
+    if (!box) {
+      played = false;
+      break;
+    }
+    ClickBox(category, *box);
+    played = run(category);
+  }
+  playing_ = false;
+  play_stopped_ = !played;
+  Replan();
 }
 
 void SimulatorWindow::Unload() {
@@ -287,6 +383,9 @@ void SimulatorWindow::Unload() {
 
   // The stage ends here; the next opening starts a fresh one.
   session_ = ExperimentSession();
+  loaded_ = false;
+  plan_.reset();
+  plan_panel_->Clear();
   ShowDesignTexts();
   if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
     // Leave the band while hidden, so that nothing is shown again.

@@ -3,10 +3,12 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "domain/app_state.h"
 #include "engine/experiment_session.h"
 #include "engine/pet_prediction.h"
+#include "engine/plan_texts.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -16,11 +18,15 @@ class QPushButton;
 
 namespace crelix::ui {
 
+class BestPlanPanel;
+
 // The experimentation simulator, "ExpSim" (Form5). It plays one stage of
 // experimentation on the pet the main window has put together: the pet's
 // stats are the current values, the blended stats the ceilings and the
 // experimentation points the budget. Each opening starts a fresh stage; each
-// close ends it and hands the focus back to the main window.
+// close ends it and hands the focus back to the main window. Beside the
+// stage, the best plan for the points left is worked out after every change
+// and can be played through the window's own clicks and runs.
 class SimulatorWindow : public QWidget {
   Q_OBJECT
 
@@ -40,8 +46,13 @@ class SimulatorWindow : public QWidget {
   // only brought to the front with the keyboard focus.
   void Open();
 
+  // The shared records, the options or the shared choices may have changed
+  // while the window is open: the plan is worked out again if they did.
+  void OnSharedRecordsChanged();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildControls();
@@ -54,6 +65,14 @@ class SimulatorWindow : public QWidget {
   void RunExperiment();
   void ClickBox(int category, int box);
   void Unload();
+
+  // The best plan for the stage as it stands, after a change in this
+  // window; and after changes elsewhere, when there were any.
+  void Replan();
+  void ReplanIfOutOfDate();
+  // "Play plan": the plan's clicks and runs, through ClickBox and "Run
+  // Experiment!".
+  void PlayPlan();
 
   void ShowView(const SimulatorView& view);
   void PaintPointsGauge(const PointsGauge& gauge);
@@ -76,6 +95,18 @@ class SimulatorWindow : public QWidget {
   QPushButton* reset_button_ = nullptr;  // Command3
   QPushButton* done_button_ = nullptr;   // Command1
   QCheckBox* on_top_check_ = nullptr;    // Check1
+  BestPlanPanel* plan_panel_ = nullptr;
+
+  // Whether a stage is open (between load and unload), and its budget.
+  bool loaded_ = false;
+  int loaded_budget_ = 0;
+  // The plan shown and what it was worked out from; none while closed.
+  std::optional<BestPlan> plan_;
+  PlanInputs planned_inputs_;
+  // While "Play plan" clicks and runs, the plan is worked out once at the end.
+  bool playing_ = false;
+  // Said once after a play that stopped short, until the next plan.
+  bool play_stopped_ = false;
 };
 
 }  // namespace crelix::ui
