@@ -28,7 +28,7 @@
 #include "engine/planner.h"
 #include "files/numbers.h"
 #include "ui/finder/best_pet_window.h"
-#include "ui/main/text_convert.h"
+#include "ui/common/text_convert.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {

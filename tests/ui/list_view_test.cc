@@ -11,7 +11,7 @@
 
 #include "files/windows1252.h"
 #include "ui/main/template_list.h"
-#include "ui/main/text_convert.h"
+#include "ui/common/text_convert.h"
 
 namespace crelix::ui::testing {
 namespace {

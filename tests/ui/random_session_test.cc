@@ -29,7 +29,7 @@
 #include "domain/reference_tables.h"
 #include "engine/add_dna.h"
 #include "files/dna_file.h"
-#include "ui/main/text_convert.h"
+#include "ui/common/text_convert.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {

@@ -20,7 +20,7 @@
 
 #include "domain/app_state.h"
 #include "ui/main/main_window.h"
-#include "ui/main/twips.h"
+#include "ui/common/twips.h"
 #include "ui/main/user_dialogs.h"
 
 namespace crelix::ui::testing {

@@ -9,8 +9,8 @@
 #include "ui/common/window_keys.h"
 #include "engine/window_texts.h"
 #include "ui/common/app_icon.h"
-#include "ui/main/text_convert.h"
-#include "ui/main/twips.h"
+#include "ui/common/text_convert.h"
+#include "ui/common/twips.h"
 
 namespace crelix::ui {
 namespace {

@@ -16,9 +16,9 @@
 #include "engine/preview.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/clickable_label.h"
-#include "ui/dialogs/dialog_controls.h"
-#include "ui/main/text_convert.h"
-#include "ui/main/twips.h"
+#include "ui/common/select_all_edit.h"
+#include "ui/common/text_convert.h"
+#include "ui/common/twips.h"
 
 namespace crelix::ui {
 namespace {
@@ -127,16 +127,17 @@ void AddDnaWindow::BuildControls() {
     const int row = static_cast<int>(f);
     auto* caption = new QLabel(FromAscii(kAddDnaFieldCaptions[f]), this);
     Place(caption, {kCaptionLeft, RowTop(row), kCaptionWidth, kRowHeight});
-    auto* field = new AddDnaField(this);
+    auto* field = new SelectAllEdit(this);
+    field->SetTakesEnter(true);
     field->setObjectName(IndexedName("Text1", f));
     const bool wide = f == kAddDnaNameField;
     Place(field, {kFieldLeft, RowTop(row), wide ? kWideFieldWidth : kFieldWidth,
                   kRowHeight});
     if (wide) field->setValidator(new TemplateNameValidator(field));
     fields_[f] = field;
-    connect(field, &AddDnaField::Entered, this,
+    connect(field, &SelectAllEdit::Entered, this,
             [this, row] { FieldEntered(row); });
-    connect(field, &AddDnaField::Left, this, &AddDnaWindow::RunPreview);
+    connect(field, &SelectAllEdit::Left, this, &AddDnaWindow::RunPreview);
   }
 
   Place(new QLabel(QStringLiteral("Planet:"), this), kPlanetCaption);
@@ -258,7 +259,7 @@ bool AddDnaWindow::MainWindowShown() const {
 }
 
 void AddDnaWindow::ClearForm() {
-  for (AddDnaField* field : fields_) field->clear();
+  for (SelectAllEdit* field : fields_) field->clear();
   quality_list_->setCurrentIndex(kAddDnaUnknownQualityEntry);
   planet_list_->setCurrentIndex(0);
   wild_->setChecked(true);

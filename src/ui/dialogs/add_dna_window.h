@@ -17,7 +17,7 @@ class QRadioButton;
 
 namespace crelix::ui {
 
-class AddDnaField;
+class SelectAllEdit;
 class ClickableLabel;
 
 // The Add DNA window (Form2): new templates are typed in one after the other
@@ -63,7 +63,7 @@ class AddDnaWindow : public QWidget {
   QWidget* main_window_;
   std::function<void()> focus_template_list_;
 
-  std::array<AddDnaField*, kAddDnaFieldCount> fields_{};
+  std::array<SelectAllEdit*, kAddDnaFieldCount> fields_{};
   QComboBox* planet_list_ = nullptr;   // Combo2
   QComboBox* quality_list_ = nullptr;  // Combo1
   QRadioButton* wild_ = nullptr;       // Option1(0)

@@ -9,7 +9,7 @@
 
 #include "ui/common/always_on_top.h"
 #include "ui/common/window_keys.h"
-#include "ui/main/twips.h"
+#include "ui/common/twips.h"
 
 namespace crelix::ui {
 namespace {

@@ -22,7 +22,7 @@
 #include "ui/common/always_on_top.h"
 #include "ui/common/window_keys.h"
 #include "ui/finder/level_chart.h"
-#include "ui/main/text_convert.h"
+#include "ui/common/text_convert.h"
 
 namespace crelix::ui {
 namespace {

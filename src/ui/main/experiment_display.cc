@@ -19,8 +19,8 @@
 #include "engine/slots.h"
 #include "engine/window_texts.h"
 #include "ui/main/controls.h"
-#include "ui/main/text_convert.h"
-#include "ui/main/twips.h"
+#include "ui/common/text_convert.h"
+#include "ui/common/twips.h"
 
 namespace crelix::ui {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "domain/app_state.h"
-#include "ui/main/twips.h"
+#include "ui/common/twips.h"
 
 namespace crelix::ui::layout {
 

@@ -29,8 +29,8 @@
 #include "ui/main/layout_table.h"
 #include "ui/main/template_editor.h"
 #include "ui/main/template_list.h"
-#include "ui/main/text_convert.h"
-#include "ui/main/twips.h"
+#include "ui/common/text_convert.h"
+#include "ui/common/twips.h"
 #include "ui/simulator/simulator_window.h"
 
 namespace crelix::ui {

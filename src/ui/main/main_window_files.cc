@@ -25,8 +25,8 @@
 #include "ui/main/template_editor.h"
 #include "ui/main/layout_table.h"
 #include "ui/main/template_list.h"
-#include "ui/main/text_convert.h"
-#include "ui/main/twips.h"
+#include "ui/common/text_convert.h"
+#include "ui/common/twips.h"
 #include "ui/main/user_dialogs.h"
 
 namespace crelix::ui {

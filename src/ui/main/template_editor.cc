@@ -9,7 +9,7 @@
 #include "engine/window_texts.h"
 #include "ui/main/controls.h"
 #include "ui/main/layout_table.h"
-#include "ui/main/text_convert.h"
+#include "ui/common/text_convert.h"
 
 namespace crelix::ui {
 namespace {
@@ -56,7 +56,7 @@ void TemplateEditor::BuildControls() {
 
   for (int box = 0; box < kBoxCount; ++box) {
     auto* caption = new QLabel(QString::fromLatin1(kBoxCaptions[static_cast<std::size_t>(box)]), this);
-    auto* edit = new EditorBox(this);
+    auto* edit = new SelectAllEdit(this);
     edit->setObjectName(QStringLiteral("Text1_%1").arg(box));
     boxes_[static_cast<std::size_t>(box)] = edit;
     if (box < kStatCount) {
@@ -109,14 +109,14 @@ void TemplateEditor::BuildControls() {
 
 void TemplateEditor::ConnectControls() {
   for (int box = 0; box < kBoxCount; ++box) {
-    EditorBox* edit = boxes_[static_cast<std::size_t>(box)];
+    SelectAllEdit* edit = boxes_[static_cast<std::size_t>(box)];
     if (box < kLevelBox) {
       // Enter walks the boxes: the stats, then the name, then the level.
-      EditorBox* next = boxes_[static_cast<std::size_t>(box + 1)];
+      SelectAllEdit* next = boxes_[static_cast<std::size_t>(box + 1)];
       connect(edit, &QLineEdit::returnPressed, next,
               [next] { next->setFocus(Qt::TabFocusReason); });
     }
-    connect(edit, &EditorBox::Left, this, [this, box] {
+    connect(edit, &SelectAllEdit::Left, this, [this, box] {
       if (LFocusTicked()) CommitEditorField(box);
     });
   }

@@ -16,7 +16,7 @@ class QRadioButton;
 namespace crelix::ui {
 
 class ClickableLabel;
-class EditorBox;
+class SelectAllEdit;
 class PickList;
 
 // The template editor (Picture4): shows the library's current template and
@@ -61,7 +61,7 @@ class TemplateEditor : public QFrame {
   void CommitOrigin();
 
   TemplateLibrary& library_;
-  std::array<EditorBox*, kBoxCount> boxes_{};
+  std::array<SelectAllEdit*, kBoxCount> boxes_{};
   PickList* planet_list_ = nullptr;
   PickList* quality_list_ = nullptr;
   QRadioButton* wild_ = nullptr;

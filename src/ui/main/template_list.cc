@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "files/numbers.h"
-#include "ui/main/text_convert.h"
+#include "ui/common/text_convert.h"
 
 namespace crelix::ui {
 

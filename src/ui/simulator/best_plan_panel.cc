@@ -16,7 +16,7 @@
 #include <string>
 
 #include "engine/objective.h"
-#include "main/text_convert.h"
+#include "ui/common/text_convert.h"
 
 namespace crelix::ui {
 

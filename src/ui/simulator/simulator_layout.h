@@ -5,7 +5,7 @@
 #include "domain/dna_template.h"
 #include "engine/experiment_session.h"
 #include "engine/pet_prediction.h"
-#include "main/twips.h"
+#include "ui/common/twips.h"
 
 namespace crelix::ui::simulator_layout {
 

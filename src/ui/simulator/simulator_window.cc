@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "ui/common/window_keys.h"
-#include "common/always_on_top.h"
-#include "main/text_convert.h"
-#include "main/twips.h"
+#include "ui/common/always_on_top.h"
+#include "ui/common/text_convert.h"
+#include "ui/common/twips.h"
 #include "best_plan_panel.h"
 #include "simulator_layout.h"
 

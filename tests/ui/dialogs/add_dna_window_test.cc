@@ -11,7 +11,7 @@
 #include "domain/app_state.h"
 #include "engine/pet_prediction.h"
 #include "ui/dialogs/add_dna_window.h"
-#include "ui/main/twips.h"
+#include "ui/common/twips.h"
 
 namespace crelix::ui {
 namespace {

@@ -1,7 +1,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "common/always_on_top.h"
+#include "ui/common/always_on_top.h"
 
 namespace crelix::ui {
 

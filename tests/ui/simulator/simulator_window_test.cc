@@ -9,7 +9,7 @@
 
 #include "domain/app_state.h"
 #include "engine/pet_prediction.h"
-#include "simulator/simulator_window.h"
+#include "ui/simulator/simulator_window.h"
 
 namespace crelix::ui {
 
