@@ -64,7 +64,8 @@ BENCHMARK(BM_ParseLines)->Arg(5000)->Arg(50000);
 
 void BM_FillTemplateListCells(benchmark::State& state) {
   TemplateLibrary library;
-  for (int i = 1; i <= TemplateLibrary::kCapacity; ++i) library.Append(Sample(i));
+  for (int i = 1; i <= TemplateLibrary::kCapacity; ++i)
+    library.Append(Sample(i));
   for (auto _ : state) {
     for (int i = 1; i <= library.TemplateCount(); ++i) {
       benchmark::DoNotOptimize(TemplateRowCells(library.At(i), i));

@@ -32,7 +32,8 @@ std::vector<DnaTemplate> SampleLibrary(int n) {
   for (Kind& kind : kinds) {
     kind.level = 5 + static_cast<int>(unit(rng) * 70);
     const double base = 250 + 9 * kind.level;
-    for (double& m : kind.mean) m = std::clamp(base * (0.45 + 0.9 * unit(rng)), 20.0, 1000.0);
+    for (double& m : kind.mean)
+      m = std::clamp(base * (0.45 + 0.9 * unit(rng)), 20.0, 1000.0);
   }
   std::normal_distribution<double> noise(1.0, 0.06);
   std::vector<DnaTemplate> templates(static_cast<std::size_t>(n));
@@ -71,7 +72,9 @@ void Run(benchmark::State& state, PetChoice pet, bool per_level) {
   state.counters["n^5"] = all;
   state.counters["share"] = static_cast<double>(result.evaluated) / all;
   state.counters["best"] =
-      result.top.empty() ? 0.0 : static_cast<double>(result.top[0].score) / kScoreScale;
+      result.top.empty()
+          ? 0.0
+          : static_cast<double>(result.top[0].score) / kScoreScale;
   state.counters["levels"] = static_cast<double>(result.per_level.size());
 }
 
@@ -87,14 +90,23 @@ void BM_FindPerLevelAsItComes(benchmark::State& state) {
 
 // Arguments: templates, level cap (Old).
 BENCHMARK(BM_FindAsItComes)
-    ->Args({100, 40})->Args({250, 40})->Args({500, 40})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Args({100, 40})
+    ->Args({250, 40})
+    ->Args({500, 40})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_FindFullyExperimented)
-    ->Args({100, 55})->Args({250, 55})->Args({500, 55})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Args({100, 55})
+    ->Args({250, 55})
+    ->Args({500, 55})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_FindPerLevelAsItComes)
-    ->Args({100, 40})->Args({250, 40})->Args({500, 40})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Args({100, 40})
+    ->Args({250, 40})
+    ->Args({500, 40})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -12,7 +12,8 @@ namespace {
 // Takes the input apart into the fields of a template.
 class Reader {
  public:
-  Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  Reader(const std::uint8_t* data, std::size_t size)
+      : data_(data), size_(size) {}
 
   template <typename T>
   T Take() {
@@ -67,9 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string with_data = crelix::FormatDnaLineWithData(tmpl);
   const crelix::ParsedLine plain =
       crelix::ParseDnaLine(with_data.substr(0, with_data.size() - 2), 1);
-  if (plain.stop != crelix::LineStop::kNone ||
-      plain.tmpl.stats != tmpl.stats || plain.tmpl.name != tmpl.name ||
-      plain.tmpl.level != tmpl.level) {
+  if (plain.stop != crelix::LineStop::kNone || plain.tmpl.stats != tmpl.stats ||
+      plain.tmpl.name != tmpl.name || plain.tmpl.level != tmpl.level) {
     __builtin_trap();
   }
   return 0;

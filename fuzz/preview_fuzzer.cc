@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                           : input.substr(end + 1);
   }
   crelix::SettingsFlags flags{};
-  flags[crelix::kFlagOld] = flags[crelix::kFlagNew1] = flags[crelix::kFlagNew2] =
-      true;
+  flags[crelix::kFlagOld] = flags[crelix::kFlagNew1] =
+      flags[crelix::kFlagNew2] = true;
   float level = 0.0f;
   const crelix::PetTexts result = crelix::PreviewTemplate(texts, flags, level);
   // Only plain numbers come out, however wild the input.

@@ -100,7 +100,8 @@ int main(int argc, char* argv[]) {
     const char* values[] = {"612", "437", "358", "701", "245",
                             "519", "683", "390", "274", "566"};
     for (int field = 0; field < 10; ++field) {
-      Child<QLineEdit>(add_dna, qPrintable(QStringLiteral("Text1_%1").arg(field)))
+      Child<QLineEdit>(add_dna,
+                       qPrintable(QStringLiteral("Text1_%1").arg(field)))
           ->setText(QLatin1String(values[field]));
     }
     QTest::mouseClick(Child<QWidget>(add_dna, "Label1"), Qt::LeftButton);

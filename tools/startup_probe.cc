@@ -20,7 +20,8 @@ int main(int argc, char* argv[]) {
   const bool crelix = argc >= 3 && std::strcmp(argv[1], "crelix") == 0;
   const bool text = argc >= 2 && std::strcmp(argv[1], "text") == 0;
   if (!crelix && !text && !(argc >= 2 && std::strcmp(argv[1], "bare") == 0)) {
-    std::fprintf(stderr, "usage: startup_probe crelix <folder> | bare | text\n");
+    std::fprintf(stderr,
+                 "usage: startup_probe crelix <folder> | bare | text\n");
     return 2;
   }
   crelix::AppState state;

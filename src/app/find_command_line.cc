@@ -24,12 +24,15 @@ int Refuse(const std::string& why) {
   return kUsageStatus;
 }
 
-void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Print(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 // Reads the DNA file as the window's Load does, into `library`. False, with
 // the reason, when it cannot be opened; a load that stops early is told on
 // standard error and keeps what it read.
-bool LoadLibrary(const std::string& path, TemplateLibrary& library, std::string& error) {
+bool LoadLibrary(const std::string& path, TemplateLibrary& library,
+                 std::string& error) {
   QFile file;
   QString why;
   if (ui::OpenRegularFile(path, file, &why) != ui::OpenOutcome::kOpened) {
@@ -39,7 +42,9 @@ bool LoadLibrary(const std::string& path, TemplateLibrary& library, std::string&
   DnaReader reader(library, true);
   ui::FeedReader(file, reader);
   if (reader.Stopped()) {
-    std::fprintf(stderr, "crelix find: %s: stopped at line %d: %s; searching the %d templates read\n",
+    std::fprintf(stderr,
+                 "crelix find: %s: stopped at line %d: %s; searching the %d "
+                 "templates read\n",
                  path.c_str(), reader.StopLine(), reader.StopText().c_str(),
                  library.TemplateCount());
   }
@@ -75,7 +80,8 @@ int RunFindCommand(int argc, char* argv[]) {
   }
   if (args->points) points = *args->points;
   (void)points;  // the planned pet is not built yet
-  if (!args->equation_given) options.equation = DefaultCapEquation(options.flags);
+  if (!args->equation_given)
+    options.equation = DefaultCapEquation(options.flags);
 
   TemplateLibrary library;
   if (!LoadLibrary(args->library, library, error)) return Refuse(error);
@@ -84,9 +90,11 @@ int RunFindCommand(int argc, char* argv[]) {
   if (result.status == FinderStatus::kPlanNotAvailable) {
     return Refuse("--pet planned is not available yet");
   }
-  if (!result.message.empty()) std::fprintf(stderr, "crelix find: %s\n", result.message.c_str());
-  Print(options.per_level ? PerLevelCsv(result, templates)
-                          : ResultsCsv(result, templates, options.pet, options.flags));
+  if (!result.message.empty())
+    std::fprintf(stderr, "crelix find: %s\n", result.message.c_str());
+  Print(options.per_level
+            ? PerLevelCsv(result, templates)
+            : ResultsCsv(result, templates, options.pet, options.flags));
   return 0;
 }
 

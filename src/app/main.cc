@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "app/find_command_line.h"
-
 #include "domain/app_state.h"
 #include "ui/common/app_icon.h"
 #include "ui/main/main_window.h"

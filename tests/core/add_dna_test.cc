@@ -44,16 +44,13 @@ TEST_P(AddDnaStatTest, StatFieldIsReadAndRoundedHalfToEven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, AddDnaStatTest,
-    ::testing::Values(NumberCase{"12.5", 12}, NumberCase{"13.5", 14},
-                      NumberCase{"7abc", 7}, NumberCase{"", 0},
-                      NumberCase{"abc", 0}, NumberCase{" 1 2 ", 12},
-                      NumberCase{"-2.5", -2}, NumberCase{"32767", 32767},
-                      NumberCase{"32767.5", std::nullopt},
-                      NumberCase{"32768", std::nullopt},
-                      NumberCase{"-9999", -9999},
-                      NumberCase{"-9999.5", std::nullopt},
-                      NumberCase{"-10000", std::nullopt},
-                      NumberCase{"1e9", std::nullopt}));
+    ::testing::Values(
+        NumberCase{"12.5", 12}, NumberCase{"13.5", 14}, NumberCase{"7abc", 7},
+        NumberCase{"", 0}, NumberCase{"abc", 0}, NumberCase{" 1 2 ", 12},
+        NumberCase{"-2.5", -2}, NumberCase{"32767", 32767},
+        NumberCase{"32767.5", std::nullopt}, NumberCase{"32768", std::nullopt},
+        NumberCase{"-9999", -9999}, NumberCase{"-9999.5", std::nullopt},
+        NumberCase{"-10000", std::nullopt}, NumberCase{"1e9", std::nullopt}));
 
 class AddDnaLevelTest : public ::testing::TestWithParam<NumberCase> {};
 
@@ -69,13 +66,14 @@ TEST_P(AddDnaLevelTest, LevelFieldTakesTheWhole16BitRange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, AddDnaLevelTest,
-    ::testing::Values(NumberCase{"22.5", 22}, NumberCase{"23.5", 24},
-                      NumberCase{"", 0}, NumberCase{"-10000", -10000},
-                      NumberCase{"-32768", -32768},
-                      NumberCase{"-32769", std::nullopt},
-                      NumberCase{"40000", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Texts, AddDnaLevelTest,
+                         ::testing::Values(NumberCase{"22.5", 22},
+                                           NumberCase{"23.5", 24},
+                                           NumberCase{"", 0},
+                                           NumberCase{"-10000", -10000},
+                                           NumberCase{"-32768", -32768},
+                                           NumberCase{"-32769", std::nullopt},
+                                           NumberCase{"40000", std::nullopt}));
 
 TEST(AddDnaRefusal, NamesTheFirstFieldOutOfRange) {
   const AddDnaRead read = ReadAddDnaInput(Input(
@@ -100,7 +98,8 @@ TEST(AddDnaName, KeptExactlyAsTypedUnlessItWouldBreakAFileLine) {
       {"Kima\r", false},
   };
   for (const auto& c : cases) {
-    const AddDnaRead read = ReadAddDnaInput(Input({{kAddDnaNameField, c.name}}));
+    const AddDnaRead read =
+        ReadAddDnaInput(Input({{kAddDnaNameField, c.name}}));
     if (c.stored) {
       ASSERT_TRUE(read.tmpl) << c.name;
       EXPECT_EQ(read.tmpl->name, c.name);
@@ -119,11 +118,16 @@ TEST(AddDnaQuality, EachEntryStoresTheGradeItAbbreviates) {
     float quality;
     std::string_view cell;
   } cases[] = {
-      {0, 5.0f, "Very High"},     {1, 4.0f, "High"},
-      {2, 3.0f, "Above Average"}, {3, 2.0f, "Average"},
-      {4, 1.0f, "Below Average"}, {5, 0.0f, "Poor"},
-      {6, 0.0f, "Poor"},          {7, 6.0f, "Unknown"},
-      {std::nullopt, 0.0f, "Poor"}, {8, 0.0f, "Poor"},
+      {0, 5.0f, "Very High"},
+      {1, 4.0f, "High"},
+      {2, 3.0f, "Above Average"},
+      {3, 2.0f, "Average"},
+      {4, 1.0f, "Below Average"},
+      {5, 0.0f, "Poor"},
+      {6, 0.0f, "Poor"},
+      {7, 6.0f, "Unknown"},
+      {std::nullopt, 0.0f, "Poor"},
+      {8, 0.0f, "Poor"},
       {-1, 0.0f, "Poor"},
   };
   for (const auto& c : cases) {
@@ -144,7 +148,7 @@ TEST(AddDnaPlanet, EntryPositionIsThePlanetIndex) {
     std::int16_t planet;
     std::string_view cell;
   } cases[] = {
-      {std::nullopt, 0, "?"}, {0, 0, "?"},          {1, 1, "Corellia"},
+      {std::nullopt, 0, "?"}, {0, 0, "?"},         {1, 1, "Corellia"},
       {7, 7, "Naboo"},        {11, 11, "Yavin 4"}, {12, 0, "?"},
   };
   for (const auto& c : cases) {
@@ -162,10 +166,12 @@ TEST(AddDnaPlanet, EntryPositionIsThePlanetIndex) {
 TEST(AddDnaSave, AppendsTheTemplateAndGivesItsRow) {
   TemplateLibrary library;
   library.Append(DnaTemplate{});
-  AddDnaInput input =
-      Input({{kHardiness, "612"}, {kFortitude, "99"}, {kDexterity, "-5"},
-             {kPower, "1000.5"}, {kAddDnaNameField, "Kima alpha"},
-             {kAddDnaLevelField, "23"}});
+  AddDnaInput input = Input({{kHardiness, "612"},
+                             {kFortitude, "99"},
+                             {kDexterity, "-5"},
+                             {kPower, "1000.5"},
+                             {kAddDnaNameField, "Kima alpha"},
+                             {kAddDnaLevelField, "23"}});
   input.planet_entry = 10;
   input.quality_entry = 1;
   input.mission = true;
@@ -175,9 +181,9 @@ TEST(AddDnaSave, AppendsTheTemplateAndGivesItsRow) {
   EXPECT_EQ(result.index, 2);
   EXPECT_EQ(library.TemplateCount(), 2);
   const std::array<std::string, kListColumnCount> expected = {
-      "2",    "Kima alpha", "   612", "   99", "   -5",     "   0",
-      "   0", "   0",       "   0",   "   0",  "   0",      "   1000",
-      "   23", "Tatooine",  "Mission", "High"};
+      "2",     "Kima alpha", "   612",  "   99", "   -5", "   0",
+      "   0",  "   0",       "   0",    "   0",  "   0",  "   1000",
+      "   23", "Tatooine",   "Mission", "High"};
   EXPECT_EQ(result.cells, expected);
 
   const DnaTemplate& stored = library.At(2);
@@ -196,9 +202,10 @@ TEST(AddDnaSave, ARefusedTemplateLeavesTheLibraryAsItWas) {
 
   // Every field before the bad one is valid, so a half-filled record would
   // show.
-  const AddDnaResult result = AddDnaTemplate(
-      library, Input({{kHardiness, "500"}, {kAddDnaNameField, "Half"},
-                      {kAddDnaLevelField, "99999"}}));
+  const AddDnaResult result =
+      AddDnaTemplate(library, Input({{kHardiness, "500"},
+                                     {kAddDnaNameField, "Half"},
+                                     {kAddDnaLevelField, "99999"}}));
   EXPECT_FALSE(result.Added());
   EXPECT_EQ(result.refusal, "Level is out of range (-32768 to 32767)");
   EXPECT_EQ(library.TemplateCount(), 1);

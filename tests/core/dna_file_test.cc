@@ -17,9 +17,9 @@ namespace {
 // replaced; `field_count` cuts the line after that many fields.
 std::string TemplateLine(const std::map<int, std::string>& overrides = {},
                          int field_count = 15) {
-  const std::vector<std::string> base = {"10", "20", "30", "40",  "50",
-                                         "60", "70", "80", "90",  "100",
-                                         "Kima", "5",  "3",  "1", "2"};
+  const std::vector<std::string> base = {"10",   "20", "30", "40", "50",
+                                         "60",   "70", "80", "90", "100",
+                                         "Kima", "5",  "3",  "1",  "2"};
   std::string line;
   for (int field = 1; field <= field_count; ++field) {
     if (field > 1) line += ',';
@@ -43,14 +43,22 @@ DnaTemplate Bolma() {
 
 std::string StopName(LineStop stop) {
   switch (stop) {
-    case LineStop::kNone: return "kNone";
-    case LineStop::kTooFewFields: return "kTooFewFields";
-    case LineStop::kStatTextTooLong: return "kStatTextTooLong";
-    case LineStop::kOutOfRange: return "kOutOfRange";
-    case LineStop::kPlanetOutsideTable: return "kPlanetOutsideTable";
-    case LineStop::kOriginOutsideTable: return "kOriginOutsideTable";
-    case LineStop::kQualityOutsideTable: return "kQualityOutsideTable";
-    case LineStop::kLibraryFull: return "kLibraryFull";
+    case LineStop::kNone:
+      return "kNone";
+    case LineStop::kTooFewFields:
+      return "kTooFewFields";
+    case LineStop::kStatTextTooLong:
+      return "kStatTextTooLong";
+    case LineStop::kOutOfRange:
+      return "kOutOfRange";
+    case LineStop::kPlanetOutsideTable:
+      return "kPlanetOutsideTable";
+    case LineStop::kOriginOutsideTable:
+      return "kOriginOutsideTable";
+    case LineStop::kQualityOutsideTable:
+      return "kQualityOutsideTable";
+    case LineStop::kLibraryFull:
+      return "kLibraryFull";
   }
   return "?";
 }
@@ -71,14 +79,14 @@ TEST(DnaFile, BolmaLineInBothFormats) {
             "400,380,120,150,90,100,300,250,200,310,Bolma,12,Corellia,Mission,"
             "Average\r\n");
 
-  const ParsedLine parsed = ParseDnaLine(
-      "400,380,120,150,90,100,300,250,200,310,Bolma,12,1,1,2", 7);
+  const ParsedLine parsed =
+      ParseDnaLine("400,380,120,150,90,100,300,250,200,310,Bolma,12,1,1,2", 7);
   ASSERT_EQ(parsed.stop, LineStop::kNone);
   EXPECT_EQ(parsed.tmpl, Bolma());
-  const ListCells expected_cells = {
-      "7",     "Bolma", "  400", "  380", "  120",    "  150",
-      "   90", "  100", "  300", "  250", "  200",    "  310",
-      "   12", "Corellia", "Mission", "Average"};
+  const ListCells expected_cells = {"7",     "Bolma",    "  400",   "  380",
+                                    "  120", "  150",    "   90",   "  100",
+                                    "  300", "  250",    "  200",   "  310",
+                                    "   12", "Corellia", "Mission", "Average"};
   EXPECT_EQ(parsed.cells, expected_cells);
 }
 
@@ -99,8 +107,8 @@ TEST(DnaFile, ParsesFieldsLeniently) {
   };
   const Case cases[] = {
       // Exactly eleven fields: the rest take their defaults.
-      {TemplateLine({}, 11), 1, 0, 10, "   10", "Kima", 0, 0, 0, 0.0f,
-       "   0", "?", "Wild", "Poor"},
+      {TemplateLine({}, 11), 1, 0, 10, "   10", "Kima", 0, 0, 0, 0.0f, "   0",
+       "?", "Wild", "Poor"},
       {TemplateLine({{1, "abc"}}), 1, 0, 0, "  abc", "Kima", 5, 3, 1, 2.0f,
        "   5", "Dathomir", "Mission", "Average"},
       // Halves go to the even neighbour; the cell keeps the file's text.
@@ -111,12 +119,12 @@ TEST(DnaFile, ParsesFieldsLeniently) {
       {TemplateLine({{3, "12abc"}}), 1, 2, 12, "12abc", "Kima", 5, 3, 1, 2.0f,
        "   5", "Dathomir", "Mission", "Average"},
       // Spaces and line feeds belong to the field but not to the number.
-      {TemplateLine({{4, " 1000"}}), 1, 3, 1000, " 1000", "Kima", 5, 3, 1,
-       2.0f, "   5", "Dathomir", "Mission", "Average"},
+      {TemplateLine({{4, " 1000"}}), 1, 3, 1000, " 1000", "Kima", 5, 3, 1, 2.0f,
+       "   5", "Dathomir", "Mission", "Average"},
       {TemplateLine({{5, "1\n2"}}), 1, 4, 12, "  1\n2", "Kima", 5, 3, 1, 2.0f,
        "   5", "Dathomir", "Mission", "Average"},
-      {TemplateLine({{6, ""}}), 1, 5, 0, "     ", "Kima", 5, 3, 1, 2.0f,
-       "   5", "Dathomir", "Mission", "Average"},
+      {TemplateLine({{6, ""}}), 1, 5, 0, "     ", "Kima", 5, 3, 1, 2.0f, "   5",
+       "Dathomir", "Mission", "Average"},
       {TemplateLine({{7, "-9999"}}), 1, 6, -9999, "-9999", "Kima", 5, 3, 1,
        2.0f, "   5", "Dathomir", "Mission", "Average"},
       {TemplateLine({{8, "32767"}}), 1, 7, 32767, "32767", "Kima", 5, 3, 1,
@@ -128,13 +136,13 @@ TEST(DnaFile, ParsesFieldsLeniently) {
        "Dathomir", "Mission", "Average"},
       {TemplateLine({{11, ""}}), 37, 0, 10, "   10", "37", 5, 3, 1, 2.0f,
        "   5", "Dathomir", "Mission", "Average"},
-      {TemplateLine({{11, " Bol ma "}}), 1, 0, 10, "   10", " Bol ma ", 5, 3,
-       1, 2.0f, "   5", "Dathomir", "Mission", "Average"},
+      {TemplateLine({{11, " Bol ma "}}), 1, 0, 10, "   10", " Bol ma ", 5, 3, 1,
+       2.0f, "   5", "Dathomir", "Mission", "Average"},
       // Level has no width limit, only the 16-bit range.
       {TemplateLine({{12, "-32768.5"}}), 1, 0, 10, "   10", "Kima", -32768, 3,
        1, 2.0f, "   -32768", "Dathomir", "Mission", "Average"},
-      {TemplateLine({{12, "32767.4"}}), 1, 0, 10, "   10", "Kima", 32767, 3,
-       1, 2.0f, "   32767", "Dathomir", "Mission", "Average"},
+      {TemplateLine({{12, "32767.4"}}), 1, 0, 10, "   10", "Kima", 32767, 3, 1,
+       2.0f, "   32767", "Dathomir", "Mission", "Average"},
       {TemplateLine({{12, "0007"}}), 1, 0, 10, "   10", "Kima", 7, 3, 1, 2.0f,
        "   7", "Dathomir", "Mission", "Average"},
       {TemplateLine({{13, "11"}, {14, "0"}}), 1, 0, 10, "   10", "Kima", 5, 11,
@@ -230,8 +238,7 @@ TEST(DnaFile, LinesThatStopTheLoad) {
       {TemplateLine({{12, "40000"}, {13, "99"}}), LineStop::kOutOfRange},
       {TemplateLine({{13, "99"}, {14, "5"}}), LineStop::kPlanetOutsideTable},
       {TemplateLine({{14, "5"}, {15, "9"}}), LineStop::kOriginOutsideTable},
-      {TemplateLine({{13, "99"}, {15, "1E99"}}),
-       LineStop::kPlanetOutsideTable},
+      {TemplateLine({{13, "99"}, {15, "1E99"}}), LineStop::kPlanetOutsideTable},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StopName(ParseDnaLine(c.line, 1).stop), StopName(c.stop))
@@ -331,10 +338,11 @@ TEST(DnaFile, ArbitraryBytesParseSafelyAndLoadedLinesRoundTrip) {
 TEST(DnaFile, NormalLinesRoundTrip) {
   std::vector<DnaTemplate> templates;
   templates.push_back(Bolma());
-  const float qualities[] = {0.0f,   2.5f,   1.0f / 3.0f, 6.4999f, 7.0f,
-                             -0.4f,  0.1f,   1e-30f,
-                             std::numeric_limits<float>::denorm_min(),
-                             5.000001f, 3.14159274f};
+  const float qualities[] = {
+      0.0f,      2.5f,       1.0f / 3.0f,
+      6.4999f,   7.0f,       -0.4f,
+      0.1f,      1e-30f,     std::numeric_limits<float>::denorm_min(),
+      5.000001f, 3.14159274f};
   for (float q : qualities) {
     DnaTemplate t = Bolma();
     t.quality = q;
@@ -415,9 +423,9 @@ TEST(DnaFile, WithDataNamesAndValuesOutsideTheTables) {
     t.planet = c.planet;
     t.origin = c.origin;
     t.quality = c.quality;
-    EXPECT_EQ(FormatDnaLineWithData(t),
-              "400,380,120,150,90,100,300,250,200,310,Bolma,12," + c.tail +
-                  "\r\n");
+    EXPECT_EQ(
+        FormatDnaLineWithData(t),
+        "400,380,120,150,90,100,300,250,200,310,Bolma,12," + c.tail + "\r\n");
   }
 }
 
@@ -444,8 +452,7 @@ TEST(DnaFile, FileInLibraryOrDisplayOrder) {
             "CAB");
   EXPECT_EQ(names(FormatDnaFile(library, SaveFormat::kNormal, {0, 2, 4, -1})),
             "B");
-  EXPECT_EQ(names(FormatDnaFile(library, SaveFormat::kWithData, {2, 1})),
-            "BA");
+  EXPECT_EQ(names(FormatDnaFile(library, SaveFormat::kWithData, {2, 1})), "BA");
   EXPECT_EQ(FormatDnaFile(library, SaveFormat::kWithData, {2}),
             FormatDnaLineWithData(library.At(2)));
   EXPECT_EQ(FormatDnaFile(TemplateLibrary{}, SaveFormat::kNormal), "");
@@ -564,8 +571,8 @@ TEST_F(DnaFileLoad, WithDataFileLoadsBackWithoutPlanetOriginOrQuality) {
     t.quality = qualities[i];
     saved.Append(t);
   }
-  const LoadResult result = LoadDnaBytes(
-      library_, FormatDnaFile(saved, SaveFormat::kWithData), true);
+  const LoadResult result =
+      LoadDnaBytes(library_, FormatDnaFile(saved, SaveFormat::kWithData), true);
   EXPECT_EQ(result.stop, LineStop::kNone);
   ASSERT_EQ(library_.TemplateCount(), 4);
   for (int i = 1; i <= 4; ++i) {

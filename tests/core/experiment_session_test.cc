@@ -21,10 +21,16 @@ TEST(ExperimentSessionPercent, CategoryPercent) {
   const struct {
     std::int16_t a, b, percent;
   } cases[] = {
-      {650, 640, 64},  {500, 500, 50},   {325, 325, 32},   {1000, 1000, 100},
-      {945, 945, 94},  {0, 0, 0},        {19, 0, 0},       {20, 0, 1},
-      {-1, 0, -1},  // the whole part rounds down
-      {32767, 32767, 3276},      // the sum does not wrap
+      {650, 640, 64},
+      {500, 500, 50},
+      {325, 325, 32},
+      {1000, 1000, 100},
+      {945, 945, 94},
+      {0, 0, 0},
+      {19, 0, 0},
+      {20, 0, 1},
+      {-1, 0, -1},           // the whole part rounds down
+      {32767, 32767, 3276},  // the sum does not wrap
       {-32768, -32768, -3277},
       {32767, -32768, -1},
   };
@@ -268,8 +274,7 @@ TEST_F(ExperimentSessionTest, TheLowerStatGainsMore) {
     std::int16_t a, b, new_a, new_b;
   } cases[] = {
       {kPhysique, 300, 500, 387, 552},  // 300 + 87, 500 + 52
-      {kPsychology, 500, 300, 552, 387},
-      {kAggressiveness, 325, 325, 395, 395},
+      {kPsychology, 500, 300, 552, 387}, {kAggressiveness, 325, 325, 395, 395},
       {kMental, 1, 0, 1, 140},          // all of the gain to the empty stat
       {kProwess, -100, 300, 110, 230},  // shares of a pair with a negative
   };
@@ -330,14 +335,12 @@ TEST_F(ExperimentSessionTest, ResetGivesTheStartValueOfEveryCeiling) {
   const struct {
     std::int16_t ceiling, start;
   } cases[kStatCount] = {
-      {500, 325},   {800, 760},   {1000, 1150},   {900, 945},
-      {100, 25},    {850, 850},   {5649, 32758},
-      {5650, 32767},  // 32770 would wrap
+      {500, 325},     {800, 760},      {1000, 1150},  {900, 945}, {100, 25},
+      {850, 850},     {5649, 32758},   {5650, 32767},  // 32770 would wrap
       {32767, 32767}, {-32768, 32767},
   };
   for (int s = 0; s < kStatCount; ++s) {
-    state_.blended_stats[static_cast<std::size_t>(s)] =
-        cases[s].ceiling;
+    state_.blended_stats[static_cast<std::size_t>(s)] = cases[s].ceiling;
   }
   session_.Reset(state_);
   for (int s = 0; s < kStatCount; ++s) {
@@ -373,9 +376,7 @@ TEST_F(ExperimentSessionTest, PowerBelowTheFloorShowsTheMinimum) {
 }
 
 TEST_F(ExperimentSessionTest, PairAtZeroInTotalStaysAndThePointIsSpent) {
-  const struct {
-    std::int16_t a, b;
-  } cases[] = {{0, 0}, {-100, 100}};
+  const struct { std::int16_t a, b; } cases[] = {{0, 0}, {-100, 100}};
   for (const auto& c : cases) {
     SetPair(kMental, c.a, c.b, 1000, 1000);
     session_.Load(state_);
@@ -389,8 +390,7 @@ TEST_F(ExperimentSessionTest, PairAtZeroInTotalStaysAndThePointIsSpent) {
     EXPECT_EQ(session_.PointsLeft(), 2);
     EXPECT_EQ(view.current_percent[kMental], "0%");
     EXPECT_EQ(view.boxes[kMental], (BoxRow{E, E, E, E, E, E, E, E, E, E}));
-    EXPECT_EQ(view.value_lines[kIntellect],
-              std::to_string(c.a) + " [1000]");
+    EXPECT_EQ(view.value_lines[kIntellect], std::to_string(c.a) + " [1000]");
   }
 }
 

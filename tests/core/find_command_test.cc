@@ -17,14 +17,16 @@ std::vector<std::string> Words(std::initializer_list<const char*> words) {
 TEST(FindCommand, ReadsEveryChoice) {
   std::string error;
   const std::optional<FindArguments> args = ParseFindArguments(
-      Words({"lib.txt", "--weights", "health=1,armor=-0.5", "--max-level", "40", "--min-level",
-             "12", "--equation", "New1", "--pet", "experimented", "--points", "7", "--reuse",
-             "--allow-unsure-quality", "--top", "3", "--per-level"}),
+      Words({"lib.txt", "--weights", "health=1,armor=-0.5", "--max-level", "40",
+             "--min-level", "12", "--equation", "New1", "--pet", "experimented",
+             "--points", "7", "--reuse", "--allow-unsure-quality", "--top", "3",
+             "--per-level"}),
       error);
   ASSERT_TRUE(args) << error;
   EXPECT_EQ(args->library, "lib.txt");
   EXPECT_EQ(args->options.objective.Weight(PetFigure::kHealth), kWeightScale);
-  EXPECT_EQ(args->options.objective.Weight(PetFigure::kArmor), -kWeightScale / 2);
+  EXPECT_EQ(args->options.objective.Weight(PetFigure::kArmor),
+            -kWeightScale / 2);
   EXPECT_EQ(args->options.objective.Weight(PetFigure::kRegen), 0);
   EXPECT_EQ(args->options.max_level, 40);
   EXPECT_EQ(args->options.min_level, 12);
@@ -37,8 +39,8 @@ TEST(FindCommand, ReadsEveryChoice) {
   EXPECT_EQ(args->options.top, 3);
   EXPECT_TRUE(args->options.per_level);
 
-  const std::optional<FindArguments> plain =
-      ParseFindArguments(Words({"--maximize", "power", "--max-level", "-3", "lib.txt"}), error);
+  const std::optional<FindArguments> plain = ParseFindArguments(
+      Words({"--maximize", "power", "--max-level", "-3", "lib.txt"}), error);
   ASSERT_TRUE(plain) << error;
   EXPECT_EQ(plain->options.objective, Objective::Single(PetFigure::kPower));
   EXPECT_EQ(plain->options.max_level, -3);
@@ -49,7 +51,8 @@ TEST(FindCommand, ReadsEveryChoice) {
   EXPECT_FALSE(plain->options.allow_unsure_quality);
   EXPECT_EQ(plain->options.top, 10);
 
-  const std::optional<FindArguments> help = ParseFindArguments(Words({"--help"}), error);
+  const std::optional<FindArguments> help =
+      ParseFindArguments(Words({"--help"}), error);
   ASSERT_TRUE(help);
   EXPECT_TRUE(help->help);
 }
@@ -68,17 +71,23 @@ TEST(FindCommand, RefusesBadWordsWithOneLine) {
        "give the highest creature level allowed with --max-level N"},
       {Words({"a.txt", "--maximize", "speed", "--max-level", "9"}),
        "--maximize: no figure is called \"speed\""},
-      {Words({"a.txt", "--maximize", "health", "--weights", "armor=1", "--max-level", "9"}),
+      {Words({"a.txt", "--maximize", "health", "--weights", "armor=1",
+              "--max-level", "9"}),
        "give either --maximize or --weights, once"},
       {Words({"a.txt", "--maximize", "health", "--max-level", "nine"}),
-       "--max-level takes a whole number from -1000000 to 1000000, not \"nine\""},
-      {Words({"a.txt", "--maximize", "health", "--max-level", "9", "--points", "13"}),
+       "--max-level takes a whole number from -1000000 to 1000000, not "
+       "\"nine\""},
+      {Words({"a.txt", "--maximize", "health", "--max-level", "9", "--points",
+              "13"}),
        "--points takes a whole number from 0 to 12, not \"13\""},
-      {Words({"a.txt", "--maximize", "health", "--max-level", "9", "--equation", "new1"}),
+      {Words({"a.txt", "--maximize", "health", "--max-level", "9", "--equation",
+              "new1"}),
        "--equation takes Old, New1 or New2, not \"new1\""},
-      {Words({"a.txt", "--maximize", "health", "--max-level", "9", "--pet", "best"}),
+      {Words({"a.txt", "--maximize", "health", "--max-level", "9", "--pet",
+              "best"}),
        "--pet takes start, experimented or planned, not \"best\""},
-      {Words({"a.txt", "--maximize", "health", "--max-level"}), "--max-level needs a value"},
+      {Words({"a.txt", "--maximize", "health", "--max-level"}),
+       "--max-level needs a value"},
       {Words({"a.txt", "b.txt", "--maximize", "health", "--max-level", "9"}),
        "one library file only: \"b.txt\" is a second one"},
       {Words({"a.txt", "--maximize", "health", "--max-level", "9", "-x"}),
@@ -91,8 +100,8 @@ TEST(FindCommand, RefusesBadWordsWithOneLine) {
     EXPECT_EQ(error.find('\n'), std::string::npos);
   }
   std::string error;
-  EXPECT_FALSE(ParseFindArguments(Words({"a.txt", "--weights", "health=x", "--max-level", "9"}),
-                                  error));
+  EXPECT_FALSE(ParseFindArguments(
+      Words({"a.txt", "--weights", "health=x", "--max-level", "9"}), error));
   EXPECT_EQ(error.rfind("--weights: ", 0), 0u) << error;
 }
 
@@ -113,7 +122,8 @@ TEST(FindCommand, ResultRowsShowThePanelTextsOfTheirCombination) {
     DnaTemplate t;
     t.name = i == 2 ? "Vir, \"the\" Vur" : "T" + std::to_string(i + 1);
     for (int s = 0; s < kStatCount; ++s) {
-      t.stats[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(200 + 37 * i + 61 * s % 400);
+      t.stats[static_cast<std::size_t>(s)] =
+          static_cast<std::int16_t>(200 + 37 * i + 61 * s % 400);
     }
     t.quality = static_cast<float>(i % 4);
     templates.push_back(t);
@@ -127,7 +137,8 @@ TEST(FindCommand, ResultRowsShowThePanelTextsOfTheirCombination) {
   const FinderResult result = FindBestPets(templates, options);
   ASSERT_FALSE(result.top.empty());
 
-  const std::string csv = ResultsCsv(result, templates, options.pet, options.flags);
+  const std::string csv =
+      ResultsCsv(result, templates, options.pet, options.flags);
   std::vector<std::string> lines;
   for (std::size_t start = 0; start < csv.size();) {
     // Quoted fields may hold line breaks; rows here never end inside quotes
@@ -144,15 +155,17 @@ TEST(FindCommand, ResultRowsShowThePanelTextsOfTheirCombination) {
   ASSERT_EQ(lines.size(), result.top.size() + 1);
   for (std::size_t rank = 0; rank < result.top.size(); ++rank) {
     const FinderEntry& entry = result.top[rank];
-    std::string expected = std::to_string(rank + 1) + "," + ScoreText(entry.score) + "," +
+    std::string expected = std::to_string(rank + 1) + "," +
+                           ScoreText(entry.score) + "," +
                            FormatSingle(entry.level);
     for (int index : entry.indices) {
       expected += "," + std::to_string(index) + "," +
                   CsvField(templates[static_cast<std::size_t>(index - 1)].name);
     }
-    const PetPanelTexts texts =
-        CombinationPanelTexts(templates, entry.indices, options.pet, options.flags);
-    for (const std::string& text : texts.attributes) expected += "," + CsvField(text);
+    const PetPanelTexts texts = CombinationPanelTexts(
+        templates, entry.indices, options.pet, options.flags);
+    for (const std::string& text : texts.attributes)
+      expected += "," + CsvField(text);
     EXPECT_EQ(lines[rank + 1], expected);
   }
 

@@ -50,7 +50,8 @@ const SplitCase kSplitCases[] = {
     {"\n\r\n", {"\n"}},
     {"a\r\n\nb\r\n", {"a", "\nb"}},
     {"a\n\n\r\n", {"a\n\n"}},
-    {std::string("a\0b\r\n\0", 6), {std::string("a\0b", 3), std::string(1, '\0')}},
+    {std::string("a\0b\r\n\0", 6),
+     {std::string("a\0b", 3), std::string(1, '\0')}},
     {"\xff\x80\x81\r\n\xe9", {"\xff\x80\x81", "\xe9"}},
 };
 

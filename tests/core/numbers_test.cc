@@ -59,15 +59,16 @@ TEST(ReadNumber, ThousandDigitsParseExactly) {
   EXPECT_EQ(ReadNumber(ones), std::stod(ones));
   EXPECT_EQ(ReadNumber(std::string(1000, '9')),
             std::numeric_limits<double>::infinity());
-  EXPECT_EQ(ReadNumber("0." + std::string(1000, '3')), std::stod("0.333333333333333333333"));
+  EXPECT_EQ(ReadNumber("0." + std::string(1000, '3')),
+            std::stod("0.333333333333333333333"));
   EXPECT_EQ(ReadNumber("0." + std::string(1000, '0') + "5"), 0.0);
   EXPECT_EQ(ReadNumber(std::string(500, '0') + "7"), 7.0);
 }
 
 TEST(Rounding, HalfToEvenWholeNumbers) {
   const std::pair<double, double> cases[] = {
-      {2.5, 2},   {3.5, 4},  {24.5, 24}, {25.5, 26},
-      {-14.5, -14}, {-0.4, -0.0}, {0.5, 0}, {1.5, 2}, {12.4999, 12}};
+      {2.5, 2},     {3.5, 4}, {24.5, 24}, {25.5, 26},   {-14.5, -14},
+      {-0.4, -0.0}, {0.5, 0}, {1.5, 2},   {12.4999, 12}};
   for (const auto& [value, expected] : cases) {
     EXPECT_EQ(RoundHalfEven(value), expected) << value;
   }
@@ -82,14 +83,9 @@ TEST(Rounding, ToDecimalsUsesTheExactStoredValue) {
   const Case cases[] = {
       {1.115, 2, 1.11},  // stored as 1.11499999...
       {0.125, 2, 0.12},  // an exact tie goes to even
-      {0.375, 2, 0.38},
-      {30.616666666, 2, 30.62},
-      {-0.0000384, 2, -0.0},
-      {58.033776, 2, 58.03},
-      {3.4125, 2, 3.41},
-      {-14.5, 0, -14},
-      {2.675, 2, 2.67},
-      {1e300, 2, 1e300},
+      {0.375, 2, 0.38},      {30.616666666, 2, 30.62}, {-0.0000384, 2, -0.0},
+      {58.033776, 2, 58.03}, {3.4125, 2, 3.41},        {-14.5, 0, -14},
+      {2.675, 2, 2.67},      {1e300, 2, 1e300},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RoundToDecimals(c.value, c.decimals), c.expected)
@@ -112,9 +108,9 @@ TEST(Rounding, Int16RangeAfterRounding) {
 
 TEST(Format, DoubleShortestPlain) {
   const std::pair<double, std::string> cases[] = {
-      {4574, "4574"},   {30.62, "30.62"}, {-0.39, "-0.39"},
-      {-0.0, "0"},      {0, "0"},         {1e21, "1000000000000000000000"},
-      {0.0001, "0.0001"}, {-14, "-14"},   {2.19, "2.19"}};
+      {4574, "4574"},     {30.62, "30.62"}, {-0.39, "-0.39"},
+      {-0.0, "0"},        {0, "0"},         {1e21, "1000000000000000000000"},
+      {0.0001, "0.0001"}, {-14, "-14"},     {2.19, "2.19"}};
   for (const auto& [value, expected] : cases) {
     EXPECT_EQ(FormatDouble(value), expected);
   }
@@ -123,8 +119,8 @@ TEST(Format, DoubleShortestPlain) {
 
 TEST(Format, SingleSevenDigits) {
   const std::pair<float, std::string> cases[] = {
-      {58.03f, "58.03"},     {-0.39f, "-0.39"},   {3.0f, "3"},
-      {50.2f, "50.2"},       {-0.0f, "0"},        {1234567.0f, "1234567"},
+      {58.03f, "58.03"},         {-0.39f, "-0.39"},    {3.0f, "3"},
+      {50.2f, "50.2"},           {-0.0f, "0"},         {1234567.0f, "1234567"},
       {12345678.0f, "12345680"}, {0.1f + 0.2f, "0.3"}, {3393.0f, "3393"},
       {0.000123f, "0.000123"}};
   for (const auto& [value, expected] : cases) {
@@ -133,9 +129,16 @@ TEST(Format, SingleSevenDigits) {
 }
 
 TEST(Format, SingleExactReadsBack) {
-  const float values[] = {2.0f,        0.0f,   2.5f,  6.0f,
-                          1.0f / 3.0f, 16777217.0f, 1e30f, -7.25f,
-                          1e-30f,      std::numeric_limits<float>::max(),
+  const float values[] = {2.0f,
+                          0.0f,
+                          2.5f,
+                          6.0f,
+                          1.0f / 3.0f,
+                          16777217.0f,
+                          1e30f,
+                          -7.25f,
+                          1e-30f,
+                          std::numeric_limits<float>::max(),
                           std::numeric_limits<float>::denorm_min()};
   for (float v : values) {
     const std::string text = FormatSingleExact(v);

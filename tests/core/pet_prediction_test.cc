@@ -11,25 +11,43 @@ using testing::AllStats;
 using testing::Equations;
 using testing::SampleStats;
 
-PetTexts Predict(const Stats& stats, bool from_pet, const SettingsFlags& flags) {
+PetTexts Predict(const Stats& stats, bool from_pet,
+                 const SettingsFlags& flags) {
   float predicted = 0.0f;
   return PredictPet(stats, from_pet, flags, predicted);
 }
 
 TEST(PredictPet, AllZeroRecord) {
-  const PetTexts texts = Predict(AllStats(0), false, Equations(true, true, true));
-  const PetTexts expected = {"50", "0",   "0 [0]",    "5",
-                             "4",  "0%",  "0%",       "0%",
-                             "0%", "-14 - 60", "3.28 / -0.39 / 3.41"};
+  const PetTexts texts =
+      Predict(AllStats(0), false, Equations(true, true, true));
+  const PetTexts expected = {"50",
+                             "0",
+                             "0 [0]",
+                             "5",
+                             "4",
+                             "0%",
+                             "0%",
+                             "0%",
+                             "0%",
+                             "-14 - 60",
+                             "3.28 / -0.39 / 3.41"};
   EXPECT_EQ(texts, expected);
 }
 
 TEST(PredictPet, SampleRecordAsTemplateAndAsPet) {
   const PetTexts as_template =
       Predict(SampleStats(), false, Equations(true, true, true));
-  const PetTexts expected = {"4574",   "60",        "2622 [3393]", "110",
-                             "73",     "30.62%",    "2.19%",       "5.46%",
-                             "9.75%",  "101 - 401", "58.03 / 57.61 / 55.16"};
+  const PetTexts expected = {"4574",
+                             "60",
+                             "2622 [3393]",
+                             "110",
+                             "73",
+                             "30.62%",
+                             "2.19%",
+                             "5.46%",
+                             "9.75%",
+                             "101 - 401",
+                             "58.03 / 57.61 / 55.16"};
   EXPECT_EQ(as_template, expected);
 
   PetTexts expected_pet = expected;

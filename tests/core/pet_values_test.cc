@@ -22,9 +22,9 @@ using testing::Equations;
 // where the formulas turn (the start value's lowest point, the Power floor)
 // drawn often.
 std::int16_t DrawStat(std::mt19937& rng) {
-  static const std::int16_t kEdges[] = {-32768, -9999, -5800, -76, -75, -74, 0,
-                                        1,      112,   113,   150, 850, 1000,
-                                        5649,   5650,  32767};
+  static const std::int16_t kEdges[] = {-32768, -9999, -5800, -76,  -75, -74,
+                                        0,      1,     112,   113,  150, 850,
+                                        1000,   5649,  5650,  32767};
   switch (rng() % 4) {
     case 0:
       return kEdges[rng() % std::size(kEdges)];
@@ -40,9 +40,11 @@ TEST(HundredthsOf, EqualsTheDisplayRoundingOfEveryPercentFigure) {
   // State Resist, against the text rounding the panels used to do.
   const auto check = [](double value) {
     const double shown = RoundToDecimals(value, 2);
-    ASSERT_EQ(HundredthsOf(value), static_cast<std::int64_t>(std::llround(shown * 100)))
+    ASSERT_EQ(HundredthsOf(value),
+              static_cast<std::int64_t>(std::llround(shown * 100)))
         << value;
-    ASSERT_EQ(HundredthsText(HundredthsOf(value)), FormatDouble(shown)) << value;
+    ASSERT_EQ(HundredthsText(HundredthsOf(value)), FormatDouble(shown))
+        << value;
   };
   for (int v = -32768; v <= 32767; ++v) {
     const double s = v;
@@ -58,8 +60,8 @@ TEST(HundredthsOf, EqualsTheDisplayRoundingOfEveryPercentFigure) {
   }
   // Exact binary ties go to the even hundredth; near ties follow the exact
   // value (1.115 is stored below 1.115).
-  for (double value : {0.125, 0.375, -0.125, -0.375, 2.5, 1.115, 2.675,
-                       -2.675, 1.005, 0.0, -0.0, -0.004, 0.005, 0.015}) {
+  for (double value : {0.125, 0.375, -0.125, -0.375, 2.5, 1.115, 2.675, -2.675,
+                       1.005, 0.0, -0.0, -0.004, 0.005, 0.015}) {
     check(value);
   }
 }
@@ -164,8 +166,8 @@ TEST(PetValues, AgreeWithThePanelTextsOfGeneratedSlotFills) {
 
     std::string levels;
     EquationLevel last;
-    for (LevelEquation eq : {LevelEquation::kOld, LevelEquation::kNew1,
-                             LevelEquation::kNew2}) {
+    for (LevelEquation eq :
+         {LevelEquation::kOld, LevelEquation::kNew1, LevelEquation::kNew2}) {
       last = LevelAtIndex(eq, LevelIndexOf(values.pet, eq, LevelVariant::kPet));
       if (!levels.empty()) levels += " / ";
       levels += FormatSingle(last.two_decimals);
@@ -198,10 +200,11 @@ TEST(PetValues, AgreeWithThePanelTextsOfGeneratedSlotFills) {
     }
     for (int s = 0; s < kStatCount; ++s) {
       const std::string& line = texts.stat_lines[static_cast<std::size_t>(s)];
-      EXPECT_EQ(FigureHundredths(static_cast<PetFigure>(
-                                     static_cast<int>(PetFigure::kHardiness) + s),
-                                 values.pet),
-                ShownHundredths(line))
+      EXPECT_EQ(
+          FigureHundredths(static_cast<PetFigure>(
+                               static_cast<int>(PetFigure::kHardiness) + s),
+                           values.pet),
+          ShownHundredths(line))
           << line;
     }
   }

@@ -64,7 +64,8 @@ std::string StateKey(const Stats& pet, const ExperimentSession& session) {
     for (BoxState box : row) key += static_cast<char>(box);
   }
   key += std::to_string(session.PointsLeft());
-  if (session.PointPending()) key += "p" + std::to_string(session.PendingCategory());
+  if (session.PointPending())
+    key += "p" + std::to_string(session.PendingCategory());
   return key;
 }
 
@@ -207,7 +208,8 @@ void ExpectPlanOfEveryOrder(const AppState& state,
   }
 }
 
-// ---- Generated pets ------------------------------------------------------------
+// ---- Generated pets
+// ------------------------------------------------------------
 
 class PetMaker {
  public:
@@ -293,7 +295,8 @@ class PetMaker {
 
   Objective AnyObjective() {
     if (Int(0, 2) < 2) {
-      return Objective::Single(static_cast<PetFigure>(Int(0, kPetFigureCount - 1)));
+      return Objective::Single(
+          static_cast<PetFigure>(Int(0, kPetFigureCount - 1)));
     }
     constexpr std::int64_t kWeights[] = {-2'000'000, -1'000'000, -500'000,
                                          250'000,    1'000'000,  3'000'000};
@@ -310,10 +313,10 @@ class PetMaker {
   LevelCap AnyCap(const Stats& pet) {
     LevelCap cap;
     cap.equation = static_cast<LevelEquation>(Int(0, kLevelEquationCount - 1));
-    const float now = LevelAtIndex(cap.equation,
-                                   LevelIndexOf(pet, cap.equation,
-                                                LevelVariant::kPet))
-                          .rounded;
+    const float now =
+        LevelAtIndex(cap.equation,
+                     LevelIndexOf(pet, cap.equation, LevelVariant::kPet))
+            .rounded;
     const int level = static_cast<int>(now);
     switch (Int(0, 3)) {
       case 0:
@@ -364,7 +367,8 @@ TEST(PlanExperiment, EqualsEveryOrderPlayedOnGeneratedPets) {
   PetMaker maker(20261219);
   constexpr int kBudgets[] = {0, 1, 5, 12};
   for (int i = 0; i < 400; ++i) {
-    const int budget = i < 8 ? kBudgets[i % 4] : (i % 5 == 0 ? 12 : maker.Int(1, 6));
+    const int budget =
+        i < 8 ? kBudgets[i % 4] : (i % 5 == 0 ? 12 : maker.Int(1, 6));
     const bool e_opening = i % 7 == 3;
     Stats ceilings{};
     Stats values{};
@@ -386,7 +390,8 @@ TEST(PlanExperiment, EqualsEveryOrderPlayedOnGeneratedPets) {
     std::string how = "fresh";
     switch (maker.Int(0, 5)) {
       case 0:
-        if (PlaceAndRun(stage, maker.Int(0, kCategoryCount - 1))) how = "one run";
+        if (PlaceAndRun(stage, maker.Int(0, kCategoryCount - 1)))
+          how = "one run";
         break;
       case 1:
         if (PlaceAndRun(stage, kAggressiveness)) how = "Aggressiveness run";
@@ -421,7 +426,8 @@ TEST(PlanExperiment, EqualsEveryOrderPlayedOnGeneratedPets) {
   }
 }
 
-// ---- The cases the simulator's rules are known for -----------------------------
+// ---- The cases the simulator's rules are known for
+// -----------------------------
 
 TEST(PlanExperiment, EqualsEveryOrderPlayedOnKnownCases) {
   const struct {
@@ -439,21 +445,27 @@ TEST(PlanExperiment, EqualsEveryOrderPlayedOnKnownCases) {
       {"E, a template of zeros: pairs at 0 change nothing",
        testing::AllStats(1000), testing::AllStats(0), 4,
        Objective::Single(PetFigure::kPower)},
-      {"E, a weak template: every point goes anywhere", testing::AllStats(1000),
-       {153, 109, 89, 175, 61, 129, 170, 97, 68, 141}, 12,
+      {"E, a weak template: every point goes anywhere",
+       testing::AllStats(1000),
+       {153, 109, 89, 175, 61, 129, 170, 97, 68, 141},
+       12,
        Objective::Single(PetFigure::kRegen)},
       {"every category at its ceiling", testing::SampleStats(),
        testing::SampleStats(), 12, Objective::Single(PetFigure::kHealth)},
       {"Fierceness 273 and Power 25 as ceilings",
        {500, 500, 500, 500, 500, 500, 500, 500, 273, 25},
-       {325, 325, 500, 500, 500, 500, 500, 500, 115, 113}, 4,
+       {325, 325, 500, 500, 500, 500, 500, 500, 115, 113},
+       4,
        Objective::Single(PetFigure::kFierceness)},
       {"Aggressiveness ceilings 0 and 0",
        {500, 500, 500, 500, 500, 500, 500, 500, 0, 0},
-       {325, 325, 500, 500, 500, 500, 500, 500, 0, 113}, 4,
+       {325, 325, 500, 500, 500, 500, 500, 500, 0, 113},
+       4,
        Objective::Single(PetFigure::kPower)},
-      {"a budget above twelve", {500, 400, 300, 200, 100, 600, 700, 800, 200, 90},
-       {325, 220, 135, 70, 25, 450, 595, 760, 70, 113}, 20,
+      {"a budget above twelve",
+       {500, 400, 300, 200, 100, 600, 700, 800, 200, 90},
+       {325, 220, 135, 70, 25, 450, 595, 760, 70, 113},
+       20,
        Objective::Single(PetFigure::kDefense)},
   };
   for (const auto& c : cases) {
@@ -471,30 +483,35 @@ TEST(PlanExperiment, EqualsEveryOrderPlayedOnKnownCases) {
 TEST(PlanExperiment, AggressivenessRunsDependOnWhatRanBefore) {
   const Stats low_power = {500, 500, 500, 500, 500, 500, 500, 500, 273, 25};
   {
-    Stage stage = Open(low_power, {325, 325, 500, 500, 500, 500, 500, 500, 115, 113}, 3);
+    Stage stage =
+        Open(low_power, {325, 325, 500, 500, 500, 500, 500, 500, 115, 113}, 3);
     ASSERT_TRUE(PlaceAndRun(stage, kAggressiveness));
     EXPECT_TRUE(FirstEmptyBox(stage.session, kAggressiveness).has_value());
     ASSERT_TRUE(PlaceAndRun(stage, kPhysique));
     EXPECT_FALSE(FirstEmptyBox(stage.session, kAggressiveness).has_value());
   }
-  Stage stage = Open(low_power, {325, 325, 500, 500, 500, 500, 500, 500, 115, 113}, 3);
+  Stage stage =
+      Open(low_power, {325, 325, 500, 500, 500, 500, 500, 500, 115, 113}, 3);
   PlanOptions options;
   options.objective.SetWeight(PetFigure::kHealth, 0);
   options.objective.SetWeight(PetFigure::kHardiness, 1'100'000);
   options.objective.SetWeight(PetFigure::kFierceness, 2'000'000);
-  const ExperimentPlan plan = PlanExperiment(stage.state, stage.session, options);
+  const ExperimentPlan plan =
+      PlanExperiment(stage.state, stage.session, options);
   ASSERT_TRUE(plan.found);
   EXPECT_EQ(plan.best.counts, (PlanCounts{1, 0, 0, 0, 2}));
   // The two Aggressiveness runs stand together.
   EXPECT_EQ(plan.best.order,
             (std::vector<int>{kPhysique, kAggressiveness, kAggressiveness}));
-  const PlayResult played = PlayPlan(stage.state, stage.session, plan, plan.best);
+  const PlayResult played =
+      PlayPlan(stage.state, stage.session, plan, plan.best);
   EXPECT_TRUE(played.completed);
   EXPECT_EQ(stage.state.Pet().stats, plan.best.pet);
 
   const Stats no_power = {500, 500, 500, 500, 500, 500, 500, 500, 0, 0};
   {
-    Stage zero = Open(no_power, {325, 325, 500, 500, 500, 500, 500, 500, 0, 113}, 3);
+    Stage zero =
+        Open(no_power, {325, 325, 500, 500, 500, 500, 500, 500, 0, 113}, 3);
     ASSERT_TRUE(PlaceAndRun(zero, kAggressiveness));
     EXPECT_FALSE(FirstEmptyBox(zero.session, kAggressiveness).has_value());
     ASSERT_TRUE(PlaceAndRun(zero, kPhysique));
@@ -512,7 +529,8 @@ TEST(PlanExperiment, SpendsAPointThatChangesNothingToReachAnAggressivenessRun) {
   Stage stage = Open(ceilings, values, 3);
   PlanOptions options;
   options.objective = Objective::Single(PetFigure::kFierceness);
-  const ExperimentPlan plan = PlanExperiment(stage.state, stage.session, options);
+  const ExperimentPlan plan =
+      PlanExperiment(stage.state, stage.session, options);
   ASSERT_TRUE(plan.found);
   EXPECT_EQ(plan.best.pet[kFierceness], 319);
   EXPECT_EQ(plan.best.counts, (PlanCounts{0, 1, 0, 0, 2}));
@@ -523,7 +541,8 @@ TEST(PlanExperiment, SpendsAPointThatChangesNothingToReachAnAggressivenessRun) {
 
   // With two points the second run cannot be reached: one run, one point left.
   Stage two = Open(ceilings, values, 2);
-  const ExperimentPlan short_plan = PlanExperiment(two.state, two.session, options);
+  const ExperimentPlan short_plan =
+      PlanExperiment(two.state, two.session, options);
   EXPECT_EQ(short_plan.best.counts, (PlanCounts{0, 0, 0, 0, 1}));
   EXPECT_EQ(short_plan.best.pet[kFierceness], 308);
   EXPECT_EQ(short_plan.unspent, 1);
@@ -550,11 +569,12 @@ class PlanTiesTest : public ::testing::Test {
   float LevelAfter(const PlanCounts& counts) const {
     Stage stage = stage_;
     for (int c = 0; c < kCategoryCount; ++c) {
-      for (int k = 0; k < counts[At(c)]; ++k) EXPECT_TRUE(PlaceAndRun(stage, c));
+      for (int k = 0; k < counts[At(c)]; ++k)
+        EXPECT_TRUE(PlaceAndRun(stage, c));
     }
     return LevelAtIndex(LevelEquation::kOld,
-                        LevelIndexOf(stage.state.Pet().stats, LevelEquation::kOld,
-                                     LevelVariant::kPet))
+                        LevelIndexOf(stage.state.Pet().stats,
+                                     LevelEquation::kOld, LevelVariant::kPet))
         .rounded;
   }
 
@@ -601,10 +621,12 @@ TEST(PlanExperiment, RunsThatLowerTheStatsAreLeftOut) {
   const Stage stage = Open(testing::AllStats(900), testing::AllStats(945), 5);
   PlanOptions options;
   options.objective = Objective();
-  for (int f = static_cast<int>(PetFigure::kHardiness); f < kPetFigureCount; ++f) {
+  for (int f = static_cast<int>(PetFigure::kHardiness); f < kPetFigureCount;
+       ++f) {
     options.objective.SetWeight(static_cast<PetFigure>(f), 1'000'000);
   }
-  const ExperimentPlan plan = PlanExperiment(stage.state, stage.session, options);
+  const ExperimentPlan plan =
+      PlanExperiment(stage.state, stage.session, options);
   ASSERT_TRUE(plan.found);
   EXPECT_EQ(plan.best.Points(), 0);
   EXPECT_EQ(plan.unspent, 5);
@@ -621,7 +643,8 @@ TEST(PlanExperiment, NothingToPlan) {
     int planned_budget;
   } cases[] = {
       {"no budget", testing::AllStats(500), testing::AllStats(325), 0, 0},
-      {"a negative budget", testing::AllStats(500), testing::AllStats(325), -3, 0},
+      {"a negative budget", testing::AllStats(500), testing::AllStats(325), -3,
+       0},
       {"every category at its ceiling", testing::SampleStats(),
        testing::SampleStats(), 12, 12},
       {"ceilings below 0: no box shown", testing::AllStats(-50),
@@ -645,7 +668,8 @@ TEST(PlanExperiment, NothingToPlan) {
 // Every ceiling 500 and every value 325, three points, Health wanted.
 class PendingPointTest : public ::testing::Test {
  protected:
-  PendingPointTest() : stage_(Open(testing::AllStats(500), testing::AllStats(325), 3)) {
+  PendingPointTest()
+      : stage_(Open(testing::AllStats(500), testing::AllStats(325), 3)) {
     options_.objective = Objective::Single(PetFigure::kHealth);
   }
 
@@ -667,7 +691,8 @@ TEST_F(PendingPointTest, APointPlacedIsTakenBackFirst) {
   ExpectPlanOfEveryOrder(stage_.state, stage_.session, options_,
                          "a point on Mental");
 
-  const PlayResult played = PlayPlan(stage_.state, stage_.session, plan, plan.best);
+  const PlayResult played =
+      PlayPlan(stage_.state, stage_.session, plan, plan.best);
   EXPECT_TRUE(played.completed);
   EXPECT_EQ(stage_.state.Pet().stats, plan.best.pet);
   EXPECT_EQ(stage_.session.PointsLeft(), 0);
@@ -697,7 +722,8 @@ TEST_F(PendingPointTest, TheLastPointPlacedIsRunOrLeft) {
   EXPECT_EQ(plan.unspent, 1);
   ExpectPlanOfEveryOrder(stage_.state, stage_.session, options_, "leave it");
   const Stats before = stage_.state.Pet().stats;
-  const PlayResult played = PlayPlan(stage_.state, stage_.session, plan, plan.best);
+  const PlayResult played =
+      PlayPlan(stage_.state, stage_.session, plan, plan.best);
   EXPECT_TRUE(played.completed);
   EXPECT_EQ(played.runs, 0);
   EXPECT_TRUE(stage_.session.PointPending());
@@ -712,7 +738,8 @@ TEST_F(PendingPointTest, APlanOutOfDateStopsWhereTheSessionRefuses) {
   // The user spends two points elsewhere before playing the plan.
   ASSERT_TRUE(PlaceAndRun(stage_, kMental));
   ASSERT_TRUE(PlaceAndRun(stage_, kMental));
-  const PlayResult played = PlayPlan(stage_.state, stage_.session, plan, plan.best);
+  const PlayResult played =
+      PlayPlan(stage_.state, stage_.session, plan, plan.best);
   EXPECT_FALSE(played.completed);
   EXPECT_EQ(played.runs, 1);
 }
@@ -728,7 +755,8 @@ TEST(PlanExperiment, BudgetsTooLargeToSearchAreCappedAndSaySo) {
   options.objective = Objective::Single(PetFigure::kHealth);
   options.objective.SetWeight(PetFigure::kDefense, -25'000'000);
   options.objective.SetWeight(PetFigure::kToHit, 3'000'000);
-  const ExperimentPlan plan = PlanExperiment(stage.state, stage.session, options);
+  const ExperimentPlan plan =
+      PlanExperiment(stage.state, stage.session, options);
   EXPECT_FALSE(plan.exact);
   // 37 counts in each of three categories: 50653 allocations, 38 too many.
   EXPECT_EQ(plan.runs_searched, 36);
@@ -778,7 +806,8 @@ TEST(PlanExperiment, BudgetsTooLargeToSearchAreCappedAndSaySo) {
   EXPECT_EQ(played.Pet().stats, plan.best.pet);
 }
 
-// ---- Pets straight from the slots ---------------------------------------------
+// ---- Pets straight from the slots
+// ---------------------------------------------
 
 TEST(FreshPetPlanner, EqualsTheSimulatorsPlanAndItsLevels) {
   PetMaker maker(1712);
@@ -807,7 +836,8 @@ TEST(FreshPetPlanner, EqualsTheSimulatorsPlanAndItsLevels) {
     EXPECT_EQ(from_slots.per_level, in_simulator.per_level);
     EXPECT_TRUE(from_slots.exact);
     // Without the levels the best is the same.
-    EXPECT_EQ(planner.Plan(fresh.blended, fresh.pet, false).best, from_slots.best);
+    EXPECT_EQ(planner.Plan(fresh.blended, fresh.pet, false).best,
+              from_slots.best);
 
     // The best at or below a level is the answer for a cap of that level.
     for (const LevelPlan& at : from_slots.per_level) {
@@ -856,9 +886,9 @@ TEST(FreshPlanStatRange, HoldsEveryValueTheRunsReach) {
     }
   }
   // Where the values can fall, the range is all a stat holds.
-  const StatRange wide = FreshPlanStatRange(
-      {-100, 500, 500, 500, 500, 500, 500, 500, 500, 60},
-      {-5, 325, 325, 325, 325, 325, 325, 325, 325, 113});
+  const StatRange wide =
+      FreshPlanStatRange({-100, 500, 500, 500, 500, 500, 500, 500, 500, 60},
+                         {-5, 325, 325, 325, 325, 325, 325, 325, 325, 113});
   EXPECT_EQ(wide.low[kFortitude], -32768);
   EXPECT_EQ(wide.high[kHardiness], 32767);
   EXPECT_EQ(wide.low[kDexterity], 325);

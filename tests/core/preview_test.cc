@@ -1,8 +1,8 @@
 #include "engine/preview.h"
-#include "engine/pet_values.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/pet_values.h"
 #include "engine_fixtures.h"
 
 namespace crelix {
@@ -19,9 +19,17 @@ PetTexts Preview(const Boxes& boxes, const SettingsFlags& flags) {
 
 TEST(PreviewTemplate, EmptyBoxes) {
   const PetTexts texts = Preview(Boxes{}, Equations(true, true, true));
-  const PetTexts expected = {"50", "0",  "0 [0]",    "5",
-                             "4",  "0%", "0%",       "0%",
-                             "0%", "-14 - 60", "3.28\n-0.39\n3.41"};
+  const PetTexts expected = {"50",
+                             "0",
+                             "0 [0]",
+                             "5",
+                             "4",
+                             "0%",
+                             "0%",
+                             "0%",
+                             "0%",
+                             "-14 - 60",
+                             "3.28\n-0.39\n3.41"};
   EXPECT_EQ(texts, expected);
 }
 
@@ -31,9 +39,17 @@ TEST(PreviewTemplate, SampleRecordTypedIn) {
   float predicted = 0.0f;
   const PetTexts texts =
       PreviewTemplate(boxes, Equations(true, true, true), predicted);
-  const PetTexts expected = {"4574",  "60",        "2622 [3567]", "110",
-                             "73",    "30.62%",    "2.19%",       "5.46%",
-                             "9.75%", "101 - 401", "58.13\n57.52\n57.13"};
+  const PetTexts expected = {"4574",
+                             "60",
+                             "2622 [3567]",
+                             "110",
+                             "73",
+                             "30.62%",
+                             "2.19%",
+                             "5.46%",
+                             "9.75%",
+                             "101 - 401",
+                             "58.13\n57.52\n57.13"};
   EXPECT_EQ(texts, expected);
   EXPECT_EQ(predicted, 57.13f);
   EXPECT_EQ(Preview(boxes, Equations(false, true, false))[kRowLevel], "57.52");

@@ -9,10 +9,9 @@ TEST(ReferenceTables, SkinTableGroupsAndItems) {
   EXPECT_EQ(SkinItemText(kSkinTable.front()), "Angler [2]");
   EXPECT_EQ(SkinItemText(kSkinTable.back()), "Kimogila [40]");
   const std::pair<std::string_view, int> spot_checks[] = {
-      {"Vir Vur", 2},  {"Bageraset", 5}, {"Zucca Boar", 5},
-      {"Huf Dun", 10}, {"Vesp", 15},     {"Malkloc", 20},
-      {"Torton", 20},  {"Sharnaff", 25}, {"Fambaa", 30},
-      {"Rancor", 35}};
+      {"Vir Vur", 2}, {"Bageraset", 5}, {"Zucca Boar", 5}, {"Huf Dun", 10},
+      {"Vesp", 15},   {"Malkloc", 20},  {"Torton", 20},    {"Sharnaff", 25},
+      {"Fambaa", 30}, {"Rancor", 35}};
   for (const auto& [name, level] : spot_checks) {
     bool found = false;
     for (const auto& skin : kSkinTable) {
@@ -39,8 +38,8 @@ TEST(ReferenceTables, SkinTableGroupsAndItems) {
 }
 
 TEST(ReferenceTables, QualityIndexAndLookups) {
-  const std::pair<float, int> rounding[] = {
-      {2.5f, 2}, {3.5f, 4}, {6.5f, 6}, {7.0f, 7}, {7.5f, 8}, {0.4f, 0}};
+  const std::pair<float, int> rounding[] = {{2.5f, 2}, {3.5f, 4}, {6.5f, 6},
+                                            {7.0f, 7}, {7.5f, 8}, {0.4f, 0}};
   for (const auto& [quality, index] : rounding) {
     EXPECT_EQ(QualityIndex(quality), index) << quality;
   }

@@ -28,10 +28,12 @@ TEST(SaveCheck, RefusesExactlyTheStatsThatWouldNotLoadBack) {
       const std::vector<UnsavableStat> found = FindUnsavableStats(library);
 
       TemplateLibrary reloaded;
-      const LoadResult load =
-          LoadDnaBytes(reloaded, FormatDnaFile(library, SaveFormat::kNormal), true);
-      const bool loads_whole = load.stop == LineStop::kNone && reloaded.TemplateCount() == 3;
-      EXPECT_EQ(found.empty(), loads_whole) << "stat " << stat << " = " << value;
+      const LoadResult load = LoadDnaBytes(
+          reloaded, FormatDnaFile(library, SaveFormat::kNormal), true);
+      const bool loads_whole =
+          load.stop == LineStop::kNone && reloaded.TemplateCount() == 3;
+      EXPECT_EQ(found.empty(), loads_whole)
+          << "stat " << stat << " = " << value;
       if (!found.empty()) {
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].index, 2);
@@ -45,17 +47,21 @@ TEST(SaveCheck, RefusesExactlyTheStatsThatWouldNotLoadBack) {
 TEST(SaveCheck, FollowsTheDisplayedOrderAndNamesTheFirstFew) {
   TemplateLibrary library;
   for (int i = 1; i <= 8; ++i) {
-    library.Append(WithStat("T" + std::to_string(i), i % kStatCount, i % 2 == 0 ? -10000 - i : 3));
+    library.Append(WithStat("T" + std::to_string(i), i % kStatCount,
+                            i % 2 == 0 ? -10000 - i : 3));
   }
   // Indices outside the library are no templates a save writes.
-  const std::vector<UnsavableStat> found = FindUnsavableStats(library, {8, 2, 9, 4});
+  const std::vector<UnsavableStat> found =
+      FindUnsavableStats(library, {8, 2, 9, 4});
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0].index, 8);
   EXPECT_EQ(found[1].index, 2);
   EXPECT_EQ(found[2].index, 4);
   EXPECT_EQ(UnsavableStatsText(library, found),
-            "a DNA file holds stats from -9999 to 32767 only, and template 8 (T8) has "
-            "Fierceness -10008, template 2 (T2) has Dexterity -10002 and template 4 (T4) "
+            "a DNA file holds stats from -9999 to 32767 only, and template 8 "
+            "(T8) has "
+            "Fierceness -10008, template 2 (T2) has Dexterity -10002 and "
+            "template 4 (T4) "
             "has Intellect -10004");
 
   const std::vector<UnsavableStat> all = FindUnsavableStats(library);
@@ -67,11 +73,14 @@ TEST(SaveCheck, FollowsTheDisplayedOrderAndNamesTheFirstFew) {
   library.At(5).stats[kCourage] = -30000;
   const std::vector<UnsavableStat> seven = FindUnsavableStats(library);
   ASSERT_EQ(seven.size(), 7u);
-  EXPECT_EQ(UnsavableStatsText(library, seven),
-            "a DNA file holds stats from -9999 to 32767 only, and template 1 (T1) has "
-            "Power -20000, template 2 (T2) has Dexterity -10002, template 3 (T3) has "
-            "Courage -30000, template 4 (T4) has Intellect -10004, template 5 (T5) has "
-            "Courage -30000, and 2 more");
+  EXPECT_EQ(
+      UnsavableStatsText(library, seven),
+      "a DNA file holds stats from -9999 to 32767 only, and template 1 (T1) "
+      "has "
+      "Power -20000, template 2 (T2) has Dexterity -10002, template 3 (T3) has "
+      "Courage -30000, template 4 (T4) has Intellect -10004, template 5 (T5) "
+      "has "
+      "Courage -30000, and 2 more");
 }
 
 }  // namespace

@@ -39,8 +39,7 @@ SettingsToWrite Sample(SettingsFlags flags) {
 }
 
 TEST(SettingsFile, WritesOptionsZeroThreeAndEight) {
-  const SettingsToWrite s =
-      Sample(FlagsOn({kFlagMin, kFlagLoad, kFlagNew2}));
+  const SettingsToWrite s = Sample(FlagsOn({kFlagMin, kFlagLoad, kFlagNew2}));
   EXPECT_EQ(FormatSettings(s),
             "Min\r\nLoad\r\nC:\\dna\\my.txt\r\nNew2\r\nExp\r\n 5 \r\n");
 }
@@ -120,9 +119,9 @@ void ExpectRead(const std::string& file, const Expected& e) {
   EXPECT_EQ(read.lfocus, e.flags[kFlagLFocus]);
   EXPECT_EQ(read.current_file, e.current_file);
   for (std::size_t i = 0; i < read.column_widths.size(); ++i) {
-    const std::optional<double> want =
-        i < e.column_widths.size() ? std::optional(e.column_widths[i])
-                                   : std::nullopt;
+    const std::optional<double> want = i < e.column_widths.size()
+                                           ? std::optional(e.column_widths[i])
+                                           : std::nullopt;
     EXPECT_EQ(read.column_widths[i], want) << "column " << i;
   }
   for (std::size_t i = 0; i < read.window_geometry.size(); ++i) {
@@ -144,9 +143,11 @@ std::vector<std::string> Widths(int count, const std::string& text) {
   return std::vector<std::string>(static_cast<std::size_t>(count), text);
 }
 
-std::vector<std::string> Concat(const std::vector<std::vector<std::string>>& parts) {
+std::vector<std::string> Concat(
+    const std::vector<std::vector<std::string>>& parts) {
   std::vector<std::string> all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  for (const auto& part : parts)
+    all.insert(all.end(), part.begin(), part.end());
   return all;
 }
 
@@ -185,8 +186,8 @@ TEST(SettingsFile, ReadsKeysAndValues) {
       {Lines(Concat({{"Col"}, Widths(16, " 1400 ")})),
        {.flags = FlagsOn({kFlagCol}),
         .column_widths = std::vector<double>(16, 1400.0)}},
-      {Lines(Concat({{"Col", "12.7", "abc", "-5", "1 4 0 0"},
-                     Widths(12, "0")})),
+      {Lines(
+           Concat({{"Col", "12.7", "abc", "-5", "1 4 0 0"}, Widths(12, "0")})),
        {.flags = FlagsOn({kFlagCol}),
         .column_widths = {12.7, 0, -5, 1400, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                           0}}},
@@ -236,17 +237,20 @@ TEST(SettingsFile, ReadsKeysAndValues) {
 
 TEST(SettingsFile, BinaryBytesAndLongLinesAreHarmless) {
   std::string binary;
-  for (int i = 0; i < 100000; ++i) binary += static_cast<char>((i * 131) & 0xff);
+  for (int i = 0; i < 100000; ++i)
+    binary += static_cast<char>((i * 131) & 0xff);
   const SettingsRead read = ParseSettings(binary);
   EXPECT_TRUE(read.complete);  // no key among the noise
   EXPECT_EQ(read.flags, SettingsFlags{});
 
   const std::string long_path(1 << 20, '\xe9');
-  ExpectRead(Lines({"Load", long_path, std::string(100000, ' ') + "Old"}),
-             {.flags = FlagsOn({kFlagLoad, kFlagOld}),
-              .current_file = long_path});
+  ExpectRead(
+      Lines({"Load", long_path, std::string(100000, ' ') + "Old"}),
+      {.flags = FlagsOn({kFlagLoad, kFlagOld}), .current_file = long_path});
   // A NUL byte ends no line and is no digit.
-  ExpectRead(std::string("Load\r\na\0b\r\nExp\r\n\0" "3\r\n", 17),
+  ExpectRead(std::string("Load\r\na\0b\r\nExp\r\n\0"
+                         "3\r\n",
+                         17),
              {.flags = FlagsOn({kFlagLoad}),
               .current_file = std::string("a\0b", 3),
               .exp_points = 0});
@@ -278,8 +282,9 @@ TEST(SettingsFile, RoundTrips) {
                                      : std::nullopt);
     for (std::size_t i = 0; i < s.column_widths.size(); ++i) {
       EXPECT_EQ(read.column_widths[i],
-                s.flags[kFlagCol] ? std::optional(std::floor(s.column_widths[i]))
-                                  : std::nullopt);
+                s.flags[kFlagCol]
+                    ? std::optional(std::floor(s.column_widths[i]))
+                    : std::nullopt);
     }
     for (std::size_t i = 0; i < s.window_geometry.size(); ++i) {
       EXPECT_EQ(read.window_geometry[i],

@@ -11,11 +11,20 @@ using testing::AllStats;
 
 TEST(StartValue, Table) {
   const std::pair<std::int16_t, std::int16_t> cases[] = {
-      {0, 0},       {100, 25},    {500, 325},   {600, 450},
-      {800, 760},   {850, 850},   {900, 945},   {1000, 1150},
-      {150, 45},    {-1000, 850},
+      {0, 0},
+      {100, 25},
+      {500, 325},
+      {600, 450},
+      {800, 760},
+      {850, 850},
+      {900, 945},
+      {1000, 1150},
+      {150, 45},
+      {-1000, 850},
       // From 5650 up the start value no longer fits 16 bits: it saturates.
-      {5649, 32758}, {5650, 32767}, {32767, 32767}};
+      {5649, 32758},
+      {5650, 32767},
+      {32767, 32767}};
   for (const auto& [blended, start] : cases) {
     EXPECT_EQ(StartValue(blended), start) << blended;
   }

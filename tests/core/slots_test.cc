@@ -7,11 +7,13 @@
 namespace crelix {
 namespace {
 
-DnaTemplate Template(const std::string& name, std::int16_t first, float quality) {
+DnaTemplate Template(const std::string& name, std::int16_t first,
+                     float quality) {
   DnaTemplate t;
   t.name = name;
   for (int s = 0; s < kStatCount; ++s) {
-    t.stats[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(first + 10 * s);
+    t.stats[static_cast<std::size_t>(s)] =
+        static_cast<std::int16_t>(first + 10 * s);
   }
   t.level = 33;
   t.planet = 4;
@@ -64,7 +66,8 @@ TEST(Slots, ClearingEmptiesTheSlotAndThePetAndTheEmptySlotRuleFollows) {
   ClearAllSlots(state);
   EXPECT_EQ(FirstEmptySlot(state), 0);
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    EXPECT_EQ(state.slot_templates[static_cast<std::size_t>(slot)].name, kEmptySlotName);
+    EXPECT_EQ(state.slot_templates[static_cast<std::size_t>(slot)].name,
+              kEmptySlotName);
   }
   EXPECT_EQ(state.slot_templates[2].stats[0], 100);
 }
@@ -73,7 +76,8 @@ TEST(Slots, ATogglePutsTheBlendIntoThePetAndBack) {
   AppState state;
   state.Pet().stats.fill(5);
   for (int s = 0; s < kStatCount; ++s) {
-    state.blended_stats[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(500 + s);
+    state.blended_stats[static_cast<std::size_t>(s)] =
+        static_cast<std::int16_t>(500 + s);
   }
   EXPECT_TRUE(ToggleCategory(state, kPsychology));
   EXPECT_TRUE(state.category_maxed[kPsychology]);

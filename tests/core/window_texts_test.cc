@@ -28,13 +28,13 @@ DnaTemplate Template(const std::string& name, const Stats& stats,
 // ---- Template list -------------------------------------------------------
 
 TEST(WindowTextsTemplateRow, WholeRow) {
-  const DnaTemplate t = Template(
-      "Kima alpha", {99, 100, 1000, -5, 0, 12345, -1234, 7, 65, 32767},
-      /*planet=*/10, /*origin=*/1, /*level=*/23, /*quality=*/4.0f);
+  const DnaTemplate t =
+      Template("Kima alpha", {99, 100, 1000, -5, 0, 12345, -1234, 7, 65, 32767},
+               /*planet=*/10, /*origin=*/1, /*level=*/23, /*quality=*/4.0f);
   const auto cells = TemplateRowCells(t, 42);
   const std::array<std::string, kListColumnCount> expected = {
-      "42",    "Kima alpha", "   99", "  100",    " 1000",   "   -5",
-      "    0", "12345",      "-1234", "    7",    "   65",   "32767",
+      "42",    "Kima alpha", "   99",   "  100", " 1000", "   -5",
+      "    0", "12345",      "-1234",   "    7", "   65", "32767",
       "   23", "Tatooine",   "Mission", "High"};
   EXPECT_EQ(cells, expected);
 }
@@ -44,8 +44,8 @@ TEST(WindowTextsTemplateRow, NumberCellsPadToFiveCharacters) {
     std::int16_t value;
     std::string cell;
   } cases[] = {
-      {99, "   99"},     {100, "  100"},   {1000, " 1000"},
-      {0, "    0"},      {-1, "   -1"},   {-1234, "-1234"},
+      {99, "   99"},      {100, "  100"},     {1000, " 1000"},
+      {0, "    0"},       {-1, "   -1"},      {-1234, "-1234"},
       {-12345, "-12345"}, {-32768, "-32768"}, {32767, "32767"},
   };
   for (const auto& c : cases) {
@@ -104,13 +104,20 @@ TEST(WindowTextsEditor, ReadsNumbersLeniently) {
     std::string text;
     std::optional<std::int16_t> stored;
   } cases[] = {
-      {"12abc", 12},          {"abc", 0},
-      {"", 0},                {"2.5", 2},
-      {"3.5", 4},             {"-2.5", -2},
-      {"1 2", 12},            {"  -7", -7},
-      {"1E3", 1000},          {"32767", 32767},
-      {"-32768", -32768},     {"32766.5", 32766},
-      {"32768", std::nullopt}, {"-32769", std::nullopt},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"2.5", 2},
+      {"3.5", 4},
+      {"-2.5", -2},
+      {"1 2", 12},
+      {"  -7", -7},
+      {"1E3", 1000},
+      {"32767", 32767},
+      {"-32768", -32768},
+      {"32766.5", 32766},
+      {"32768", std::nullopt},
+      {"-32769", std::nullopt},
       {"32767.5", std::nullopt},  // rounds to 32768
       {"1E999", std::nullopt},
   };
@@ -165,8 +172,8 @@ TEST(WindowTextsEditor, StopsAtAPlanetOrQualityNoEntryStandsFor) {
   for (const auto& c : cases) {
     const EditorView view =
         FillEditorView(Template("n", {}, c.planet, c.origin, 5, c.quality));
-    SCOPED_TRACE(testing::Message() << "planet " << c.planet << " quality "
-                                    << c.quality);
+    SCOPED_TRACE(testing::Message()
+                 << "planet " << c.planet << " quality " << c.quality);
     EXPECT_EQ(view.stopped_at, c.stopped_at);
     // Fields before the stop are shown all the same.
     EXPECT_EQ(view.name, "n");
@@ -191,12 +198,9 @@ TEST(WindowTextsSlots, BoxLines) {
   const DnaTemplate t =
       Template("Gurrcat", {500, 300, -7, 0, 612, 437, 7, 793, 1000, 32767});
   const std::array<std::string, 6> expected = {
-      "Gurrcat",
-      "Hrd:500  |  Frt:300",
-      "Dex:-7  |  End:0",
-      "Int:612  |  Clv:437",
-      "Dpn:7  |  Crg:793",
-      "Frc:1000  |  Pwr:32767",
+      "Gurrcat",           "Hrd:500  |  Frt:300",
+      "Dex:-7  |  End:0",  "Int:612  |  Clv:437",
+      "Dpn:7  |  Crg:793", "Frc:1000  |  Pwr:32767",
   };
   EXPECT_EQ(SlotBoxLines(t), expected);
 }
@@ -232,7 +236,7 @@ TEST(WindowTextsSlots, ContributionLabelIndex) {
   const struct {
     int panel, category, index;
   } cases[] = {
-      {0, 0, 0}, {0, 4, 4}, {1, 0, 9}, {1, 4, 5},
+      {0, 0, 0},  {0, 4, 4},  {1, 0, 9},  {1, 4, 5},
       {2, 0, 14}, {3, 2, 17}, {4, 0, 24}, {4, 4, 20},
   };
   for (const auto& c : cases) {
@@ -260,9 +264,9 @@ TEST(WindowTextsSkin, LevelText) {
     std::int16_t min_level;
     std::string text;
   } cases[] = {
-      {23.45f, 25, "25"},  {25.0f, 25, "25"},   {30.5f, 25, "30.5"},
+      {23.45f, 25, "25"},     {25.0f, 25, "25"},   {30.5f, 25, "30.5"},
       {30.456f, 25, "30.46"}, {40.1f, 40, "40.1"}, {26.0f, 25, "26"},
-      {2.004f, 2, "2"},    // above the minimum, two decimals make it whole
+      {2.004f, 2, "2"},  // above the minimum, two decimals make it whole
       {-3.0f, 2, "2"},
   };
   for (const auto& c : cases) {

@@ -38,19 +38,22 @@ TEST(Windows1252, EveryByteSurvivesARoundTrip) {
 }
 
 TEST(Windows1252, CharactersWithoutAByteAreRefused) {
-  const char32_t refused[] = {0x0100, 0x0080, 0x009F, 0x2028, 0x4E2D,
-                              0x1F600, 0x20AD};
+  const char32_t refused[] = {0x0100, 0x0080,  0x009F, 0x2028,
+                              0x4E2D, 0x1F600, 0x20AD};
   for (char32_t c : refused) {
     SCOPED_TRACE(static_cast<unsigned>(c));
     EXPECT_FALSE(EncodeWindows1252(c).has_value());
   }
-  EXPECT_FALSE(EncodeWindows1252(std::u32string_view(U"Bolma \u4E2D")).has_value());
+  EXPECT_FALSE(
+      EncodeWindows1252(std::u32string_view(U"Bolma \u4E2D")).has_value());
 }
 
 TEST(Windows1252, NamesEncodeToTheirBytes) {
   EXPECT_EQ(EncodeWindows1252(std::u32string_view(U"Caf\u00E9 \u20AC5")),
-            std::string("Caf\xE9 \x80" "5"));
-  EXPECT_EQ(DecodeWindows1252(std::string_view("Caf\xE9 \x80" "5")),
+            std::string("Caf\xE9 \x80"
+                        "5"));
+  EXPECT_EQ(DecodeWindows1252(std::string_view("Caf\xE9 \x80"
+                                               "5")),
             U"Caf\u00E9 \u20AC5");
   EXPECT_EQ(EncodeWindows1252(std::u32string_view(U"")), std::string());
 }

@@ -27,8 +27,8 @@
 #include "engine/pet_values.h"
 #include "engine/planner.h"
 #include "files/numbers.h"
-#include "ui/finder/best_pet_window.h"
 #include "ui/common/text_convert.h"
+#include "ui/finder/best_pet_window.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {
@@ -811,7 +811,8 @@ void BestPlanTest::RecordsChangedUnderTheOpenSimulator() {
   stage.state.Pet().stats = rig.state().Pet().stats;
   QVERIFY(stage.state.blended_stats[kFortitude] > 500);
   QVERIFY(Rig::Text(QStringLiteral("PlanNowText")) != before);
-  ExpectSectionShows(PlanExperiment(stage.state, stage.session, choice.Options()));
+  ExpectSectionShows(
+      PlanExperiment(stage.state, stage.session, choice.Options()));
   // The user comes back to the simulator: nothing has changed since.
   rig.program().window->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(rig.program().window.get()));

@@ -15,7 +15,8 @@ namespace crelix::ui::testing {
 namespace {
 
 QString StatusText(const Program& program) {
-  return program.Find<QStatusBar>(QStringLiteral("StatusBar1"))->currentMessage();
+  return program.Find<QStatusBar>(QStringLiteral("StatusBar1"))
+      ->currentMessage();
 }
 
 QString Caption(const QString& path) {
@@ -35,8 +36,8 @@ void ClickSave(const Program& program) {
 QByteArray FullSettings(const QString& dna_path) {
   QByteArray bytes = "Min\r\nOnTop\r\nLFocus\r\nLoad\r\n" +
                      QFile::encodeName(dna_path) + "\r\nCol\r\n";
-  const int widths[16] = {0, 1500, 600, 600, 600, 705, 600, 600,
-                          810, 600, 600, 705, 705, 1200, 1005, 1005};
+  const int widths[16] = {0,   1500, 600, 600, 600, 705,  600,  600,
+                          810, 600,  600, 705, 705, 1200, 1005, 1005};
   for (int width : widths) bytes += " " + QByteArray::number(width) + " \r\n";
   bytes += "Size\r\n 1500 \r\n 1200 \r\n 15000 \r\n 10500 \r\n";
   bytes += "Old\r\nNew1\r\nNew2\r\nExp\r\n 5 \r\n";
@@ -77,8 +78,9 @@ void DnaFilesTest::LoadShowsRowsAndCaption() {
   Program program;
   MainWindow& window = program.Start();
   const QString path = program.WriteDna(
-      "dna.txt", "400,380,120,150,90,100,300,250,200,310,Bolma,12,1,1,2\r\n"
-                 "12.5,abc,1,1,1,1,1,1,1,1,,14,4,0,3.5");
+      "dna.txt",
+      "400,380,120,150,90,100,300,250,200,310,Bolma,12,1,1,2\r\n"
+      "12.5,abc,1,1,1,1,1,1,1,1,,14,4,0,3.5");
   program.LoadFile(path);
   QCOMPARE(window.windowTitle(), Caption(path));
   QCOMPARE(program.state.current_file, path.toStdString());
@@ -105,12 +107,14 @@ void DnaFilesTest::LoadStopsAtABadLine_data() {
   QTest::addColumn<QByteArray>("third_line");
   QTest::addColumn<QString>("reason");
   QTest::newRow("empty line") << QByteArray("") << "fewer than eleven fields";
-  QTest::newRow("ten fields") << QByteArray("1,2,3,4,5,6,7,8,9,10")
-                              << "fewer than eleven fields";
+  QTest::newRow("ten fields")
+      << QByteArray("1,2,3,4,5,6,7,8,9,10") << "fewer than eleven fields";
   QTest::newRow("six-character stat")
-      << QByteArray("012345,2,3,4,5,6,7,8,9,10,x") << "a stat field longer than five characters";
+      << QByteArray("012345,2,3,4,5,6,7,8,9,10,x")
+      << "a stat field longer than five characters";
   QTest::newRow("stat beyond 16 bits")
-      << QByteArray("40000,2,3,4,5,6,7,8,9,10,x") << "a number too large for its field";
+      << QByteArray("40000,2,3,4,5,6,7,8,9,10,x")
+      << "a number too large for its field";
   QTest::newRow("planet 12") << QByteArray("1,2,3,4,5,6,7,8,9,10,x,1,12")
                              << "a planet outside 0 to 11";
   QTest::newRow("origin 2") << QByteArray("1,2,3,4,5,6,7,8,9,10,x,1,1,2")
@@ -118,13 +122,16 @@ void DnaFilesTest::LoadStopsAtABadLine_data() {
   QTest::newRow("quality 7.5") << QByteArray("1,2,3,4,5,6,7,8,9,10,x,1,1,1,7.5")
                                << "a quality outside the table";
   // The rest of a file whose lines end in LF alone is one line.
-  const QString lf_alone =
-      QStringLiteral("; its lines end in LF alone, which a DNA file does not use (lines end in CR LF)");
+  const QString lf_alone = QStringLiteral(
+      "; its lines end in LF alone, which a DNA file does not use (lines end "
+      "in CR LF)");
   QTest::newRow("LF line ends, quality")
-      << QByteArray("1,2,3,4,5,6,7,8,9,10,x,1,1,1,2\n1,2,3,4,5,6,7,8,9,10,y,1,1,1,2")
+      << QByteArray(
+             "1,2,3,4,5,6,7,8,9,10,x,1,1,1,2\n1,2,3,4,5,6,7,8,9,10,y,1,1,1,2")
       << "a quality outside the table" + lf_alone;
   QTest::newRow("LF line ends, fields")
-      << QByteArray("1,2,3,4,5\n1,2,3,4,5") << "fewer than eleven fields" + lf_alone;
+      << QByteArray("1,2,3,4,5\n1,2,3,4,5")
+      << "fewer than eleven fields" + lf_alone;
 }
 
 void DnaFilesTest::LoadStopsAtABadLine() {
@@ -150,19 +157,21 @@ void DnaFilesTest::AppendStopsAtAFullLibrary() {
   Program program;
   program.Start();
   QByteArray lines;
-  for (int i = 1; i <= 498; ++i) lines += DnaLine(QStringLiteral("T%1").arg(i), i, 0);
+  for (int i = 1; i <= 498; ++i)
+    lines += DnaLine(QStringLiteral("T%1").arg(i), i, 0);
   program.LoadFile(program.WriteDna("498.txt", lines));
   QCOMPARE(program.state.library.TemplateCount(), 498);
-  program.LoadFile(program.WriteDna("three.txt", DnaLine("X", 1, 1) +
-                                                     DnaLine("Y", 2, 2) +
-                                                     DnaLine("Z", 3, 3)),
-                   true);
+  program.LoadFile(
+      program.WriteDna("three.txt", DnaLine("X", 1, 1) + DnaLine("Y", 2, 2) +
+                                        DnaLine("Z", 3, 3)),
+      true);
   QCOMPARE(program.state.library.TemplateCount(), 500);
   QCOMPARE(program.List()->model()->rowCount(), 500);
   QCOMPARE(program.Column(kColName).mid(497), (QStringList{"T498", "X", "Y"}));
   QCOMPARE(program.Column(kColIndex).last(), QStringLiteral("500"));
-  QCOMPARE(StatusText(program),
-           QStringLiteral("Stopped at line 3: the library is full (500 templates)"));
+  QCOMPARE(
+      StatusText(program),
+      QStringLiteral("Stopped at line 3: the library is full (500 templates)"));
   // The list stays usable at its full size: a sort takes every row.
   program.ClickHeader(2);
   QCOMPARE(program.Column(kColName).first(), QStringLiteral("T498"));
@@ -187,7 +196,8 @@ void DnaFilesTest::MissingFileLoadsNothing() {
   program.LoadFile(missing);
   QCOMPARE(program.Column(kColName), QStringList{"Ama"});
   QCOMPARE(window.windowTitle(), Caption(program.Path("one.txt")));
-  QVERIFY(StatusText(program).startsWith(QStringLiteral("Could not open ") + missing));
+  QVERIFY(StatusText(program).startsWith(QStringLiteral("Could not open ") +
+                                         missing));
 }
 
 void DnaFilesTest::FileWithoutLineEndsStopsEarly() {
@@ -202,8 +212,10 @@ void DnaFilesTest::FileWithoutLineEndsStopsEarly() {
   QCOMPARE(window.windowTitle(), QStringLiteral("Crelix v0.55"));
   // Its bytes are line feeds, which a DNA file does not end its lines with.
   QCOMPARE(StatusText(program),
-           QStringLiteral("Stopped at line 3: a line longer than 1048576 bytes; its lines end in "
-                          "LF alone, which a DNA file does not use (lines end in CR LF)"));
+           QStringLiteral(
+               "Stopped at line 3: a line longer than 1048576 bytes; its lines "
+               "end in "
+               "LF alone, which a DNA file does not use (lines end in CR LF)"));
 }
 
 void DnaFilesTest::SaveWritesTheRememberedFile() {
@@ -213,8 +225,9 @@ void DnaFilesTest::SaveWritesTheRememberedFile() {
       "dna.txt", "400,380,120,150,90,100,300,250,200,310,Bolma,12,1,1,2\n");
   program.LoadFile(path);
   ClickSave(program);
-  QCOMPARE(ReadBytes(path),
-           QByteArray("400,380,120,150,90,100,300,250,200,310,Bolma,12,1,1,2\r\n"));
+  QCOMPARE(
+      ReadBytes(path),
+      QByteArray("400,380,120,150,90,100,300,250,200,310,Bolma,12,1,1,2\r\n"));
   QCOMPARE(program.dialogs.messages.size(), 1);
   QCOMPARE(program.dialogs.messages[0].kind, QStringLiteral("inform"));
   QCOMPARE(program.dialogs.messages[0].title, QStringLiteral("Saved"));
@@ -238,9 +251,11 @@ void DnaFilesTest::SaveAsksWithoutARememberedFile() {
            QStringLiteral("Save to ") + path + QLatin1Char('?'));
   QCOMPARE(window.windowTitle(), Caption(path));
   // The next Save goes there without asking.
-  QTest::mouseClick(program.Find<QPushButton>(QStringLiteral("Command4")), Qt::LeftButton);
+  QTest::mouseClick(program.Find<QPushButton>(QStringLiteral("Command4")),
+                    Qt::LeftButton);
   ClickSave(program);
-  QCOMPARE(ReadBytes(path), QByteArray("0,0,0,0,0,0,0,0,0,0,New DNA,0,0,0,0\r\n"));
+  QCOMPARE(ReadBytes(path),
+           QByteArray("0,0,0,0,0,0,0,0,0,0,New DNA,0,0,0,0\r\n"));
   QCOMPARE(program.dialogs.messages.last().text,
            QStringLiteral("Your file has been saved as ") + path);
 }
@@ -272,15 +287,21 @@ void DnaFilesTest::SaveModesWriteTheirLines_data() {
   QTest::addColumn<QByteArray>("expected");
   const QByteArray a = "400,5,100,100,100,100,100,100,100,100,Ama,1,1,0,2\r\n";
   const QByteArray b = "99,300,100,100,100,100,100,100,100,100,Bix,1,1,0,2\r\n";
-  const QByteArray c = "1000,20,100,100,100,100,100,100,100,100,Cor,1,1,0,2\r\n";
+  const QByteArray c =
+      "1000,20,100,100,100,100,100,100,100,100,Cor,1,1,0,2\r\n";
   QTest::newRow("Save As") << QByteArray("t_saveas") << true << a + b + c;
-  QTest::newRow("Save With Data")
-      << QByteArray("t_savedata") << false
-      << QByteArray("400,5,100,100,100,100,100,100,100,100,Ama,1,Corellia,Wild,Average\r\n"
-                    "99,300,100,100,100,100,100,100,100,100,Bix,1,Corellia,Wild,Average\r\n"
-                    "1000,20,100,100,100,100,100,100,100,100,Cor,1,Corellia,Wild,Average\r\n");
-  QTest::newRow("WYSIWYG sorted") << QByteArray("t_wysiwyg") << true << c + a + b;
-  QTest::newRow("WYSIWYG unsorted") << QByteArray("t_wysiwyg") << false << a + b + c;
+  QTest::newRow("Save With Data") << QByteArray("t_savedata") << false
+                                  << QByteArray(
+                                         "400,5,100,100,100,100,100,100,100,"
+                                         "100,Ama,1,Corellia,Wild,Average\r\n"
+                                         "99,300,100,100,100,100,100,100,100,"
+                                         "100,Bix,1,Corellia,Wild,Average\r\n"
+                                         "1000,20,100,100,100,100,100,100,100,"
+                                         "100,Cor,1,Corellia,Wild,Average\r\n");
+  QTest::newRow("WYSIWYG sorted")
+      << QByteArray("t_wysiwyg") << true << c + a + b;
+  QTest::newRow("WYSIWYG unsorted")
+      << QByteArray("t_wysiwyg") << false << a + b + c;
 }
 
 void DnaFilesTest::SaveModesWriteTheirLines() {
@@ -289,9 +310,9 @@ void DnaFilesTest::SaveModesWriteTheirLines() {
   QFETCH(QByteArray, expected);
   Program program;
   MainWindow& window = program.Start();
-  program.LoadFile(program.WriteDna(
-      "three.txt", DnaLine("Ama", 400, 5) + DnaLine("Bix", 99, 300) +
-                       DnaLine("Cor", 1000, 20)));
+  program.LoadFile(program.WriteDna("three.txt", DnaLine("Ama", 400, 5) +
+                                                     DnaLine("Bix", 99, 300) +
+                                                     DnaLine("Cor", 1000, 20)));
   if (sort_by_hard) program.ClickHeader(2);
   const QString path = program.Path("saved.txt");
   program.dialogs.save_names = {path};
@@ -307,7 +328,8 @@ void DnaFilesTest::SaveModesWriteTheirLines() {
 void DnaFilesTest::SaveAfterAnIncompleteLoadAsks() {
   Program program;
   program.Start();
-  const QByteArray original = DnaLine("Ama", 1, 2) + "\r\n" + DnaLine("Bix", 3, 4);
+  const QByteArray original =
+      DnaLine("Ama", 1, 2) + "\r\n" + DnaLine("Bix", 3, 4);
   const QString path = program.WriteDna("partly.txt", original);
   program.LoadFile(path);
   QCOMPARE(program.state.library.TemplateCount(), 1);
@@ -347,7 +369,8 @@ void DnaFilesTest::FailedSaveKeepsTheOldFile() {
   const QByteArray original = DnaLine("Ama", 1, 2) + DnaLine("Bix", 3, 4);
   const QString path = program.WriteDna("dna.txt", original);
   program.LoadFile(path);
-  QTest::mouseClick(program.Find<QPushButton>(QStringLiteral("Command4")), Qt::LeftButton);
+  QTest::mouseClick(program.Find<QPushButton>(QStringLiteral("Command4")),
+                    Qt::LeftButton);
 
   const QString bad = program.Path(target);
   program.dialogs.save_names = {bad};
@@ -369,7 +392,8 @@ void DnaFilesTest::FailedSaveKeepsTheOldFile() {
 
 void DnaFilesTest::SettingsAreFoundAtTheNextStart() {
   Program program;
-  const QString dna = program.WriteDna("dna.txt", DnaLine("Ama", 1, 2) + DnaLine("Bix", 3, 4));
+  const QString dna =
+      program.WriteDna("dna.txt", DnaLine("Ama", 1, 2) + DnaLine("Bix", 3, 4));
   const QByteArray settings = FullSettings(dna);
   WriteBytes(program.Path("crelix.cfg"), settings);
 
@@ -383,12 +407,14 @@ void DnaFilesTest::SettingsAreFoundAtTheNextStart() {
     QCOMPARE(program.Column(kColName), (QStringList{"Ama", "Bix"}));
     QCOMPARE(window.windowTitle(), Caption(dna));
     QVERIFY(program.Find<QCheckBox>(QStringLiteral("Check1"))->isChecked());
-    QVERIFY(!program.Find<QPushButton>(QStringLiteral("Command3"))->isEnabled());
+    QVERIFY(
+        !program.Find<QPushButton>(QStringLiteral("Command3"))->isEnabled());
     QCOMPARE(program.List()->columnWidth(1), 100);
     QCOMPARE(program.List()->columnWidth(5), 47);
     QCOMPARE(window.pos(), QPoint(100, 80));
     QCOMPARE(window.size(), QSize(1000, 700));
-    QCOMPARE(program.List()->geometry(), Twips(4200, 960, 15000 - 4300, 10500 - 2900));
+    QCOMPARE(program.List()->geometry(),
+             Twips(4200, 960, 15000 - 4300, 10500 - 2900));
     window.close();
     QCOMPARE(ReadBytes(program.Path("crelix.cfg")), settings);
     program.window.reset();
@@ -422,7 +448,8 @@ void DnaFilesTest::ChangedWidthsAndGeometryAreWritten() {
   for (const ListColumn& column : kListColumns) {
     settings += " " + QByteArray::number(column.width) + " \r\n";
   }
-  settings += "Size\r\n 1500 \r\n 1200 \r\n 15000 \r\n 10500 \r\nExp\r\n 3 \r\n";
+  settings +=
+      "Size\r\n 1500 \r\n 1200 \r\n 15000 \r\n 10500 \r\nExp\r\n 3 \r\n";
   WriteBytes(program.Path("crelix.cfg"), settings);
   MainWindow& window = program.Start();
   QCOMPARE(program.state.exp_points, 3);
@@ -430,7 +457,8 @@ void DnaFilesTest::ChangedWidthsAndGeometryAreWritten() {
   window.move(30, 40);
   window.resize(900, 600);
   window.close();
-  const QList<QByteArray> lines = ReadBytes(program.Path("crelix.cfg")).split('\n');
+  const QList<QByteArray> lines =
+      ReadBytes(program.Path("crelix.cfg")).split('\n');
   QCOMPARE(lines.size(), 1 + 16 + 5 + 2 + 1);
   QCOMPARE(lines[0], QByteArray("Col\r"));
   QCOMPARE(lines[1], QByteArray(" 0 \r"));
@@ -445,7 +473,8 @@ void DnaFilesTest::ChangedWidthsAndGeometryAreWritten() {
 void DnaFilesTest::TruncatedSettingsApplyWhatCameFirst() {
   Program program;
   QByteArray settings = "Exp\r\n 4 \r\nCol\r\n";
-  for (int i = 0; i < 10; ++i) settings += " " + QByteArray::number(150 * (i + 1)) + " \r\n";
+  for (int i = 0; i < 10; ++i)
+    settings += " " + QByteArray::number(150 * (i + 1)) + " \r\n";
   WriteBytes(program.Path("crelix.cfg"), settings);
   program.Start();
   QCOMPARE(program.state.exp_points, 4);
@@ -463,7 +492,10 @@ void DnaFilesTest::StartCloseStartCloseKeepsTheSize() {
   program.Start();
   program.window->close();
   const QByteArray first = ReadBytes(program.Path("crelix.cfg"));
-  QCOMPARE(first, QByteArray("Size\r\n 1001 \r\n 997 \r\n 12007 \r\n 8003 \r\nExp\r\n 1 \r\n"));
+  QCOMPARE(
+      first,
+      QByteArray(
+          "Size\r\n 1001 \r\n 997 \r\n 12007 \r\n 8003 \r\nExp\r\n 1 \r\n"));
   program.Restart();
   program.window->close();
   QCOMPARE(ReadBytes(program.Path("crelix.cfg")), first);
@@ -471,8 +503,8 @@ void DnaFilesTest::StartCloseStartCloseKeepsTheSize() {
 
 void DnaFilesTest::PathWithCommasAndSpacesSurvives() {
   Program program;
-  const QString dna = program.WriteDna(QString::fromUtf8("my, dna file \u00E9.txt"),
-                                       DnaLine("Ama", 1, 2));
+  const QString dna = program.WriteDna(
+      QString::fromUtf8("my, dna file \u00E9.txt"), DnaLine("Ama", 1, 2));
   WriteBytes(program.Path("crelix.cfg"),
              "Load\r\n" + QFile::encodeName(dna) + "\r\nExp\r\n 1 \r\n");
   MainWindow& window = program.Start();

@@ -812,8 +812,8 @@ void FinderWindowTest::LibraryChangeCancelsTheSearch() {
 void FinderWindowTest::ClosingStopsTheSearch() {
   Program program;
   program.Start();
-  program.LoadFile(program.WriteDna(QStringLiteral("large.txt"),
-                                    GeneratedLibrary(500, 31)));
+  program.LoadFile(
+      program.WriteDna(QStringLiteral("large.txt"), GeneratedLibrary(500, 31)));
   BestPetWindow* finder = OpenFinder(program);
   QVERIFY(finder != nullptr);
   Control<QCheckBox>(QStringLiteral("UsedOnceCheck"))->setChecked(false);

@@ -22,8 +22,8 @@
 
 #include "domain/reference_tables.h"
 #include "files/dna_file.h"
-#include "ui/dialogs/options_window.h"
 #include "save_test_support.h"
+#include "ui/dialogs/options_window.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {
@@ -35,10 +35,11 @@ constexpr long kDiskPages = 32;
 
 // Writes a whole string to a file; false if any of it did not get there.
 bool WriteAll(const std::string& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  const bool written =
-      ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const bool written = ::write(fd, text.data(), text.size()) ==
+                       static_cast<ssize_t>(text.size());
   return ::close(fd) == 0 && written;
 }
 
@@ -141,7 +142,9 @@ void FillDisk(const QString& filler, long free_pages) {
   QCOMPARE(FreeSpace(filler).free_pages, free_pages);
 }
 
-long PagesFor(qint64 bytes, long page) { return static_cast<long>((bytes + page - 1) / page); }
+long PagesFor(qint64 bytes, long page) {
+  return static_cast<long>((bytes + page - 1) / page);
+}
 
 // A library file of `count` templates with stats that sort differently from
 // the file's order.
@@ -156,28 +159,36 @@ QByteArray Library(int count) {
 
 // How much of the disk a case leaves free.
 enum class Free {
-  kNone,          // not a page
-  kOnePage,       // enough for the start of the file
-  kPageShort,     // one page less than the new file needs
-  kJustEnough,    // exactly the pages the new file needs: the save succeeds
+  kNone,        // not a page
+  kOnePage,     // enough for the start of the file
+  kPageShort,   // one page less than the new file needs
+  kJustEnough,  // exactly the pages the new file needs: the save succeeds
 };
 
 long FreePages(Free free, long needed) {
   switch (free) {
-    case Free::kNone: return 0;
-    case Free::kOnePage: return 1;
-    case Free::kPageShort: return needed - 1;
-    case Free::kJustEnough: return needed;
+    case Free::kNone:
+      return 0;
+    case Free::kOnePage:
+      return 1;
+    case Free::kPageShort:
+      return needed - 1;
+    case Free::kJustEnough:
+      return needed;
   }
   return 0;
 }
 
 const char* FreeName(Free free) {
   switch (free) {
-    case Free::kNone: return "no space free";
-    case Free::kOnePage: return "one page free";
-    case Free::kPageShort: return "a page short";
-    case Free::kJustEnough: return "just enough";
+    case Free::kNone:
+      return "no space free";
+    case Free::kOnePage:
+      return "one page free";
+    case Free::kPageShort:
+      return "a page short";
+    case Free::kJustEnough:
+      return "just enough";
   }
   return "";
 }
@@ -208,9 +219,11 @@ void FullDiskTest::SaveOntoAFullDisk_data() {
     Free free;
   };
   const Level levels[] = {
-      {20, Free::kNone},        {180, Free::kNone},      {180, Free::kOnePage},
-      {180, Free::kPageShort},  {450, Free::kNone},      {450, Free::kOnePage},
-      {450, Free::kPageShort},  {20, Free::kJustEnough}, {450, Free::kJustEnough},
+      {20, Free::kNone},        {180, Free::kNone},
+      {180, Free::kOnePage},    {180, Free::kPageShort},
+      {450, Free::kNone},       {450, Free::kOnePage},
+      {450, Free::kPageShort},  {20, Free::kJustEnough},
+      {450, Free::kJustEnough},
   };
   for (int m = 0; m < 4; ++m) {
     for (const Level& level : levels) {
@@ -220,9 +233,11 @@ void FullDiskTest::SaveOntoAFullDisk_data() {
     }
     if (kModes[m].menu_key == nullptr) continue;
     // A new file that does not fit must not appear at all.
-    QTest::addRow("%s to a new file, 20 templates, no space free", kModes[m].name)
+    QTest::addRow("%s to a new file, 20 templates, no space free",
+                  kModes[m].name)
         << m << 20 << static_cast<int>(Free::kNone) << false;
-    QTest::addRow("%s to a new file, 450 templates, a page short", kModes[m].name)
+    QTest::addRow("%s to a new file, 450 templates, a page short",
+                  kModes[m].name)
         << m << 450 << static_cast<int>(Free::kPageShort) << false;
   }
 }
@@ -250,8 +265,9 @@ void FullDiskTest::SaveOntoAFullDisk() {
   const QString caption = window.windowTitle();
   QVERIFY2(caption.contains(loaded), qPrintable(caption));
 
-  const QString target =
-      target_exists || entry.menu_key == nullptr ? loaded : program.Path("new.txt");
+  const QString target = target_exists || entry.menu_key == nullptr
+                             ? loaded
+                             : program.Path("new.txt");
   const QByteArray whole = QByteArray::fromStdString(FormatDnaFile(
       program.state.library, entry.format,
       entry.displayed_order ? DisplayedIndices(program) : std::vector<int>{}));
@@ -272,7 +288,8 @@ void FullDiskTest::SaveOntoAFullDisk() {
   if (free == Free::kJustEnough) {
     QCOMPARE(ReadBytes(target), whole);
     QCOMPARE(messages.size(), 1);
-    if (entry.menu_key == nullptr) QCOMPARE(messages[0].title, QStringLiteral("Saved"));
+    if (entry.menu_key == nullptr)
+      QCOMPARE(messages[0].title, QStringLiteral("Saved"));
     return;
   }
 
@@ -298,9 +315,10 @@ void FullDiskTest::SaveOntoAFullDisk() {
   const QString opening = QStringLiteral("Your file could not be saved as ") +
                           target + QStringLiteral(": the disk is full.");
   QVERIFY2(told.text.startsWith(opening), qPrintable(told.text));
-  const QString kept = target_exists
-                           ? QStringLiteral("The previous version of the file is kept unchanged.")
-                           : QStringLiteral("No file was written.");
+  const QString kept =
+      target_exists ? QStringLiteral(
+                          "The previous version of the file is kept unchanged.")
+                    : QStringLiteral("No file was written.");
   QVERIFY2(told.text.contains(kept), qPrintable(told.text));
 
   // With space again, the same save writes the whole file.
@@ -309,8 +327,9 @@ void FullDiskTest::SaveOntoAFullDisk() {
   SaveIn(program, entry, target);
   QCOMPARE(ReadBytes(target), whole);
   QCOMPARE(messages.size(), 1);
-  QCOMPARE(messages[0].kind,
-           entry.menu_key == nullptr ? QStringLiteral("inform") : QStringLiteral("ask"));
+  QCOMPARE(messages[0].kind, entry.menu_key == nullptr
+                                 ? QStringLiteral("inform")
+                                 : QStringLiteral("ask"));
 }
 
 void FullDiskTest::SettingsOntoAFullDisk_data() {
@@ -363,12 +382,14 @@ void FullDiskTest::SettingsOntoAFullDisk() {
   QCOMPARE(messages.size(), 1);
   QCOMPARE(messages[0].kind, QStringLiteral("warn"));
   QCOMPARE(messages[0].title, QStringLiteral("Settings not saved"));
-  const QString opening = QStringLiteral("The settings could not be saved as ") +
-                          settings + QStringLiteral(": the disk is full.");
+  const QString opening =
+      QStringLiteral("The settings could not be saved as ") + settings +
+      QStringLiteral(": the disk is full.");
   QVERIFY2(messages[0].text.startsWith(opening), qPrintable(messages[0].text));
-  const QString kept = file_exists
-                           ? QStringLiteral("The previous settings file is kept unchanged.")
-                           : QStringLiteral("No settings file was written.");
+  const QString kept =
+      file_exists
+          ? QStringLiteral("The previous settings file is kept unchanged.")
+          : QStringLiteral("No settings file was written.");
   QVERIFY2(messages[0].text.contains(kept), qPrintable(messages[0].text));
 }
 

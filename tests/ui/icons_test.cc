@@ -46,10 +46,10 @@ void IconsTest::StandardIconsMatchTheStyle_data() {
   // The toolbar's images; Reload and Information have a small picture
   // larger than 16 pixels.
   const QStyle::StandardPixmap images[] = {
-      QStyle::SP_DialogOpenButton,      QStyle::SP_DialogSaveButton,
-      QStyle::SP_DialogResetButton,     QStyle::SP_FileDialogContentsView,
-      QStyle::SP_FileDialogInfoView,    QStyle::SP_BrowserReload,
-      QStyle::SP_FileDialogNewFolder,   QStyle::SP_FileDialogListView,
+      QStyle::SP_DialogOpenButton,       QStyle::SP_DialogSaveButton,
+      QStyle::SP_DialogResetButton,      QStyle::SP_FileDialogContentsView,
+      QStyle::SP_FileDialogInfoView,     QStyle::SP_BrowserReload,
+      QStyle::SP_FileDialogNewFolder,    QStyle::SP_FileDialogListView,
       QStyle::SP_FileDialogDetailedView, QStyle::SP_ComputerIcon,
       QStyle::SP_MessageBoxInformation};
   for (QStyle::StandardPixmap image : images) {

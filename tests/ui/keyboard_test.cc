@@ -21,9 +21,10 @@ class KeyboardTest : public QObject {
 void KeyboardTest::OpenAndSaveKeys() {
   Program program;
   MainWindow& window = program.Start();
-  const QString path = program.WriteDna(
-      QStringLiteral("keys.txt"), DnaLine(QStringLiteral("Alpha"), 500, 300) +
-                                      DnaLine(QStringLiteral("Beta"), 400, 200));
+  const QString path =
+      program.WriteDna(QStringLiteral("keys.txt"),
+                       DnaLine(QStringLiteral("Alpha"), 500, 300) +
+                           DnaLine(QStringLiteral("Beta"), 400, 200));
   program.dialogs.open_names.push_back(path);
   QTest::keySequence(&window, QKeySequence::Open);
   QCOMPARE(program.state.library.TemplateCount(), 2);
@@ -73,7 +74,8 @@ void KeyboardTest::EditorTabOrder() {
   Program program;
   program.Start();
   QStringList order;
-  for (int box = 0; box <= 11; ++box) order << QStringLiteral("Text1_%1").arg(box);
+  for (int box = 0; box <= 11; ++box)
+    order << QStringLiteral("Text1_%1").arg(box);
   auto* first = program.Find<QLineEdit>(order.front());
   first->setFocus();
   QVERIFY(QTest::qWaitFor([first] { return first->hasFocus(); }));

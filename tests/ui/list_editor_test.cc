@@ -34,9 +34,11 @@ void Type(QLineEdit* box, const QString& text) {
   box->selectAll();
   QTest::keyClick(box, Qt::Key_Backspace);
   for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                    QString(c));
     QApplication::sendEvent(box, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier,
+                      QString(c));
     QApplication::sendEvent(box, &release);
   }
 }
@@ -132,7 +134,8 @@ void ListEditorTest::NoSortRebuildsInLibraryOrder() {
   QVERIFY(!program.state.list_sorted);
   QCOMPARE(program.Column(kColName), (QStringList{"Ama", "Bix", "Cor"}));
   // The rebuilt rows show every cell in the list's own forms.
-  QCOMPARE(program.Column(13), (QStringList{"Corellia", "Corellia", "Corellia"}));
+  QCOMPARE(program.Column(13),
+           (QStringList{"Corellia", "Corellia", "Corellia"}));
   QCOMPARE(program.Column(kColLevel), (QStringList{"    1", "    1", "    1"}));
   // A later click sorts anew, in the order after the one before.
   program.ClickHeader(2);
@@ -247,7 +250,8 @@ void ListEditorTest::StatBoxReading() {
   QTest::mouseClick(program.Find<QPushButton>(QStringLiteral("Command3")),
                     Qt::LeftButton);
   const DnaTemplate& after = program.state.library.At(1);
-  const int got = box == 11 ? after.level : after.stats[static_cast<std::size_t>(box)];
+  const int got =
+      box == 11 ? after.level : after.stats[static_cast<std::size_t>(box)];
   if (stored) {
     QCOMPARE(got, value);
     QCOMPARE(program.Column(box == 11 ? 12 : box + 2).at(0),
@@ -257,7 +261,8 @@ void ListEditorTest::StatBoxReading() {
   } else {
     // The commit stops at the refused box: it and every later field keep
     // their old values, the fields before it are stored.
-    const int old = box == 11 ? before.level : before.stats[static_cast<std::size_t>(box)];
+    const int old =
+        box == 11 ? before.level : before.stats[static_cast<std::size_t>(box)];
     QCOMPARE(got, old);
     QCOMPARE(QStringList{program.Column(box == 11 ? 12 : box + 2)}, row_before);
     QCOMPARE(after.name, box < 10 ? before.name : std::string("Renamed"));
@@ -285,7 +290,8 @@ void ListEditorTest::LFocusStoresFieldsAsTheyAreLeft() {
   Program program;
   program.Start();
   program.LoadFile(program.WriteDna("three.txt", ThreeTemplates()));
-  QTest::mouseClick(program.Find<QCheckBox>(QStringLiteral("Check1")), Qt::LeftButton);
+  QTest::mouseClick(program.Find<QCheckBox>(QStringLiteral("Check1")),
+                    Qt::LeftButton);
   program.ClickRow(1);
   Type(Box(program, 9), QStringLiteral("555"));
   QCOMPARE(program.state.library.At(2).stats[9], 100);  // not yet
@@ -362,7 +368,8 @@ void ListEditorTest::NameBoxRefusesWhatAFileCannotHold() {
   Type(name, QString::fromUtf8("Caf\u00E9 \u20AC5"));
   QTest::mouseClick(program.Find<QPushButton>(QStringLiteral("Command3")),
                     Qt::LeftButton);
-  QCOMPARE(program.state.library.At(1).name, std::string("Caf\xE9 \x80" "5"));
+  QCOMPARE(program.state.library.At(1).name, std::string("Caf\xE9 \x80"
+                                                         "5"));
 }
 
 void ListEditorTest::NewOnASortedList() {
@@ -374,7 +381,8 @@ void ListEditorTest::NewOnASortedList() {
                     Qt::LeftButton);
   QVERIFY(!program.state.list_sorted);
   QCOMPARE(program.state.library.TemplateCount(), 4);
-  QCOMPARE(program.Column(kColName), (QStringList{"Ama", "Bix", "Cor", "New DNA"}));
+  QCOMPARE(program.Column(kColName),
+           (QStringList{"Ama", "Bix", "Cor", "New DNA"}));
   QCOMPARE(program.Column(2).at(3), QStringLiteral("    0"));
   QCOMPARE(program.Column(13).at(3), QStringLiteral("?"));
   QCOMPARE(program.state.library.CurrentTemplate(), 4);
@@ -411,9 +419,9 @@ void ListEditorTest::NewWithLFocusKeepsPreviousOrigin() {
   Program program;
   program.Start();
   program.LoadFile(program.WriteDna(
-      "mission.txt",
-      QByteArray("1,2,3,4,5,6,7,8,9,10,Mis,3,2,1,4\r\n")));
-  QTest::mouseClick(program.Find<QCheckBox>(QStringLiteral("Check1")), Qt::LeftButton);
+      "mission.txt", QByteArray("1,2,3,4,5,6,7,8,9,10,Mis,3,2,1,4\r\n")));
+  QTest::mouseClick(program.Find<QCheckBox>(QStringLiteral("Check1")),
+                    Qt::LeftButton);
   program.ClickRow(0);
   QTest::mouseClick(program.Find<QPushButton>(QStringLiteral("Command4")),
                     Qt::LeftButton);
@@ -428,7 +436,8 @@ void ListEditorTest::NewOnAFullLibrary() {
   Program program;
   program.Start();
   QByteArray lines;
-  for (int i = 0; i < 500; ++i) lines += DnaLine(QStringLiteral("T%1").arg(i), i, i);
+  for (int i = 0; i < 500; ++i)
+    lines += DnaLine(QStringLiteral("T%1").arg(i), i, i);
   program.LoadFile(program.WriteDna("full.txt", lines));
   QCOMPARE(program.List()->model()->rowCount(), 500);
   program.ClickRow(0);

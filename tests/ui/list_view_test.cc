@@ -3,15 +3,15 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QImage>
+#include <QScrollBar>
 #include <QtTest>
 #include <memory>
 #include <string>
 
 #include "files/windows1252.h"
-#include "ui/main/template_list.h"
 #include "ui/common/text_convert.h"
+#include "ui/main/template_list.h"
 
 namespace crelix::ui::testing {
 namespace {
@@ -71,11 +71,18 @@ struct SmallList {
 QString Geometry(const QTreeView& view) {
   const auto bar = [](const QScrollBar* b) {
     return QStringLiteral("%1..%2 page %3 step %4 %5")
-        .arg(b->minimum()).arg(b->maximum()).arg(b->pageStep())
-        .arg(b->singleStep()).arg(b->isVisible() ? "shown" : "hidden");
+        .arg(b->minimum())
+        .arg(b->maximum())
+        .arg(b->pageStep())
+        .arg(b->singleStep())
+        .arg(b->isVisible() ? "shown" : "hidden");
   };
   const auto rect = [](const QRect& r) {
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
   };
   return QStringLiteral("across %1; down %2; header %3; rows %4")
       .arg(bar(view.horizontalScrollBar()), bar(view.verticalScrollBar()),
@@ -170,7 +177,8 @@ void ListViewTest::ScrollBarsFollowEveryChange() {
     QApplication::processEvents();
     QVERIFY2(Geometry(ours) == Geometry(plain),
              qPrintable(QStringLiteral("%1: %2 / %3")
-                            .arg(QLatin1String(step), Geometry(ours), Geometry(plain))));
+                            .arg(QLatin1String(step), Geometry(ours),
+                                 Geometry(plain))));
   };
   same("empty");
   model.AddRows(Rows(3));

@@ -73,21 +73,27 @@ void MainWindowTest::RegionsSitAtTheirPlaces_data() {
   QTest::addColumn<QRect>("twips");
   QTest::newRow("toolbar") << "Toolbar1" << Twips(0, 0, 14595, 570);
   QTest::newRow("Physique caption") << "Label2_0" << Twips(120, 750, 975, 255);
-  QTest::newRow("Psychology caption") << "Label2_3" << Twips(2160, 2205, 1215, 255);
-  QTest::newRow("Aggressiveness caption") << "Label2_4" << Twips(120, 3645, 1575, 255);
+  QTest::newRow("Psychology caption")
+      << "Label2_3" << Twips(2160, 2205, 1215, 255);
+  QTest::newRow("Aggressiveness caption")
+      << "Label2_4" << Twips(120, 3645, 1575, 255);
   QTest::newRow("Prowess list") << "List1_1" << Twips(2160, 960, 1935, 225);
-  QTest::newRow("Aggressiveness list") << "List1_4" << Twips(120, 3840, 1935, 225);
+  QTest::newRow("Aggressiveness list")
+      << "List1_4" << Twips(120, 3840, 1935, 225);
   QTest::newRow("Mental panel") << "Picture1_2" << Twips(120, 2640, 1935, 855);
   QTest::newRow("Simulate") << "Command7" << Twips(2160, 3840, 1935, 375);
   QTest::newRow("Unfold All") << "Command5" << Twips(2160, 4320, 1935, 255);
-  QTest::newRow("Clear Experiment") << "Command6" << Twips(2160, 4680, 1935, 255);
+  QTest::newRow("Clear Experiment")
+      << "Command6" << Twips(2160, 4680, 1935, 255);
   QTest::newRow("pet stats") << "Picture2" << Twips(120, 5160, 3975, 1695);
   QTest::newRow("pet attributes") << "Picture3" << Twips(120, 6960, 3975, 2415);
   QTest::newRow("view caption") << "Label12" << Twips(4200, 750, 975, 255);
-  QTest::newRow("list") << "ListView1" << Twips(4200, 960, 14595 - 4300, 9750 - 2900);
+  QTest::newRow("list") << "ListView1"
+                        << Twips(4200, 960, 14595 - 4300, 9750 - 2900);
   QTest::newRow("pet tree") << "TreeView1" << Twips(4200, 960, 8895, 6855);
   QTest::newRow("editor") << "Picture4" << Twips(4200, 9750 - 1830, 8055, 1455);
-  QTest::newRow("status bar") << "StatusBar1" << Twips(0, 9750 - 255, 14595, 255);
+  QTest::newRow("status bar")
+      << "StatusBar1" << Twips(0, 9750 - 255, 14595, 255);
   QTest::newRow("LFocus") << "Check1" << Twips(7080, 360, 900, 255);
   QTest::newRow("editor fold handle") << "Fold7" << Twips(0, 0, 135, 135);
 }
@@ -106,7 +112,8 @@ void MainWindowTest::ListAndEditorFollowTheWindow() {
   Program program;
   MainWindow& window = program.Start();
   window.resize(1200, 800);
-  QCOMPARE(program.List()->geometry(), Twips(4200, 960, 18000 - 4300, 12000 - 2900));
+  QCOMPARE(program.List()->geometry(),
+           Twips(4200, 960, 18000 - 4300, 12000 - 2900));
   QWidget* editor = program.Find<QWidget>(QStringLiteral("Picture4"));
   QCOMPARE(editor->pos(), Twips(4200, 12000 - 1830, 0, 0).topLeft());
   QCOMPARE(program.Find<QWidget>(QStringLiteral("StatusBar1"))->geometry(),
@@ -127,7 +134,8 @@ void MainWindowTest::TinyWindowLeavesListAndEditorAlone() {
   QCOMPARE(program.List()->geometry(), list);
   QCOMPARE(editor->geometry(), editor_place);
   window.resize(1000, 600);
-  QCOMPARE(program.List()->geometry(), Twips(4200, 960, 15000 - 4300, 9000 - 2900));
+  QCOMPARE(program.List()->geometry(),
+           Twips(4200, 960, 15000 - 4300, 9000 - 2900));
 }
 
 void MainWindowTest::ToolbarHasSixteenPositions() {
@@ -139,12 +147,14 @@ void MainWindowTest::ToolbarHasSixteenPositions() {
     bool checkable;
   };
   const Position positions[16] = {
-      {"Load", true, false},     {"Save", true, false},   {nullptr, true, false},
-      {"Clear", true, false},    {nullptr, true, false},  {"Filter", false, false},
-      {"Filter On", false, true}, {"No Sort", true, false}, {nullptr, true, false},
-      {"Add DNA", true, false},  {nullptr, true, false},  {"DNA View", true, true},
-      {"Pet View", false, true}, {nullptr, true, false},  {"Options", true, false},
-      {"About", true, false}};
+      {"Load", true, false},      {"Save", true, false},
+      {nullptr, true, false},     {"Clear", true, false},
+      {nullptr, true, false},     {"Filter", false, false},
+      {"Filter On", false, true}, {"No Sort", true, false},
+      {nullptr, true, false},     {"Add DNA", true, false},
+      {nullptr, true, false},     {"DNA View", true, true},
+      {"Pet View", false, true},  {nullptr, true, false},
+      {"Options", true, false},   {"About", true, false}};
   const QList<QAction*> actions =
       program.Find<QToolBar>(QStringLiteral("Toolbar1"))->actions();
   QCOMPARE(actions.size(), 17);
@@ -197,14 +207,18 @@ void MainWindowTest::UnfoldAllTogglesTheSlotLists() {
   QTest::mouseClick(button, Qt::LeftButton);
   QCOMPARE(button->text(), QStringLiteral("Fold all"));
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    QCOMPARE(program.Find<QWidget>(QStringLiteral("List1_%1").arg(slot))->height(), 80);
+    QCOMPARE(
+        program.Find<QWidget>(QStringLiteral("List1_%1").arg(slot))->height(),
+        80);
     QVERIFY(!program.state.panel_folded[static_cast<std::size_t>(slot)]);
   }
   QVERIFY(program.Find<QWidget>(QStringLiteral("Picture2"))->hasFocus());
   QTest::mouseClick(button, Qt::LeftButton);
   QCOMPARE(button->text(), QStringLiteral("Unfold all"));
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    QCOMPARE(program.Find<QWidget>(QStringLiteral("List1_%1").arg(slot))->height(), 15);
+    QCOMPARE(
+        program.Find<QWidget>(QStringLiteral("List1_%1").arg(slot))->height(),
+        15);
     QVERIFY(program.state.panel_folded[static_cast<std::size_t>(slot)]);
   }
   // "Unfold all" in small letters unfolds again.
@@ -218,11 +232,13 @@ void MainWindowTest::SlotCaptionFoldsItsList() {
   program.Start();
   QWidget* list = program.Find<QWidget>(QStringLiteral("List1_3"));
   QWidget* other = program.Find<QWidget>(QStringLiteral("List1_2"));
-  QTest::mouseClick(program.Find<QWidget>(QStringLiteral("Label2_3")), Qt::LeftButton);
+  QTest::mouseClick(program.Find<QWidget>(QStringLiteral("Label2_3")),
+                    Qt::LeftButton);
   QCOMPARE(list->height(), 80);  // 1200 twips, over its experiment panel
   QCOMPARE(other->height(), 15);
   QVERIFY(!program.state.panel_folded[3]);
-  QTest::mouseClick(program.Find<QWidget>(QStringLiteral("Label2_3")), Qt::LeftButton);
+  QTest::mouseClick(program.Find<QWidget>(QStringLiteral("Label2_3")),
+                    Qt::LeftButton);
   QCOMPARE(list->height(), 15);
   QVERIFY(program.state.panel_folded[3]);
 }
@@ -234,7 +250,7 @@ void MainWindowTest::PetStatsFoldMovesAttributesPanel() {
   QWidget* attributes = program.Find<QWidget>(QStringLiteral("Picture3"));
   QWidget* handle = program.Find<QWidget>(QStringLiteral("Fold5"));
   QTest::mouseClick(handle, Qt::LeftButton);
-  QCOMPARE(stats->height(), 9);  // 135 twips
+  QCOMPARE(stats->height(), 9);                 // 135 twips
   QCOMPARE(attributes->pos(), QPoint(8, 360));  // 1560 twips higher
   QVERIFY(program.state.panel_folded[kFoldPetStats]);
   QTest::mouseClick(handle, Qt::LeftButton);
@@ -247,10 +263,12 @@ void MainWindowTest::PetAttributesFold() {
   Program program;
   program.Start();
   QWidget* attributes = program.Find<QWidget>(QStringLiteral("Picture3"));
-  QTest::mouseClick(program.Find<QWidget>(QStringLiteral("Fold6")), Qt::LeftButton);
+  QTest::mouseClick(program.Find<QWidget>(QStringLiteral("Fold6")),
+                    Qt::LeftButton);
   QCOMPARE(attributes->geometry(), Twips(120, 6960, 3975, 135));
   QVERIFY(program.state.panel_folded[kFoldPetAttributes]);
-  QTest::mouseClick(program.Find<QWidget>(QStringLiteral("Fold6")), Qt::LeftButton);
+  QTest::mouseClick(program.Find<QWidget>(QStringLiteral("Fold6")),
+                    Qt::LeftButton);
   QCOMPARE(attributes->geometry(), Twips(120, 6960, 3975, 2415));
 }
 
@@ -258,19 +276,25 @@ void MainWindowTest::EditorFoldMakesListTaller() {
   Program program;
   MainWindow& window = program.Start();
   QWidget* editor = program.Find<QWidget>(QStringLiteral("Picture4"));
-  QTest::mouseClick(program.Find<QWidget>(QStringLiteral("Fold7")), Qt::LeftButton);
+  QTest::mouseClick(program.Find<QWidget>(QStringLiteral("Fold7")),
+                    Qt::LeftButton);
   QVERIFY(program.state.panel_folded[kFoldEditor]);
-  QCOMPARE(program.List()->geometry(), Twips(4200, 960, 14595 - 4300, 9750 - 1590));
+  QCOMPARE(program.List()->geometry(),
+           Twips(4200, 960, 14595 - 4300, 9750 - 1590));
   QCOMPARE(editor->geometry(), Twips(4200, 9750 - 520, 8055, 135));
   // Resizing keeps the folded arrangement.
   window.resize(1100, 700);
-  QCOMPARE(program.List()->geometry(), Twips(4200, 960, 16500 - 4300, 10500 - 1590));
+  QCOMPARE(program.List()->geometry(),
+           Twips(4200, 960, 16500 - 4300, 10500 - 1590));
   QCOMPARE(editor->geometry(), Twips(4200, 10500 - 520, 8055, 135));
-  QTest::mouseClick(program.Find<QWidget>(QStringLiteral("Fold7")), Qt::LeftButton);
-  QCOMPARE(program.List()->geometry(), Twips(4200, 960, 16500 - 4300, 10500 - 2900));
+  QTest::mouseClick(program.Find<QWidget>(QStringLiteral("Fold7")),
+                    Qt::LeftButton);
+  QCOMPARE(program.List()->geometry(),
+           Twips(4200, 960, 16500 - 4300, 10500 - 2900));
   QCOMPARE(editor->geometry(), Twips(4200, 10500 - 1830, 8055, 1455));
   // 1310 twips in whole pixels.
-  QCOMPARE(Twips(0, 0, 0, 10500 - 1590).height() - program.List()->height(), 87);
+  QCOMPARE(Twips(0, 0, 0, 10500 - 1590).height() - program.List()->height(),
+           87);
 }
 
 void MainWindowTest::LFocusGreysOutEdit() {
@@ -297,7 +321,8 @@ void MainWindowTest::ViewSwitchChangesCaption() {
   QTest::mouseClick(caption, Qt::LeftButton);
   QCOMPARE(caption->text(), QStringLiteral("DNA View:"));
 
-  program.LoadFile(program.WriteDna("two.txt", DnaLine("Ama", 1, 2) + DnaLine("Bix", 3, 4)));
+  program.LoadFile(
+      program.WriteDna("two.txt", DnaLine("Ama", 1, 2) + DnaLine("Bix", 3, 4)));
   program.ClickHeader(2);
   program.ClickRow(1);
   const QStringList rows = program.Column(1);
@@ -325,10 +350,12 @@ void MainWindowTest::ViewSwitchChangesCaption() {
 void MainWindowTest::ClearEmptiesTheSlotsOnly() {
   Program program;
   program.Start();
-  program.LoadFile(program.WriteDna("two.txt", DnaLine("Ama", 1, 2) + DnaLine("Bix", 3, 4)));
+  program.LoadFile(
+      program.WriteDna("two.txt", DnaLine("Ama", 1, 2) + DnaLine("Bix", 3, 4)));
   program.state.slot_templates[2].name = "Ama";
   program.state.slot_templates[2].stats[0] = 1;
-  QTest::mouseClick(program.Find<QWidget>(QStringLiteral("Toolbar1_4")), Qt::LeftButton);
+  QTest::mouseClick(program.Find<QWidget>(QStringLiteral("Toolbar1_4")),
+                    Qt::LeftButton);
   for (int slot = 0; slot < kSlotCount; ++slot) {
     QCOMPARE(program.state.slot_templates[static_cast<std::size_t>(slot)].name,
              std::string("-"));
@@ -349,7 +376,8 @@ void MainWindowTest::PetTreeHoldsTheRecipes() {
   QCOMPARE(root->childCount(), 9);
   QCOMPARE(root->child(0)->text(0), QStringLiteral("Recept 1"));
   QCOMPARE(root->child(8)->text(0), QStringLiteral("Recept 9"));
-  QCOMPARE(root->child(8)->data(0, Qt::UserRole).toString(), QStringLiteral("namn9"));
+  QCOMPARE(root->child(8)->data(0, Qt::UserRole).toString(),
+           QStringLiteral("namn9"));
 }
 
 void MainWindowTest::SecondaryWindowIsBroughtForward() {
@@ -358,7 +386,8 @@ void MainWindowTest::SecondaryWindowIsBroughtForward() {
   program.ClickToolbar(15);  // "Options"
   QWidget* options = Program::Window(QStringLiteral("Form3"));
   QVERIFY(options != nullptr && options->isVisible());
-  auto* old_equation = options->findChild<QCheckBox*>(QStringLiteral("Check1_6"));
+  auto* old_equation =
+      options->findChild<QCheckBox*>(QStringLiteral("Check1_6"));
   QVERIFY(!old_equation->isChecked());
   old_equation->click();  // a change not saved yet
 

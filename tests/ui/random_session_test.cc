@@ -58,9 +58,10 @@ QString Describe(const DnaTemplate& t) {
 QByteArray FileLine(const DnaTemplate& t) {
   QByteArray line;
   for (std::int16_t stat : t.stats) line += QByteArray::number(stat) + ',';
-  line += QByteArray::fromStdString(t.name) + ',' + QByteArray::number(t.level) +
-          ',' + QByteArray::number(t.planet) + ',' + QByteArray::number(t.origin) +
-          ',' + QByteArray::number(static_cast<int>(t.quality)) + "\r\n";
+  line += QByteArray::fromStdString(t.name) + ',' +
+          QByteArray::number(t.level) + ',' + QByteArray::number(t.planet) +
+          ',' + QByteArray::number(t.origin) + ',' +
+          QByteArray::number(static_cast<int>(t.quality)) + "\r\n";
   return line;
 }
 
@@ -73,8 +74,9 @@ QStringList SlotLines(const DnaTemplate& t) {
         .arg(QLatin1String(b))
         .arg(t.stats[static_cast<std::size_t>(i + 1)]);
   };
-  return {FromWindows1252(t.name), pair("Hrd:", 0, "Frt:"), pair("Dex:", 2, "End:"),
-          pair("Int:", 4, "Clv:"), pair("Dpn:", 6, "Crg:"), pair("Frc:", 8, "Pwr:")};
+  return {FromWindows1252(t.name), pair("Hrd:", 0, "Frt:"),
+          pair("Dex:", 2, "End:"), pair("Int:", 4, "Clv:"),
+          pair("Dpn:", 6, "Crg:"), pair("Frc:", 8, "Pwr:")};
 }
 
 // Types text into a line edit as the user would, over what it held.
@@ -83,14 +85,16 @@ void Type(QLineEdit* box, const QString& text) {
   box->selectAll();
   QTest::keyClick(box, Qt::Key_Backspace);
   for (const QChar c : text) {
-    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c),
+                        Qt::NoModifier);
   }
 }
 
 // A click on a check box or option button itself: a click past the end of
 // its caption misses.
 void ClickTick(QWidget* button) {
-  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+  QTest::mouseClick(button, Qt::LeftButton, {},
+                    QPoint(6, button->height() / 2));
 }
 
 // The entry a pick list's text names, letter case aside, or -1.
@@ -102,9 +106,11 @@ int PickedIndex(const QComboBox* list) {
 bool Drop(QWidget* target) {
   QMimeData data;
   const QPoint at(target->width() / 2, target->height() / 2);
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
   QApplication::sendEvent(target, &enter);
-  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton,
+                      Qt::NoModifier);
   QApplication::sendEvent(target, &move);
   QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
@@ -113,7 +119,8 @@ bool Drop(QWidget* target) {
 
 class UserSession {
  public:
-  UserSession(unsigned seed, Program& program) : random_(seed), program_(program) {}
+  UserSession(unsigned seed, Program& program)
+      : random_(seed), program_(program) {}
 
   // Runs up to `actions` actions; the first problem found ends it.
   QString Run(int actions, qint64 budget_ms) {
@@ -136,7 +143,8 @@ class UserSession {
         return QStringLiteral("action %1 (%2): %3\nlast actions:\n  %4")
             .arg(step_)
             .arg(trail_.isEmpty() ? QString() : trail_.last(), problem,
-                 trail_.mid(std::max<qsizetype>(0, trail_.size() - 20)).join("\n  "));
+                 trail_.mid(std::max<qsizetype>(0, trail_.size() - 20))
+                     .join("\n  "));
       }
     }
     return QString();
@@ -145,18 +153,24 @@ class UserSession {
  private:
   // ---- Randomness ----------------------------------------------------------
 
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
-  int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+  int Pick(int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(random_);
+  }
+  int Between(int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random_);
+  }
   bool Chance(int percent) { return Pick(100) < percent; }
 
   std::string RandomName() {
     if (Chance(3)) return "-";
     if (Chance(2)) return std::string();
-    static const QString kLetters =
-        QString::fromUtf8("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -.\u00E9\u00C4");
+    static const QString kLetters = QString::fromUtf8(
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 "
+        "-.\u00E9\u00C4");
     QString name;
     const int length = Between(1, 12);
-    for (int i = 0; i < length; ++i) name += kLetters.at(Pick(static_cast<int>(kLetters.size())));
+    for (int i = 0; i < length; ++i)
+      name += kLetters.at(Pick(static_cast<int>(kLetters.size())));
     return *ToWindows1252(name);
   }
 
@@ -169,7 +183,8 @@ class UserSession {
     DnaTemplate t;
     t.name = RandomName();
     for (std::int16_t& stat : t.stats) stat = RandomStat();
-    t.level = static_cast<std::int16_t>(Chance(5) ? Between(-32768, 32767) : Between(0, 60));
+    t.level = static_cast<std::int16_t>(Chance(5) ? Between(-32768, 32767)
+                                                  : Between(0, 60));
     t.planet = static_cast<std::int16_t>(Pick(12));
     t.origin = static_cast<std::int16_t>(Pick(2));
     t.quality = static_cast<float>(Pick(7));
@@ -186,7 +201,9 @@ class UserSession {
         content.templates.push_back(RandomTemplate());
         bytes += FileLine(content.templates.back());
       }
-      if (stops) bytes += "1,2,3,4,5,6,7,8,9,10,a,1,12,0,2\r\n" + FileLine(RandomTemplate());
+      if (stops)
+        bytes +=
+            "1,2,3,4,5,6,7,8,9,10,a,1,12,0,2\r\n" + FileLine(RandomTemplate());
       content.stops = stops;
       WriteBytes(program_.Path(name), bytes);
       files_[program_.Path(name)] = content;
@@ -199,7 +216,8 @@ class UserSession {
     write(QStringLiteral("stops.txt"), 5, true);
     loadable_ << program_.Path(QStringLiteral("missing.txt"));
     WriteBytes(program_.Path(QStringLiteral("plain.txt")), "not a folder");
-    for (int i = 1; i <= 3; ++i) save_targets_ << program_.Path(QStringLiteral("saved%1.txt").arg(i));
+    for (int i = 1; i <= 3; ++i)
+      save_targets_ << program_.Path(QStringLiteral("saved%1.txt").arg(i));
     // Two that cannot be written: a regular file in the place of the
     // folder, and a folder that does not exist.
     save_targets_ << program_.Path(QStringLiteral("plain.txt/saved.txt"))
@@ -210,7 +228,9 @@ class UserSession {
 
   MainWindow& Main() const { return *program_.window; }
   template <typename T>
-  T* Control(const QString& name) { return program_.Find<T>(name); }
+  T* Control(const QString& name) {
+    return program_.Find<T>(name);
+  }
   template <typename T>
   static T* In(const char* window, const QString& name) {
     QWidget* top = Program::Window(QString::fromLatin1(window));
@@ -218,7 +238,8 @@ class UserSession {
   }
   static bool Showing(const char* window) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->objectName() == QLatin1String(window)) return widget->isVisible();
+      if (widget->objectName() == QLatin1String(window))
+        return widget->isVisible();
     }
     return false;
   }
@@ -228,9 +249,12 @@ class UserSession {
   }
   TemplateLibrary& Library() { return program_.state.library; }
 
-  void Note(const QString& what) { trail_ << QStringLiteral("%1 %2").arg(step_).arg(what); }
+  void Note(const QString& what) {
+    trail_ << QStringLiteral("%1 %2").arg(step_).arg(what);
+  }
 
-  void ClickRow(int row, Qt::MouseButton button = Qt::LeftButton, bool twice = false) {
+  void ClickRow(int row, Qt::MouseButton button = Qt::LeftButton,
+                bool twice = false) {
     QTreeView* list = program_.List();
     const QModelIndex index = list->model()->index(row, kColName);
     list->scrollTo(index);
@@ -263,13 +287,13 @@ class UserSession {
         {5, &UserSession::EditWithButton}, {1, &UserSession::ToggleLFocus},
         {4, &UserSession::EditWithLFocus}, {2, &UserSession::NewTemplate},
         {6, &UserSession::SendByMenu},     {4, &UserSession::SendByDoubleClick},
-        {3, &UserSession::FillAllSlots},
-        {2, &UserSession::SendByDrop},     {2, &UserSession::EmptySlot},
-        {1, &UserSession::ClearAll},       {3, &UserSession::ToggleCategory},
-        {1, &UserSession::ClearExperiment}, {2, &UserSession::OpenSimulator},
-        {8, &UserSession::SimulatorStep},  {3, &UserSession::AddDna},
-        {1, &UserSession::Options},        {5, &UserSession::Save},
-        {3, &UserSession::Reload},         {1, &UserSession::Restart},
+        {3, &UserSession::FillAllSlots},   {2, &UserSession::SendByDrop},
+        {2, &UserSession::EmptySlot},      {1, &UserSession::ClearAll},
+        {3, &UserSession::ToggleCategory}, {1, &UserSession::ClearExperiment},
+        {2, &UserSession::OpenSimulator},  {8, &UserSession::SimulatorStep},
+        {3, &UserSession::AddDna},         {1, &UserSession::Options},
+        {5, &UserSession::Save},           {3, &UserSession::Reload},
+        {1, &UserSession::Restart},
     };
     int total = 0;
     for (const Entry& entry : kActions) total += entry.weight;
@@ -282,12 +306,14 @@ class UserSession {
   }
 
   // The library after loading `path`, and whether the load stops early.
-  std::pair<std::vector<DnaTemplate>, bool> ExpectedLoad(const QString& path, bool replace) {
+  std::pair<std::vector<DnaTemplate>, bool> ExpectedLoad(const QString& path,
+                                                         bool replace) {
     std::vector<DnaTemplate> library;
     const auto file = files_.find(path);
     // A file that cannot be opened leaves the library alone.
     if (!replace || file == files_.end()) {
-      for (int i = 1; i <= Library().TemplateCount(); ++i) library.push_back(Library().At(i));
+      for (int i = 1; i <= Library().TemplateCount(); ++i)
+        library.push_back(Library().At(i));
     }
     if (file == files_.end()) return {library, true};
     for (DnaTemplate t : file->second.templates) {
@@ -303,7 +329,8 @@ class UserSession {
     const auto [expected, stops] = ExpectedLoad(path, replace);
     const int before = Library().TemplateCount();
     const QString caption = Main().windowTitle();
-    Note(QStringLiteral("%1 %2").arg(replace ? "load" : "append", QFileInfo(path).fileName()));
+    Note(QStringLiteral("%1 %2").arg(replace ? "load" : "append",
+                                     QFileInfo(path).fileName()));
     program_.LoadFile(path, !replace);
     ForgetSlots();
     current_file_ = path;
@@ -317,25 +344,38 @@ class UserSession {
       if (!(Library().At(static_cast<int>(i) + 1) == expected[i])) {
         return QStringLiteral("template %1 is %2, expected %3")
             .arg(i + 1)
-            .arg(Describe(Library().At(static_cast<int>(i) + 1)), Describe(expected[i]));
+            .arg(Describe(Library().At(static_cast<int>(i) + 1)),
+                 Describe(expected[i]));
       }
     }
     // New rows come last, in file order.
-    const int first_new = files_.count(path) == 0 ? Rows() : replace ? 0 : before;
+    const int first_new = files_.count(path) == 0 ? Rows()
+                          : replace               ? 0
+                                                  : before;
     for (int row = first_new; row < Rows(); ++row) {
       if (IndexAtRow(row) != row + 1) {
-        return QStringLiteral("row %1 shows template %2 after the load").arg(row + 1).arg(IndexAtRow(row));
+        return QStringLiteral("row %1 shows template %2 after the load")
+            .arg(row + 1)
+            .arg(IndexAtRow(row));
       }
     }
-    const QString want = stops ? caption : QStringLiteral("Crelix v0.55 [%1]").arg(path);
+    const QString want =
+        stops ? caption : QStringLiteral("Crelix v0.55 [%1]").arg(path);
     if (Main().windowTitle() != want) {
-      return QStringLiteral("caption '%1', expected '%2'").arg(Main().windowTitle(), want);
+      return QStringLiteral("caption '%1', expected '%2'")
+          .arg(Main().windowTitle(), want);
     }
     return QString();
   }
 
-  QString Load() { return LoadAndCheck(loadable_.at(Pick(static_cast<int>(loadable_.size()))), true); }
-  QString Append() { return LoadAndCheck(loadable_.at(Pick(static_cast<int>(loadable_.size()))), false); }
+  QString Load() {
+    return LoadAndCheck(loadable_.at(Pick(static_cast<int>(loadable_.size()))),
+                        true);
+  }
+  QString Append() {
+    return LoadAndCheck(loadable_.at(Pick(static_cast<int>(loadable_.size()))),
+                        false);
+  }
 
   QString CancelLoad() {
     BringBackMain();
@@ -344,7 +384,8 @@ class UserSession {
     program_.LoadFile(QString());
     ForgetSlots();
     current_file_.clear();
-    if (Library().TemplateCount() != count) return QStringLiteral("a cancelled load changed the library");
+    if (Library().TemplateCount() != count)
+      return QStringLiteral("a cancelled load changed the library");
     return QString();
   }
 
@@ -361,7 +402,9 @@ class UserSession {
     Note(QStringLiteral("No Sort"));
     program_.ClickToolbar(8);
     for (int row = 0; row < Rows(); ++row) {
-      if (IndexAtRow(row) != row + 1) return QStringLiteral("\"No Sort\" left row %1 out of library order").arg(row + 1);
+      if (IndexAtRow(row) != row + 1)
+        return QStringLiteral("\"No Sort\" left row %1 out of library order")
+            .arg(row + 1);
     }
     return QString();
   }
@@ -385,10 +428,12 @@ class UserSession {
         text = FromWindows1252(RandomName());
       } else if (box == 11) {
         // Now and then a level that does not fit its field.
-        text = QString::number(Chance(8) ? (Chance(50) ? 32768 : -32769) : Between(-32768, 32767));
+        text = QString::number(Chance(8) ? (Chance(50) ? 32768 : -32769)
+                                         : Between(-32768, 32767));
       } else {
         // Now and then a stat a file cannot hold.
-        text = QString::number(Chance(8) ? (Chance(50) ? 32768 : -10000) : RandomStat());
+        text = QString::number(Chance(8) ? (Chance(50) ? 32768 : -10000)
+                                         : RandomStat());
       }
       Type(Control<QLineEdit>(QStringLiteral("Text1_%1").arg(box)), text);
       typed.push_back(box);
@@ -398,7 +443,8 @@ class UserSession {
 
   // The number in an editor box, when its field can hold it.
   std::optional<std::int16_t> BoxNumber(int box) {
-    const int value = Control<QLineEdit>(QStringLiteral("Text1_%1").arg(box))->text().toInt();
+    const int value =
+        Control<QLineEdit>(QStringLiteral("Text1_%1").arg(box))->text().toInt();
     const int lowest = box == 11 ? -32768 : -9999;
     if (value < lowest || value > 32767) return std::nullopt;
     return static_cast<std::int16_t>(value);
@@ -414,15 +460,19 @@ class UserSession {
       if (!stat) return t;
       t.stats[static_cast<std::size_t>(s)] = *stat;
     }
-    t.name = *ToWindows1252(Control<QLineEdit>(QStringLiteral("Text1_10"))->text());
+    t.name =
+        *ToWindows1252(Control<QLineEdit>(QStringLiteral("Text1_10"))->text());
     const std::optional<std::int16_t> level = BoxNumber(11);
     if (!level) return t;
     t.level = *level;
-    const int planet = PickedIndex(Control<QComboBox>(QStringLiteral("Combo2")));
+    const int planet =
+        PickedIndex(Control<QComboBox>(QStringLiteral("Combo2")));
     if (planet >= 0) t.planet = static_cast<std::int16_t>(planet);
-    const int quality = PickedIndex(Control<QComboBox>(QStringLiteral("Combo1")));
+    const int quality =
+        PickedIndex(Control<QComboBox>(QStringLiteral("Combo1")));
     if (quality >= 0) t.quality = static_cast<float>(quality);
-    t.origin = Control<QRadioButton>(QStringLiteral("Option1_1"))->isChecked() ? 1 : 0;
+    t.origin =
+        Control<QRadioButton>(QStringLiteral("Option1_1"))->isChecked() ? 1 : 0;
     return t;
   }
 
@@ -432,16 +482,22 @@ class UserSession {
     BringBackMain();
     if (Rows() > 0 && Chance(60)) ClickRow(Pick(Rows()));
     const std::vector<int> typed = TypeIntoEditor(Between(1, 4));
-    if (Chance(30)) Control<QComboBox>(QStringLiteral("Combo2"))->setCurrentIndex(Pick(12));
-    if (Chance(30)) Control<QComboBox>(QStringLiteral("Combo1"))->setCurrentIndex(Pick(7));
+    if (Chance(30))
+      Control<QComboBox>(QStringLiteral("Combo2"))->setCurrentIndex(Pick(12));
+    if (Chance(30))
+      Control<QComboBox>(QStringLiteral("Combo1"))->setCurrentIndex(Pick(7));
     if (Chance(30)) {
-      ClickTick(Control<QRadioButton>(QString::fromLatin1(Chance(50) ? "Option1_0" : "Option1_1")));
+      ClickTick(Control<QRadioButton>(
+          QString::fromLatin1(Chance(50) ? "Option1_0" : "Option1_1")));
     }
     const DnaTemplate expected = EditorTemplate(Library().At(current_));
-    Note(QStringLiteral("Edit of template %1 to %2").arg(current_).arg(Describe(expected)));
+    Note(QStringLiteral("Edit of template %1 to %2")
+             .arg(current_)
+             .arg(Describe(expected)));
     QTest::mouseClick(edit, Qt::LeftButton);
     if (!(Library().At(current_) == expected)) {
-      return QStringLiteral("\"Edit\" stored %1").arg(Describe(Library().At(current_)));
+      return QStringLiteral("\"Edit\" stored %1")
+          .arg(Describe(Library().At(current_)));
     }
     return QString();
   }
@@ -454,21 +510,27 @@ class UserSession {
   }
 
   QString EditWithLFocus() {
-    if (!Control<QCheckBox>(QStringLiteral("Check1"))->isChecked()) return QString();
+    if (!Control<QCheckBox>(QStringLiteral("Check1"))->isChecked())
+      return QString();
     BringBackMain();
     Main().activateWindow();
-    if (!QTest::qWaitForWindowActive(&Main())) return QStringLiteral("main window not active");
+    if (!QTest::qWaitForWindowActive(&Main()))
+      return QStringLiteral("main window not active");
     if (Rows() > 0 && Chance(60)) ClickRow(Pick(Rows()));
     const DnaTemplate before = Library().At(current_);
     const int box = TypeIntoEditor(1).front();
     // Only the box left is stored, and only a number its field can hold.
     DnaTemplate expected = before;
     if (box == 10) {
-      expected.name = *ToWindows1252(Control<QLineEdit>(QStringLiteral("Text1_10"))->text());
+      expected.name = *ToWindows1252(
+          Control<QLineEdit>(QStringLiteral("Text1_10"))->text());
     } else if (const std::optional<std::int16_t> number = BoxNumber(box)) {
-      (box == 11 ? expected.level : expected.stats[static_cast<std::size_t>(box)]) = *number;
+      (box == 11 ? expected.level
+                 : expected.stats[static_cast<std::size_t>(box)]) = *number;
     }
-    Note(QStringLiteral("LFocus edit of box %1 of template %2").arg(box).arg(current_));
+    Note(QStringLiteral("LFocus edit of box %1 of template %2")
+             .arg(box)
+             .arg(current_));
     // Leaving the box for the pet panel stores it.
     QWidget* panel = Control<QWidget>(QStringLiteral("Picture2"));
     QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rect().center());
@@ -483,18 +545,23 @@ class UserSession {
     BringBackMain();
     Note(QStringLiteral("New"));
     const int count = Library().TemplateCount();
-    QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command4")), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(QStringLiteral("Command4")),
+                      Qt::LeftButton);
     if (count == kCapacity) {
-      return Library().TemplateCount() == kCapacity ? QString() : QStringLiteral("\"New\" passed the capacity");
+      return Library().TemplateCount() == kCapacity
+                 ? QString()
+                 : QStringLiteral("\"New\" passed the capacity");
     }
     DnaTemplate fresh;
     fresh.name = "New DNA";
-    if (Library().TemplateCount() != count + 1 || !(Library().At(count + 1) == fresh)) {
+    if (Library().TemplateCount() != count + 1 ||
+        !(Library().At(count + 1) == fresh)) {
       return QStringLiteral("\"New\" gave %1 templates, the last %2")
           .arg(Library().TemplateCount())
           .arg(Describe(Library().At(Library().TemplateCount())));
     }
-    if (IndexAtRow(Rows() - 1) != count + 1) return QStringLiteral("the new row is not the last");
+    if (IndexAtRow(Rows() - 1) != count + 1)
+      return QStringLiteral("the new row is not the last");
     current_ = count + 1;
     current_row_ = count + 1;
     return QString();
@@ -510,12 +577,15 @@ class UserSession {
     BringBackMain();
     const int row = Pick(Rows());
     const int slot = Pick(kSlotCount);
-    Note(QStringLiteral("right click row %1, send to slot %2").arg(row + 1).arg(slot));
+    Note(QStringLiteral("right click row %1, send to slot %2")
+             .arg(row + 1)
+             .arg(slot));
     ClickRow(row, Qt::RightButton);
     auto* menu = Control<QMenu>(QStringLiteral("m_test"));
     if (!menu->isVisible()) return QStringLiteral("no slot menu");
     QAction* item = menu->actions().at(slot);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(item).center());
     if (menu->isVisible()) {
       menu->hide();
       return QStringLiteral("the slot menu stayed open");
@@ -551,11 +621,13 @@ class UserSession {
       auto* menu = Control<QMenu>(QStringLiteral("m_test"));
       if (!menu->isVisible()) return QStringLiteral("no slot menu");
       QAction* item = menu->actions().at(slot);
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+      QTest::mouseClick(menu, Qt::LeftButton, {},
+                        menu->actionGeometry(item).center());
       Sent(slot, current_);
     }
     if (!Control<QPushButton>(QStringLiteral("Command7"))->isEnabled()) {
-      return QStringLiteral("five filled slots leave \"Simulate Exp. Session\" disabled");
+      return QStringLiteral(
+          "five filled slots leave \"Simulate Exp. Session\" disabled");
     }
     return QString();
   }
@@ -565,12 +637,16 @@ class UserSession {
     BringBackMain();
     const int slot = Pick(kSlotCount);
     const bool on_box = Chance(50);
-    Note(QStringLiteral("drop on %1 %2").arg(on_box ? "slot box" : "experiment panel").arg(slot));
+    Note(QStringLiteral("drop on %1 %2")
+             .arg(on_box ? "slot box" : "experiment panel")
+             .arg(slot));
     // The press that starts a drag selects the row.
     const int row = Pick(Rows());
     ClickRow(row);
-    QWidget* target = on_box ? Control<QListWidget>(QStringLiteral("List1_%1").arg(slot))->viewport()
-                             : Control<QWidget>(QStringLiteral("Picture1_%1").arg(slot));
+    QWidget* target =
+        on_box ? Control<QListWidget>(QStringLiteral("List1_%1").arg(slot))
+                     ->viewport()
+               : Control<QWidget>(QStringLiteral("Picture1_%1").arg(slot));
     if (!Drop(target)) return QStringLiteral("the drop was refused");
     Sent(slot, current_);
     return QString();
@@ -580,8 +656,9 @@ class UserSession {
     BringBackMain();
     const int slot = Pick(kSlotCount);
     Note(QStringLiteral("double click slot %1").arg(slot));
-    QTest::mouseDClick(Control<QListWidget>(QStringLiteral("List1_%1").arg(slot))->viewport(),
-                       Qt::LeftButton);
+    QTest::mouseDClick(
+        Control<QListWidget>(QStringLiteral("List1_%1").arg(slot))->viewport(),
+        Qt::LeftButton);
     slots_[static_cast<std::size_t>(slot)].reset();
     names_[static_cast<std::size_t>(slot)] = "-";
     return QString();
@@ -602,13 +679,15 @@ class UserSession {
 
   QString ToggleCategory() {
     const int category = Pick(kCategoryCount);
-    auto* toggle = Control<QPushButton>(QStringLiteral("Command2_%1").arg(category));
+    auto* toggle =
+        Control<QPushButton>(QStringLiteral("Command2_%1").arg(category));
     if (!toggle->isEnabled()) return QString();
     BringBackMain();
     const QString caption = toggle->text();
     Note(QStringLiteral("category %1").arg(category));
     QTest::mouseClick(toggle, Qt::LeftButton);
-    if (toggle->text() == caption) return QStringLiteral("the toggle kept its caption %1").arg(caption);
+    if (toggle->text() == caption)
+      return QStringLiteral("the toggle kept its caption %1").arg(caption);
     return QString();
   }
 
@@ -619,7 +698,8 @@ class UserSession {
     Note(QStringLiteral("Clear Experiment"));
     QTest::mouseClick(button, Qt::LeftButton);
     for (int c = 0; c < kCategoryCount; ++c) {
-      if (Control<QPushButton>(QStringLiteral("Command2_%1").arg(c))->text() != QLatin1String("+")) {
+      if (Control<QPushButton>(QStringLiteral("Command2_%1").arg(c))->text() !=
+          QLatin1String("+")) {
         return QStringLiteral("category %1 still experimented").arg(c);
       }
     }
@@ -630,8 +710,11 @@ class UserSession {
     BringBackMain();
     auto* simulate = Control<QPushButton>(QStringLiteral("Command7"));
     const bool from_slots = simulate->isEnabled() && Chance(70);
-    Note(from_slots ? QStringLiteral("Simulate Exp. Session") : QStringLiteral("E"));
-    QTest::mouseClick(from_slots ? simulate : Control<QPushButton>(QStringLiteral("Command8")),
+    Note(from_slots ? QStringLiteral("Simulate Exp. Session")
+                    : QStringLiteral("E"));
+    QTest::mouseClick(from_slots
+                          ? simulate
+                          : Control<QPushButton>(QStringLiteral("Command8")),
                       Qt::LeftButton);
     if (!Showing("Form5")) return QStringLiteral("the simulator did not open");
     return QString();
@@ -643,7 +726,8 @@ class UserSession {
     if (roll < 6) {
       const int category = Pick(kCategoryCount);
       const int box = Pick(10);
-      auto* target = In<QWidget>("Form5", QStringLiteral("Picture%1_%2").arg(5 + category).arg(box));
+      auto* target = In<QWidget>(
+          "Form5", QStringLiteral("Picture%1_%2").arg(5 + category).arg(box));
       if (target == nullptr || target->isHidden()) return QString();
       Note(QStringLiteral("simulator box %1 of row %2").arg(box).arg(category));
       QTest::mouseClick(target, Qt::LeftButton);
@@ -664,9 +748,11 @@ class UserSession {
       QTest::mouseClick(reset, Qt::LeftButton);
     } else {
       Note(QStringLiteral("Done Experimenting"));
-      QTest::mouseClick(In<QPushButton>("Form5", QStringLiteral("Command1")), Qt::LeftButton);
+      QTest::mouseClick(In<QPushButton>("Form5", QStringLiteral("Command1")),
+                        Qt::LeftButton);
       if (Showing("Form5")) return QStringLiteral("the simulator stayed open");
-      if (Main().isMinimized()) return QStringLiteral("the main window stayed minimised");
+      if (Main().isMinimized())
+        return QStringLiteral("the main window stayed minimised");
     }
     return QString();
   }
@@ -682,40 +768,55 @@ class UserSession {
         Type(In<QLineEdit>("Form2", QStringLiteral("Text1_%1").arg(s)),
              QString::number(t.stats[static_cast<std::size_t>(s)]));
       }
-      Type(In<QLineEdit>("Form2", QStringLiteral("Text1_10")), FromWindows1252(t.name));
-      Type(In<QLineEdit>("Form2", QStringLiteral("Text1_11")), QString::number(t.level));
-      In<QComboBox>("Form2", QStringLiteral("Combo2"))->setCurrentIndex(t.planet);
+      Type(In<QLineEdit>("Form2", QStringLiteral("Text1_10")),
+           FromWindows1252(t.name));
+      Type(In<QLineEdit>("Form2", QStringLiteral("Text1_11")),
+           QString::number(t.level));
+      In<QComboBox>("Form2", QStringLiteral("Combo2"))
+          ->setCurrentIndex(t.planet);
       const int quality_entry = Pick(kAddDnaQualityCount);
-      In<QComboBox>("Form2", QStringLiteral("Combo1"))->setCurrentIndex(quality_entry);
-      t.quality = static_cast<float>(kAddDnaQualityIndices[static_cast<std::size_t>(quality_entry)]);
-      ClickTick(In<QRadioButton>("Form2", QString::fromLatin1(t.origin == 1 ? "Option1_1" : "Option1_0")));
+      In<QComboBox>("Form2", QStringLiteral("Combo1"))
+          ->setCurrentIndex(quality_entry);
+      t.quality = static_cast<float>(
+          kAddDnaQualityIndices[static_cast<std::size_t>(quality_entry)]);
+      ClickTick(In<QRadioButton>(
+          "Form2",
+          QString::fromLatin1(t.origin == 1 ? "Option1_1" : "Option1_0")));
       // Now and then a number its field cannot hold: nothing may be added.
       const bool refused = Chance(10);
       if (refused) {
         const int field = Chance(50) ? Pick(kStatCount) : 11;
         Type(In<QLineEdit>("Form2", QStringLiteral("Text1_%1").arg(field)),
-             QString::number(field == 11 ? 32768 : (Chance(50) ? -10000 : 32768)));
+             QString::number(field == 11 ? 32768
+                                         : (Chance(50) ? -10000 : 32768)));
       }
-      Note(QStringLiteral("Add DNA save %1%2").arg(Describe(t), refused ? ", one number too big" : ""));
+      Note(QStringLiteral("Add DNA save %1%2")
+               .arg(Describe(t), refused ? ", one number too big" : ""));
       const int count = Library().TemplateCount();
-      QTest::mouseClick(In<QPushButton>("Form2", QStringLiteral("Command4")), Qt::LeftButton);
+      QTest::mouseClick(In<QPushButton>("Form2", QStringLiteral("Command4")),
+                        Qt::LeftButton);
       if (refused) {
         if (Library().TemplateCount() != count || Rows() != count) {
-          return QStringLiteral("Add DNA added a template with a number too big");
+          return QStringLiteral(
+              "Add DNA added a template with a number too big");
         }
         continue;
       }
       if (count == kCapacity) {
-        if (Library().TemplateCount() != kCapacity) return QStringLiteral("Add DNA passed the capacity");
+        if (Library().TemplateCount() != kCapacity)
+          return QStringLiteral("Add DNA passed the capacity");
         continue;
       }
-      if (Library().TemplateCount() != count + 1 || !(Library().At(count + 1) == t)) {
-        return QStringLiteral("Add DNA stored %1").arg(Describe(Library().At(count + 1)));
+      if (Library().TemplateCount() != count + 1 ||
+          !(Library().At(count + 1) == t)) {
+        return QStringLiteral("Add DNA stored %1")
+            .arg(Describe(Library().At(count + 1)));
       }
     }
     if (Chance(80)) {
       Note(QStringLiteral("Add DNA Exit"));
-      QTest::mouseClick(In<QPushButton>("Form2", QStringLiteral("Command1")), Qt::LeftButton);
+      QTest::mouseClick(In<QPushButton>("Form2", QStringLiteral("Command1")),
+                        Qt::LeftButton);
       if (Showing("Form2")) return QStringLiteral("Add DNA stayed open");
     }
     return QString();
@@ -727,7 +828,8 @@ class UserSession {
     program_.ClickToolbar(15);
     if (!Showing("Form3")) return QStringLiteral("Options did not open");
     // A window left open keeps the changes not saved yet.
-    SettingsFlags flags = open_before ? OptionBoxes() : program_.state.settings_flags;
+    SettingsFlags flags =
+        open_before ? OptionBoxes() : program_.state.settings_flags;
     for (int i = 0; i < kSettingsFlagCount; ++i) {
       auto* box = In<QCheckBox>("Form3", QStringLiteral("Check1_%1").arg(i));
       if (box->isChecked() != flags[static_cast<std::size_t>(i)]) {
@@ -735,7 +837,8 @@ class UserSession {
       }
       if (Chance(25)) {
         ClickTick(box);
-        flags[static_cast<std::size_t>(i)] = !flags[static_cast<std::size_t>(i)];
+        flags[static_cast<std::size_t>(i)] =
+            !flags[static_cast<std::size_t>(i)];
       }
     }
     const int points = Between(1, 12);
@@ -745,13 +848,19 @@ class UserSession {
       return QString();
     }
     const bool save = Chance(80);
-    Note(QStringLiteral("Options %1, %2 points").arg(save ? "saved" : "cancelled").arg(points));
-    QTest::mouseClick(In<QPushButton>("Form3", QString::fromLatin1(save ? "Command4" : "Command1")),
-                      Qt::LeftButton);
+    Note(QStringLiteral("Options %1, %2 points")
+             .arg(save ? "saved" : "cancelled")
+             .arg(points));
+    QTest::mouseClick(
+        In<QPushButton>("Form3",
+                        QString::fromLatin1(save ? "Command4" : "Command1")),
+        Qt::LeftButton);
     if (Showing("Form3")) return QStringLiteral("Options stayed open");
     if (!save) return QString();
-    if (program_.state.settings_flags != flags) return QStringLiteral("the options were not kept");
-    if (program_.state.exp_points != points) return QStringLiteral("the points were not kept");
+    if (program_.state.settings_flags != flags)
+      return QStringLiteral("the options were not kept");
+    if (program_.state.exp_points != points)
+      return QStringLiteral("the points were not kept");
     return QString();
   }
 
@@ -759,7 +868,8 @@ class UserSession {
     SettingsFlags boxes{};
     for (int i = 0; i < kSettingsFlagCount; ++i) {
       boxes[static_cast<std::size_t>(i)] =
-          In<QCheckBox>("Form3", QStringLiteral("Check1_%1").arg(i))->isChecked();
+          In<QCheckBox>("Form3", QStringLiteral("Check1_%1").arg(i))
+              ->isChecked();
     }
     return boxes;
   }
@@ -784,26 +894,36 @@ class UserSession {
   QString Save() {
     BringBackMain();
     const int mode = Pick(4);
-    static const char* const kKeys[] = {nullptr, "t_saveas", "t_savedata", "t_wysiwyg"};
+    static const char* const kKeys[] = {nullptr, "t_saveas", "t_savedata",
+                                        "t_wysiwyg"};
     const bool asks = mode != 0 || current_file_.isEmpty() || partly_read_;
     QString target = current_file_;
     bool yes = true;
     if (asks) {
-      target = Chance(5) ? QString() : save_targets_.at(Pick(static_cast<int>(save_targets_.size())));
+      target =
+          Chance(5)
+              ? QString()
+              : save_targets_.at(Pick(static_cast<int>(save_targets_.size())));
       yes = Chance(90);
       program_.dialogs.save_names.push_back(target);
       if (!target.isEmpty()) program_.dialogs.answers.push_back(yes);
     }
     std::vector<int> order;
     if (mode == 3) {
-      for (int row = 0; row < std::min(Rows(), Library().TemplateCount()); ++row) order.push_back(IndexAtRow(row));
+      for (int row = 0; row < std::min(Rows(), Library().TemplateCount());
+           ++row)
+        order.push_back(IndexAtRow(row));
     } else {
       for (int i = 1; i <= Library().TemplateCount(); ++i) order.push_back(i);
     }
-    const SaveFormat format = mode == 2 ? SaveFormat::kWithData : SaveFormat::kNormal;
+    const SaveFormat format =
+        mode == 2 ? SaveFormat::kWithData : SaveFormat::kNormal;
     const FileContent content = Written(format, order);
-    const QByteArray before = target.isEmpty() ? QByteArray() : ReadBytes(target);
-    Note(QStringLiteral("save mode %1 to '%2'%3").arg(mode).arg(QFileInfo(target).fileName(), yes ? "" : ", answered No"));
+    const QByteArray before =
+        target.isEmpty() ? QByteArray() : ReadBytes(target);
+    Note(QStringLiteral("save mode %1 to '%2'%3")
+             .arg(mode)
+             .arg(QFileInfo(target).fileName(), yes ? "" : ", answered No"));
     program_.dialogs.messages.clear();
     if (mode == 0) {
       program_.ClickToolbar(2);
@@ -818,23 +938,30 @@ class UserSession {
       if (!target.isEmpty() && ReadBytes(target) != before) {
         return QStringLiteral("a save that was not confirmed wrote");
       }
-      return told == QLatin1String("warn") ? QStringLiteral("a warning without a write") : QString();
+      return told == QLatin1String("warn")
+                 ? QStringLiteral("a warning without a write")
+                 : QString();
     }
     const bool writable = !target.contains(QLatin1String("plain.txt/")) &&
                           !target.contains(QLatin1String("gone/"));
     if (!writable) {
-      if (told != QLatin1String("warn")) return QStringLiteral("a failed save told nothing");
-      if (ReadBytes(program_.Path(QStringLiteral("plain.txt"))) != "not a folder" ||
+      if (told != QLatin1String("warn"))
+        return QStringLiteral("a failed save told nothing");
+      if (ReadBytes(program_.Path(QStringLiteral("plain.txt"))) !=
+              "not a folder" ||
           QFileInfo::exists(program_.Path(QStringLiteral("gone")))) {
         return QStringLiteral("a failed save changed the folder");
       }
       return QString();
     }
     if (told != QLatin1String(asks ? "ask" : "inform")) {
-      return QStringLiteral("the save ended with a message of kind '%1'").arg(told);
+      return QStringLiteral("the save ended with a message of kind '%1'")
+          .arg(told);
     }
-    if (Main().windowTitle() != QStringLiteral("Crelix v0.55 [%1]").arg(target)) {
-      return QStringLiteral("caption '%1' after the save").arg(Main().windowTitle());
+    if (Main().windowTitle() !=
+        QStringLiteral("Crelix v0.55 [%1]").arg(target)) {
+      return QStringLiteral("caption '%1' after the save")
+          .arg(Main().windowTitle());
     }
     partly_read_ = false;
     files_[target] = content;
@@ -842,17 +969,25 @@ class UserSession {
     // The file loads back to the library it was written from.
     TemplateLibrary reread;
     const QByteArray bytes = ReadBytes(target);
-    const LoadResult result = LoadDnaBytes(reread, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), true);
-    if (result.stop != LineStop::kNone) return QStringLiteral("the saved file stops a load");
+    const LoadResult result =
+        LoadDnaBytes(reread,
+                     std::string_view(bytes.constData(),
+                                      static_cast<std::size_t>(bytes.size())),
+                     true);
+    if (result.stop != LineStop::kNone)
+      return QStringLiteral("the saved file stops a load");
     const auto [expected, stops] = ExpectedLoad(target, true);
     if (reread.TemplateCount() != static_cast<int>(expected.size())) {
-      return QStringLiteral("the saved file holds %1 templates, not %2").arg(reread.TemplateCount()).arg(expected.size());
+      return QStringLiteral("the saved file holds %1 templates, not %2")
+          .arg(reread.TemplateCount())
+          .arg(expected.size());
     }
     for (std::size_t i = 0; i < expected.size(); ++i) {
       if (!(reread.At(static_cast<int>(i) + 1) == expected[i])) {
         return QStringLiteral("the saved file's line %1 reads %2, expected %3")
             .arg(i + 1)
-            .arg(Describe(reread.At(static_cast<int>(i) + 1)), Describe(expected[i]));
+            .arg(Describe(reread.At(static_cast<int>(i) + 1)),
+                 Describe(expected[i]));
       }
     }
     return QString();
@@ -864,15 +999,18 @@ class UserSession {
       if (files_.count(target) != 0) saved << target;
     }
     if (saved.isEmpty()) return QString();
-    return LoadAndCheck(saved.at(Pick(static_cast<int>(saved.size()))), Chance(80));
+    return LoadAndCheck(saved.at(Pick(static_cast<int>(saved.size()))),
+                        Chance(80));
   }
 
   QString Restart() {
     Note(QStringLiteral("restart"));
     // An Options window still open gives the options its boxes show.
-    const SettingsFlags flags = Showing("Form3") ? OptionBoxes() : program_.state.settings_flags;
+    const SettingsFlags flags =
+        Showing("Form3") ? OptionBoxes() : program_.state.settings_flags;
     // The size the window returns to, kept when the option says so.
-    const QSize size = Main().isMinimized() ? Main().normalGeometry().size() : Main().size();
+    const QSize size =
+        Main().isMinimized() ? Main().normalGeometry().size() : Main().size();
     const bool load = flags[kFlagLoad] && !current_file_.isEmpty();
     std::vector<DnaTemplate> expected;
     bool stops = false;
@@ -889,20 +1027,29 @@ class UserSession {
     names_.fill(flags[kFlagLoad] ? "-" : "");
     if (!flags[kFlagLoad]) current_file_.clear();
     partly_read_ = load && stops;
-    if (program_.state.settings_flags != flags) return QStringLiteral("the options were not remembered");
+    if (program_.state.settings_flags != flags)
+      return QStringLiteral("the options were not remembered");
     if (flags[kFlagSize] && Main().size() != size) {
       return QStringLiteral("the window came back %1 x %2, it was %3 x %4")
-          .arg(Main().width()).arg(Main().height()).arg(size.width()).arg(size.height());
+          .arg(Main().width())
+          .arg(Main().height())
+          .arg(size.width())
+          .arg(size.height());
     }
-    if (Control<QCheckBox>(QStringLiteral("Check1"))->isChecked() != flags[kFlagLFocus]) {
+    if (Control<QCheckBox>(QStringLiteral("Check1"))->isChecked() !=
+        flags[kFlagLFocus]) {
       return QStringLiteral("LFocus does not follow its option");
     }
     if (Library().TemplateCount() != static_cast<int>(expected.size())) {
-      return QStringLiteral("%1 templates after the start, expected %2").arg(Library().TemplateCount()).arg(expected.size());
+      return QStringLiteral("%1 templates after the start, expected %2")
+          .arg(Library().TemplateCount())
+          .arg(expected.size());
     }
     for (std::size_t i = 0; i < expected.size(); ++i) {
       if (!(Library().At(static_cast<int>(i) + 1) == expected[i])) {
-        return QStringLiteral("template %1 after the start is %2").arg(i + 1).arg(Describe(Library().At(static_cast<int>(i) + 1)));
+        return QStringLiteral("template %1 after the start is %2")
+            .arg(i + 1)
+            .arg(Describe(Library().At(static_cast<int>(i) + 1)));
       }
     }
     return QString();
@@ -912,11 +1059,13 @@ class UserSession {
 
   QString Dialogs() {
     ScriptedDialogs& dialogs = program_.dialogs;
-    if (!dialogs.save_names.empty() || !dialogs.answers.empty() || !dialogs.open_names.empty()) {
+    if (!dialogs.save_names.empty() || !dialogs.answers.empty() ||
+        !dialogs.open_names.empty()) {
       return QStringLiteral("a dialog the user expected did not come");
     }
     for (const ScriptedDialogs::Message& message : dialogs.messages) {
-      if (message.kind == QLatin1String("warn")) return QStringLiteral("unexpected warning: ") + message.text;
+      if (message.kind == QLatin1String("warn"))
+        return QStringLiteral("unexpected warning: ") + message.text;
     }
     dialogs.messages.clear();
     return QString();
@@ -924,26 +1073,38 @@ class UserSession {
 
   QString Invariants() {
     const int count = Library().TemplateCount();
-    if (count < 0 || count > kCapacity) return QStringLiteral("TemplateCount %1").arg(count);
-    if (Rows() != count) return QStringLiteral("%1 rows for %2 templates").arg(Rows()).arg(count);
+    if (count < 0 || count > kCapacity)
+      return QStringLiteral("TemplateCount %1").arg(count);
+    if (Rows() != count)
+      return QStringLiteral("%1 rows for %2 templates").arg(Rows()).arg(count);
     const int current = Library().CurrentTemplate();
-    if (current < 1 || current > kCapacity) return QStringLiteral("CurrentTemplate %1").arg(current);
+    if (current < 1 || current > kCapacity)
+      return QStringLiteral("CurrentTemplate %1").arg(current);
     if (current != current_ || Library().CurrentRow() != current_row_) {
-      return QStringLiteral("CurrentTemplate %1 at row %2, the user chose %3 at row %4")
-          .arg(current).arg(Library().CurrentRow()).arg(current_).arg(current_row_);
+      return QStringLiteral(
+                 "CurrentTemplate %1 at row %2, the user chose %3 at row %4")
+          .arg(current)
+          .arg(Library().CurrentRow())
+          .arg(current_)
+          .arg(current_row_);
     }
     std::vector<bool> seen(static_cast<std::size_t>(count) + 1);
     const QAbstractItemModel* model = program_.List()->model();
     for (int row = 0; row < count; ++row) {
       const int index = IndexAtRow(row);
       if (index < 1 || index > count || seen[static_cast<std::size_t>(index)]) {
-        return QStringLiteral("row %1 names template %2").arg(row + 1).arg(index);
+        return QStringLiteral("row %1 names template %2")
+            .arg(row + 1)
+            .arg(index);
       }
       seen[static_cast<std::size_t>(index)] = true;
       const QString name = model->index(row, kColName).data().toString();
       if (name != FromWindows1252(Library().At(index).name)) {
         return QStringLiteral("row %1 shows '%2' for template %3 named '%4'")
-            .arg(row + 1).arg(name).arg(index).arg(FromWindows1252(Library().At(index).name));
+            .arg(row + 1)
+            .arg(name)
+            .arg(index)
+            .arg(FromWindows1252(Library().At(index).name));
       }
     }
     for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -954,7 +1115,8 @@ class UserSession {
       const QStringList expected = sent ? SlotLines(*sent) : QStringList();
       if (shown != expected) {
         return QStringLiteral("slot %1 shows [%2], the user sent [%3]")
-            .arg(slot).arg(shown.join(" / "), expected.join(" / "));
+            .arg(slot)
+            .arg(shown.join(" / "), expected.join(" / "));
       }
     }
     if (Showing("Form5")) {
@@ -962,16 +1124,24 @@ class UserSession {
       int pending = 0;
       for (int c = 0; c < kCategoryCount; ++c) {
         for (int k = 0; k < 10; ++k) {
-          auto* box = simulator->findChild<QWidget*>(QStringLiteral("Picture%1_%2").arg(5 + c).arg(k));
-          if (!box->isHidden() && box->palette().color(QPalette::Window) == QColor(0, 255, 0)) ++pending;
+          auto* box = simulator->findChild<QWidget*>(
+              QStringLiteral("Picture%1_%2").arg(5 + c).arg(k));
+          if (!box->isHidden() &&
+              box->palette().color(QPalette::Window) == QColor(0, 255, 0))
+            ++pending;
         }
       }
-      const bool run = In<QPushButton>("Form5", QStringLiteral("Command2"))->isEnabled();
+      const bool run =
+          In<QPushButton>("Form5", QStringLiteral("Command2"))->isEnabled();
       if (pending > 1 || run != (pending == 1)) {
-        return QStringLiteral("%1 pending boxes with \"Run Experiment!\" %2").arg(pending).arg(run ? "on" : "off");
+        return QStringLiteral("%1 pending boxes with \"Run Experiment!\" %2")
+            .arg(pending)
+            .arg(run ? "on" : "off");
       }
-      const int left = In<QLabel>("Form5", QStringLiteral("PointsLeft"))->text().toInt();
-      if (left < 0 || left > 12) return QStringLiteral("%1 points left").arg(left);
+      const int left =
+          In<QLabel>("Form5", QStringLiteral("PointsLeft"))->text().toInt();
+      if (left < 0 || left > 12)
+        return QStringLiteral("%1 points left").arg(left);
     }
     return QString();
   }
@@ -1019,7 +1189,8 @@ void RandomSessionTest::Session() {
   UserSession session(seed, program);
   // Bounded in time as well, for slow machines and sanitizer builds.
   const QString problem = session.Run(actions, 9000);
-  if (!problem.isEmpty()) QFAIL(qPrintable(QStringLiteral("seed %1, %2").arg(seed).arg(problem)));
+  if (!problem.isEmpty())
+    QFAIL(qPrintable(QStringLiteral("seed %1, %2").arg(seed).arg(problem)));
 }
 
 }  // namespace crelix::ui::testing

@@ -14,8 +14,8 @@
 
 #include "domain/reference_tables.h"
 #include "files/dna_file.h"
-#include "ui/dialogs/options_window.h"
 #include "save_test_support.h"
+#include "ui/dialogs/options_window.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {
@@ -28,7 +28,9 @@ const QString kInjected = QStringLiteral("No space left on the test's disk");
 class FaultySink : public FileSink {
  public:
   FaultySink(std::unique_ptr<FileSink> real, qint64 allowance, bool fail_commit)
-      : real_(std::move(real)), allowance_(allowance), fail_commit_(fail_commit) {}
+      : real_(std::move(real)),
+        allowance_(allowance),
+        fail_commit_(fail_commit) {}
 
   bool Write(std::string_view bytes) override {
     if (allowance_ < 0) return real_->Write(bytes);
@@ -69,7 +71,8 @@ class FaultySinks : public FileSinks {
   std::unique_ptr<FileSink> Open(const QString& path, QString* error) override {
     std::unique_ptr<FileSink> real = desktop_.Open(path, error);
     if (!real) return nullptr;
-    return std::make_unique<FaultySink>(std::move(real), allowance, fail_commit);
+    return std::make_unique<FaultySink>(std::move(real), allowance,
+                                        fail_commit);
   }
 
  private:
@@ -87,18 +90,23 @@ void CheckTold(const Program& program, const ModeEntry& mode,
                const QString& target, const QString& reason, bool existed) {
   const QList<ScriptedDialogs::Message>& messages = program.dialogs.messages;
   QCOMPARE(messages.size(), mode.menu_key == nullptr ? 1 : 2);
-  if (mode.menu_key != nullptr) QCOMPARE(messages[0].kind, QStringLiteral("ask"));
+  if (mode.menu_key != nullptr)
+    QCOMPARE(messages[0].kind, QStringLiteral("ask"));
   QCOMPARE(messages.last().kind, QStringLiteral("warn"));
   QCOMPARE(messages.last().title, QStringLiteral("Not saved"));
-  QVERIFY2(messages.last().text.contains(target), qPrintable(messages.last().text));
+  QVERIFY2(messages.last().text.contains(target),
+           qPrintable(messages.last().text));
   if (!reason.isEmpty()) {
-    QVERIFY2(messages.last().text.contains(QStringLiteral(": ") + reason + QStringLiteral(". ")),
+    QVERIFY2(messages.last().text.contains(QStringLiteral(": ") + reason +
+                                           QStringLiteral(". ")),
              qPrintable(messages.last().text));
   }
-  QVERIFY2(messages.last().text.endsWith(
-               existed ? QStringLiteral("The previous version of the file is kept unchanged.")
-                       : QStringLiteral("No file was written.")),
-           qPrintable(messages.last().text));
+  QVERIFY2(
+      messages.last().text.endsWith(
+          existed ? QStringLiteral(
+                        "The previous version of the file is kept unchanged.")
+                  : QStringLiteral("No file was written.")),
+      qPrintable(messages.last().text));
 }
 
 }  // namespace
@@ -138,8 +146,8 @@ void SaveFaultsTest::WriteFailingPartWay() {
   Program program;
   program.sinks = &sinks;
   MainWindow& window = program.Start();
-  const QByteArray original =
-      DnaLine("Ama", 400, 5) + DnaLine("Bix", 99, 300) + DnaLine("Cor", 1000, 20);
+  const QByteArray original = DnaLine("Ama", 400, 5) + DnaLine("Bix", 99, 300) +
+                              DnaLine("Cor", 1000, 20);
   const QString path = program.WriteDna("dna.txt", original);
   // Appended last, the file is the remembered one; the library and the
   // list order both differ from it.
@@ -172,9 +180,8 @@ void SaveFaultsTest::WriteFailingPartWay() {
   program.ClickToolbar(2);
   QCOMPARE(program.dialogs.messages.size(), 1);
   QCOMPARE(program.dialogs.messages[0].title, QStringLiteral("Saved"));
-  QCOMPARE(ReadBytes(path),
-           QByteArray::fromStdString(
-               FormatDnaFile(program.state.library, SaveFormat::kNormal)));
+  QCOMPARE(ReadBytes(path), QByteArray::fromStdString(FormatDnaFile(
+                                program.state.library, SaveFormat::kNormal)));
   QCOMPARE(Entries(program.folder.path()), entries);
 }
 
@@ -261,19 +268,22 @@ void SaveFaultsTest::SettingsThatCannotBeWrittenDoNotStopClosing() {
   if (fault == QLatin1String("folder")) {
     QCOMPARE(ReadBytes(program_folder), old_settings);
   } else {
-    QCOMPARE(ReadBytes(folder.filePath(QStringLiteral("crelix.cfg"))), old_settings);
+    QCOMPARE(ReadBytes(folder.filePath(QStringLiteral("crelix.cfg"))),
+             old_settings);
     QCOMPARE(Entries(folder.path()), QStringList{"crelix.cfg"});
   }
   // The user is told, once, and the program ends all the same.
   QCOMPARE(dialogs.messages.size(), 1);
   QCOMPARE(dialogs.messages[0].kind, QStringLiteral("warn"));
   QCOMPARE(dialogs.messages[0].title, QStringLiteral("Settings not saved"));
-  QVERIFY2(dialogs.messages[0].text.startsWith(QStringLiteral("The settings could not be saved as ")),
+  QVERIFY2(dialogs.messages[0].text.startsWith(
+               QStringLiteral("The settings could not be saved as ")),
            qPrintable(dialogs.messages[0].text));
   if (fault != QLatin1String("folder")) {
-    QVERIFY2(dialogs.messages[0].text.contains(kInjected), qPrintable(dialogs.messages[0].text));
-    QVERIFY2(dialogs.messages[0].text.endsWith(
-                 QStringLiteral("The previous settings file is kept unchanged.")),
+    QVERIFY2(dialogs.messages[0].text.contains(kInjected),
+             qPrintable(dialogs.messages[0].text));
+    QVERIFY2(dialogs.messages[0].text.endsWith(QStringLiteral(
+                 "The previous settings file is kept unchanged.")),
              qPrintable(dialogs.messages[0].text));
   }
 }

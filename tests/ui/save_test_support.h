@@ -36,7 +36,8 @@ inline QStringList Entries(const QString& folder) {
 
 // Saves in `mode`; a mode other than "Save" picks `target` in the dialog and
 // answers Yes.
-inline void SaveIn(Program& program, const ModeEntry& mode, const QString& target) {
+inline void SaveIn(Program& program, const ModeEntry& mode,
+                   const QString& target) {
   if (mode.menu_key == nullptr) {
     program.ClickToolbar(2);
     return;
@@ -49,7 +50,8 @@ inline void SaveIn(Program& program, const ModeEntry& mode, const QString& targe
 // The library indices of the rows as the list shows them.
 inline std::vector<int> DisplayedIndices(const Program& program) {
   std::vector<int> order;
-  for (const QString& cell : program.Column(kColIndex)) order.push_back(cell.toInt());
+  for (const QString& cell : program.Column(kColIndex))
+    order.push_back(cell.toInt());
   return order;
 }
 

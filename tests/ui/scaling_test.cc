@@ -84,7 +84,8 @@ class ScalingTest : public QObject {
 void ScalingTest::init() {
   program_ = std::make_unique<Program>();
   Program& program = *program_;
-  const QString library = program.WriteDna(QStringLiteral("sample.txt"), SampleLibrary());
+  const QString library =
+      program.WriteDna(QStringLiteral("sample.txt"), SampleLibrary());
   WriteBytes(program.Path(QStringLiteral("crelix.cfg")),
              "Load\r\n" + QFile::encodeName(library) +
                  "\r\nOld\r\nNew1\r\nNew2\r\nExp\r\n 12 \r\n");
@@ -147,7 +148,8 @@ void ScalingTest::LabelsFit() {
     // The panel's new texts are laid out as the event loop goes on.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   }
-  QWidget* shown = window == QLatin1String("Form1") ? &main : Program::Window(window);
+  QWidget* shown =
+      window == QLatin1String("Form1") ? &main : Program::Window(window);
   QVERIFY(shown != nullptr && shown->isVisible());
   QVERIFY(QTest::qWaitForWindowExposed(shown));
   const QStringList cut = CutLabels(shown);

@@ -164,7 +164,8 @@ struct Slots {
   bool SendByMenu(int row, int slot) const {
     static const std::array<const char*, kSlotCount> kItems = {
         "m_phys", "m_prow", "m_ment", "m_psych", "m_aggro"};
-    return SendByMenu(row, QLatin1String(kItems[static_cast<std::size_t>(slot)]));
+    return SendByMenu(row,
+                      QLatin1String(kItems[static_cast<std::size_t>(slot)]));
   }
 
   // The left button pressed on a row and moved far enough to drag it. The
@@ -295,7 +296,8 @@ void SlotsTest::StartsWithTheDesignTexts() {
            QStringLiteral("Simulate Exp. Session"));
   QCOMPARE(window.Button(QStringLiteral("Command6"))->text(),
            QStringLiteral("Clear Experiment"));
-  QCOMPARE(window.Button(QStringLiteral("Command8"))->text(), QStringLiteral("E"));
+  QCOMPARE(window.Button(QStringLiteral("Command8"))->text(),
+           QStringLiteral("E"));
   QVERIFY(window.Button(QStringLiteral("Command8"))->isEnabled());
   QCOMPARE(window.Button(QStringLiteral("Command1"))->text(),
            QStringLiteral("Store this pet"));
@@ -318,11 +320,11 @@ void SlotsTest::MenuOffersTheFiveSlots() {
     texts << action->text();
     names << action->objectName();
   }
-  QCOMPARE(texts, (QStringList{"Send to Physique", "Send to Prowess",
-                               "Send to Mental", "Send to Psychology",
-                               "Send to Aggresiveness"}));
-  QCOMPARE(names, (QStringList{"m_phys", "m_prow", "m_ment", "m_psych",
-                               "m_aggro"}));
+  QCOMPARE(texts,
+           (QStringList{"Send to Physique", "Send to Prowess", "Send to Mental",
+                        "Send to Psychology", "Send to Aggresiveness"}));
+  QCOMPARE(names,
+           (QStringList{"m_phys", "m_prow", "m_ment", "m_psych", "m_aggro"}));
   QCOMPARE(menu->defaultAction(), menu->actions().first());
   // It opens where the button was pressed.
   QVERIFY(window.OpenMenuOn(1));
@@ -357,7 +359,8 @@ void SlotsTest::MenuFillsFiveSlots() {
                                 "Frc:540  |  Pwr:340"};
   for (int slot = 0; slot < kSlotCount; ++slot) {
     QCOMPARE(window.Selected(slot), selected[slot]);
-    QCOMPARE(SlotName(window.program.state, slot), QStringLiteral("T%1").arg(slot));
+    QCOMPARE(SlotName(window.program.state, slot),
+             QStringLiteral("T%1").arg(slot));
   }
   QCOMPARE(window.ExperimentButtons(), QStringLiteral("1111111"));
   QVERIFY(!window.Button(QStringLiteral("Command1"))->isEnabled());
@@ -370,10 +373,10 @@ void SlotsTest::MenuFillsFiveSlots() {
   window.Load(FiveTemplates() +
               Line(QStringLiteral("S\u00e4bel"), With(Every(7), kPower, -3)));
   QVERIFY(window.SendByMenu(5, 2));
-  QCOMPARE(window.Lines(2),
-           (QStringList{"S\u00e4bel", "Hrd:7  |  Frt:7", "Dex:7  |  End:7",
-                        "Int:7  |  Clv:7", "Dpn:7  |  Crg:7",
-                        "Frc:7  |  Pwr:-3"}));
+  QCOMPARE(
+      window.Lines(2),
+      (QStringList{"S\u00e4bel", "Hrd:7  |  Frt:7", "Dex:7  |  End:7",
+                   "Int:7  |  Clv:7", "Dpn:7  |  Crg:7", "Frc:7  |  Pwr:-3"}));
 }
 
 // A slot holds a copy: the name, the stats and the quality, nothing else.
@@ -418,8 +421,8 @@ void SlotsTest::RightPressSelectsTheRowUnderIt() {
   QCOMPARE(window.program.state.library.CurrentTemplate(), 4);
   QCOMPARE(window.program.state.library.CurrentRow(), 3);
   QCOMPARE(window.Lines(1).first(), QStringLiteral("T3"));
-  QCOMPARE(window.program.List()->selectionModel()->selectedRows().first().row(),
-           2);
+  QCOMPARE(
+      window.program.List()->selectionModel()->selectedRows().first().row(), 2);
 }
 
 void SlotsTest::EditorIsFilledWhenTheMenuCloses() {
@@ -468,9 +471,9 @@ void SlotsTest::DropSendsTheDraggedTemplate() {
   QCOMPARE(window.program.state.library.CurrentTemplate(), 3);
   QCOMPARE(window.EditorName(), QStringLiteral("T2"));
 
-  QWidget* target =
-      on_panel ? window.program.Find<QWidget>(QStringLiteral("Picture1_%1").arg(slot))
-               : window.Box(slot)->viewport();
+  QWidget* target = on_panel ? window.program.Find<QWidget>(
+                                   QStringLiteral("Picture1_%1").arg(slot))
+                             : window.Box(slot)->viewport();
   QVERIFY(Slots::Drop(target));
   QCOMPARE(window.Lines(slot).first(), QStringLiteral("T2"));
   QCOMPARE(window.Lines(slot).size(), 6);
@@ -530,7 +533,8 @@ void SlotsTest::DoubleClickOnSlotBoxEmptiesIt() {
     QVERIFY(window.FillAllFrom(0));
     QVERIFY(window.Text("Label43", 13) != QStringLiteral("0"));
     // The right button leaves the slot alone.
-    QTest::mouseDClick(window.Box(2)->viewport(), Qt::RightButton, {}, QPoint(4, 4));
+    QTest::mouseDClick(window.Box(2)->viewport(), Qt::RightButton, {},
+                       QPoint(4, 4));
     QCOMPARE(window.Lines(2).first(), QStringLiteral("Full"));
   }
 
@@ -659,9 +663,9 @@ void SlotsTest::PowerBelowTheFloor() {
 void SlotsTest::QualityLine_data() {
   QTest::addColumn<QList<int>>("qualities");
   QTest::addColumn<QString>("line");
-  QTest::newRow("exactly 6") << QList<int>{kVeryHigh, kVeryHigh, kVeryHigh,
-                                           kVeryHigh, kUnknown}
-                             << "Unknown";
+  QTest::newRow("exactly 6")
+      << QList<int>{kVeryHigh, kVeryHigh, kVeryHigh, kVeryHigh, kUnknown}
+      << "Unknown";
   QTest::newRow("above 6") << QList<int>{kVeryHigh, kUnknown, kVeryHigh,
                                          kUnknown, kVeryHigh}
                            << "CL prediction won't be correct";
@@ -673,7 +677,8 @@ void SlotsTest::QualityLine() {
   QFETCH(QList<int>, qualities);
   QFETCH(QString, line);
   QByteArray file;
-  for (int q : qualities) file += Line(QStringLiteral("Q%1").arg(q), Every(500), q);
+  for (int q : qualities)
+    file += Line(QStringLiteral("Q%1").arg(q), Every(500), q);
   Slots window(file);
   for (int slot = 0; slot < kSlotCount; ++slot) {
     QVERIFY(window.SendByMenu(slot, slot));
@@ -735,7 +740,8 @@ void SlotsTest::ContributionNumbers_data() {
       << QStringList{"200", "0", "0", "0", "0"};
   QTest::newRow("Psychology: 0.09 becomes 0.43")
       << 3 << With(With(Every(0), kDependability, 7), kCourage, 793)
-      << QList<int>{19, 18, 17, 16, 15} << QStringList{"0", "0", "0", "344", "0"};
+      << QList<int>{19, 18, 17, 16, 15}
+      << QStringList{"0", "0", "0", "344", "0"};
   QTest::newRow("Aggressiveness, every stat 100")
       << 4 << Every(100) << QList<int>{24, 23, 22, 21, 20}
       << QStringList{"50", "15", "10", "34", "84"};
@@ -752,8 +758,8 @@ void SlotsTest::ContributionNumbers() {
   QStringList shown;
   int previous_left = -1;
   for (int c = 0; c < kCategoryCount; ++c) {
-    auto* label =
-        window.program.Find<QLabel>(QStringLiteral("Label43_%1").arg(labels[c]));
+    auto* label = window.program.Find<QLabel>(
+        QStringLiteral("Label43_%1").arg(labels[c]));
     QCOMPARE(label->parentWidget()->objectName(),
              QStringLiteral("Picture1_%1").arg(slot));
     // Left to right in category order.
@@ -799,10 +805,10 @@ void SlotsTest::DropOnPetPanelPredictsTheTemplateAlone() {
   window.StartDrag(1);
   QVERIFY(Slots::Drop(window.program.Find<QWidget>(QStringLiteral("Label3"))));
 
-  QCOMPARE(window.Attributes(),
-           (QStringList{"4574", "60", "2622 [3393]", "110", "73", "30.62%",
-                        "2.19%", "5.46%", "9.75%", "101 - 401",
-                        "58.03 / 57.61 / 55.16"}));
+  QCOMPARE(
+      window.Attributes(),
+      (QStringList{"4574", "60", "2622 [3393]", "110", "73", "30.62%", "2.19%",
+                   "5.46%", "9.75%", "101 - 401", "58.03 / 57.61 / 55.16"}));
   QCOMPARE(state.predicted_level, 55.16f);
   QCOMPARE(window.StatLines(), lines);
   QCOMPARE(window.Percentages(), percentages);
@@ -932,11 +938,13 @@ void SlotsTest::SimulatorOpens() {
   QWidget* simulator = Program::Window(QStringLiteral("Form5"));
   QVERIFY(simulator != nullptr);
   QVERIFY(simulator->isVisible());
-  QCOMPARE(simulator->findChild<QPushButton*>(QStringLiteral("Command3"))->isEnabled(),
+  QCOMPARE(simulator->findChild<QPushButton*>(QStringLiteral("Command3"))
+               ->isEnabled(),
            reset);
   QCOMPARE(window.Toggles(), (QStringList{"+", "+", "+", "+", "+"}));
-  QCOMPARE(window.ExperimentButtons(),
-           slots_filled ? QStringLiteral("1111111") : QStringLiteral("0000000"));
+  QCOMPARE(window.ExperimentButtons(), slots_filled
+                                           ? QStringLiteral("1111111")
+                                           : QStringLiteral("0000000"));
   const auto simulator_line = [simulator](int stat) {
     return simulator->findChild<QLabel*>(QStringLiteral("Label14_%1").arg(stat))
         ->text();
@@ -990,8 +998,9 @@ void SlotsTest::SimulatorAlreadyOpenIsNotReloaded() {
   auto* points = simulator->findChild<QLabel*>(QStringLiteral("PointsLeft"));
   QCOMPARE(points->text(), QStringLiteral("3"));
   // A point placed in the simulator: a fresh load would take it back.
-  QTest::mouseClick(simulator->findChild<QWidget*>(QStringLiteral("Picture5_3")),
-                    Qt::LeftButton);
+  QTest::mouseClick(
+      simulator->findChild<QWidget*>(QStringLiteral("Picture5_3")),
+      Qt::LeftButton);
   QCOMPARE(points->text(), QStringLiteral("2"));
   window.Click(QStringLiteral("Command2_1"));
   QCOMPARE(window.Toggle(1)->text(), QStringLiteral("-"));
@@ -1001,7 +1010,8 @@ void SlotsTest::SimulatorAlreadyOpenIsNotReloaded() {
   QVERIFY(simulator->isVisible());
   QCOMPARE(points->text(), QStringLiteral("2"));
   QCOMPARE(window.Toggles(), (QStringList{"+", "+", "+", "+", "+"}));
-  QCOMPARE(simulator->findChild<QPushButton*>(QStringLiteral("Command3"))->isEnabled(),
+  QCOMPARE(simulator->findChild<QPushButton*>(QStringLiteral("Command3"))
+               ->isEnabled(),
            reset);
   QCOMPARE(state.blended_stats[0], reset ? 500 : 1000);
   simulator->close();
@@ -1015,7 +1025,8 @@ void SlotsTest::FoldedSlotBoxShowsTheSelectedLine() {
     QListWidget* box = window.Box(slot);
     QStringList lines;
     for (int row = 0; row < box->count(); ++row) {
-      if (box->viewport()->rect().contains(box->visualItemRect(box->item(row)))) {
+      if (box->viewport()->rect().contains(
+              box->visualItemRect(box->item(row)))) {
         lines << box->item(row)->text();
       }
     }
@@ -1059,12 +1070,14 @@ void SlotsTest::WidestTextsFitTheirPlaces() {
     const QList<QWidget*> parts =
         panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* part : parts) {
-      const QString where = name + QLatin1Char('/') +
-                            (part->objectName().isEmpty()
-                                 ? QString::fromLatin1(part->metaObject()->className())
-                                 : part->objectName());
+      const QString where =
+          name + QLatin1Char('/') +
+          (part->objectName().isEmpty()
+               ? QString::fromLatin1(part->metaObject()->className())
+               : part->objectName());
       QVERIFY2(panel->rect().contains(part->geometry()), qPrintable(where));
-      if (auto* label = qobject_cast<QLabel*>(part); label && !label->wordWrap()) {
+      if (auto* label = qobject_cast<QLabel*>(part);
+          label && !label->wordWrap()) {
         const QStringList lines = label->text().split(QLatin1Char('\n'));
         const QFontMetrics metrics(label->font());
         for (const QString& line : lines) {
@@ -1075,21 +1088,24 @@ void SlotsTest::WidestTextsFitTheirPlaces() {
                  qPrintable(where));
       }
       for (QWidget* other : parts) {
-        QVERIFY2(other == part || !other->geometry().intersects(part->geometry()),
-                 qPrintable(where + QStringLiteral(" overlaps ") +
-                            other->objectName()));
+        QVERIFY2(
+            other == part || !other->geometry().intersects(part->geometry()),
+            qPrintable(where + QStringLiteral(" overlaps ") +
+                       other->objectName()));
       }
     }
   }
 
   for (int slot = 0; slot < kSlotCount; ++slot) {
     QListWidget* box = window.Box(slot);
-    const int margins =
-        2 * (box->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, box) + 1);
+    const int margins = 2 * (box->style()->pixelMetric(
+                                 QStyle::PM_FocusFrameHMargin, nullptr, box) +
+                             1);
     const QFontMetrics metrics(box->font());
     for (const QString& line : window.Lines(slot).mid(1)) {
-      QVERIFY2(metrics.horizontalAdvance(line) + margins <= box->viewport()->width(),
-               qPrintable(line));
+      QVERIFY2(
+          metrics.horizontalAdvance(line) + margins <= box->viewport()->width(),
+          qPrintable(line));
     }
   }
 }

@@ -62,7 +62,8 @@ class FifoWatchdog {
 };
 
 QString StatusText(const Program& program) {
-  return program.Find<QStatusBar>(QStringLiteral("StatusBar1"))->currentMessage();
+  return program.Find<QStatusBar>(QStringLiteral("StatusBar1"))
+      ->currentMessage();
 }
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
@@ -89,8 +90,9 @@ void ResetPeakMemory() {
 bool WriteRawName(const QByteArray& name, const QByteArray& bytes) {
   const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
-  const bool ok = ::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) ==
-                  bytes.size();
+  const bool ok =
+      ::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) ==
+      bytes.size();
   ::close(fd);
   return ok;
 }
@@ -98,7 +100,8 @@ bool WriteRawName(const QByteArray& name, const QByteArray& bytes) {
 QByteArray ReadRawName(const QByteArray& name) {
   QFile file;
   const int fd = ::open(name.constData(), O_RDONLY);
-  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+  if (fd < 0 ||
+      !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     return QByteArray("<missing>");
   }
   return file.readAll();
@@ -130,10 +133,12 @@ void StartUpInputsTest::FifosDoNotHoldTheStart_data() {
 void StartUpInputsTest::FifosDoNotHoldTheStart() {
   QFETCH(bool, settings_is_fifo);
   Program program;
-  const QString fifo = program.Path(settings_is_fifo ? "crelix.cfg" : "dna.txt");
+  const QString fifo =
+      program.Path(settings_is_fifo ? "crelix.cfg" : "dna.txt");
   QCOMPARE(::mkfifo(Native(fifo).constData(), 0644), 0);
   if (!settings_is_fifo) {
-    WriteBytes(program.Path("crelix.cfg"), "Load\r\n" + Native(fifo) + "\r\nExp\r\n 4 \r\n");
+    WriteBytes(program.Path("crelix.cfg"),
+               "Load\r\n" + Native(fifo) + "\r\nExp\r\n 4 \r\n");
   }
   QElapsedTimer timer;
   timer.start();
@@ -142,17 +147,20 @@ void StartUpInputsTest::FifosDoNotHoldTheStart() {
     program.Start();
     QVERIFY2(!watchdog.Fired(), "the start waited on the FIFO");
   }
-  qInfo("start-up with a FIFO took %lld ms", static_cast<long long>(timer.elapsed()));
+  qInfo("start-up with a FIFO took %lld ms",
+        static_cast<long long>(timer.elapsed()));
 
   if (settings_is_fifo) {
     QCOMPARE(StatusText(program),
-             QStringLiteral("Settings not read: %1 is not a regular file").arg(fifo));
+             QStringLiteral("Settings not read: %1 is not a regular file")
+                 .arg(fifo));
     QCOMPARE(program.state.exp_points, 0);
   } else {
     // The settings count; the load fails as a file that cannot be opened.
     QCOMPARE(program.state.exp_points, 4);
     QCOMPARE(StatusText(program),
-             QStringLiteral("Could not open %1: it is not a regular file").arg(fifo));
+             QStringLiteral("Could not open %1: it is not a regular file")
+                 .arg(fifo));
     QCOMPARE(program.state.library.TemplateCount(), 0);
     QCOMPARE(program.window->windowTitle(), QStringLiteral("Crelix v0.55"));
   }
@@ -198,18 +206,23 @@ void StartUpInputsTest::HugeSettingsFileIsReadUpToItsBound() {
   timer.start();
   program.Start();
   const qint64 huge = PeakMemory();
-  qInfo("start-up with 100 MB of CR took %lld ms, peak memory %lld KiB more than a "
-        "normal start",
-        static_cast<long long>(timer.elapsed()), static_cast<long long>((huge - normal) / 1024));
+  qInfo(
+      "start-up with 100 MB of CR took %lld ms, peak memory %lld KiB more than "
+      "a "
+      "normal start",
+      static_cast<long long>(timer.elapsed()),
+      static_cast<long long>((huge - normal) / 1024));
   QVERIFY(normal > 0 && huge > 0);
-  QVERIFY2(huge - normal < 64LL * 1024 * 1024,
-           qPrintable(QStringLiteral("%1 KiB more").arg((huge - normal) / 1024)));
+  QVERIFY2(
+      huge - normal < 64LL * 1024 * 1024,
+      qPrintable(QStringLiteral("%1 KiB more").arg((huge - normal) / 1024)));
   QVERIFY(program.state.settings_flags[kFlagMin]);
   QVERIFY(!program.state.settings_flags[kFlagNew2]);
   QCOMPARE(program.state.exp_points, 7);
   QCOMPARE(StatusText(program),
-           QStringLiteral("Settings read only up to their first 64 KiB: %1 is longer "
-                          "than a settings file can be")
+           QStringLiteral(
+               "Settings read only up to their first 64 KiB: %1 is longer "
+               "than a settings file can be")
                .arg(program.Path("crelix.cfg")));
 }
 
@@ -219,13 +232,17 @@ void StartUpInputsTest::RememberedGeometryIsKeptOnTheScreen_data() {
   // The available screen of the window tests is 1920 x 1080 at 0, 0, and
   // the offscreen frame adds 2 pixels on each side.
   QTest::newRow("left far off the screen")
-      << QByteArray(" 45000 \r\n 1500 \r\n 15000 \r\n 10500 \r\n") << QRect(916, 100, 1000, 700);
+      << QByteArray(" 45000 \r\n 1500 \r\n 15000 \r\n 10500 \r\n")
+      << QRect(916, 100, 1000, 700);
   QTest::newRow("no size at all")
-      << QByteArray(" 1500 \r\n 1200 \r\n 0 \r\n 0 \r\n") << QRect(100, 80, 287, 193);
+      << QByteArray(" 1500 \r\n 1200 \r\n 0 \r\n 0 \r\n")
+      << QRect(100, 80, 287, 193);
   QTest::newRow("a size beyond any screen")
-      << QByteArray(" 1500 \r\n 1200 \r\n 1E300 \r\n 1E300 \r\n") << QRect(0, 0, 1916, 1076);
+      << QByteArray(" 1500 \r\n 1200 \r\n 1E300 \r\n 1E300 \r\n")
+      << QRect(0, 0, 1916, 1076);
   QTest::newRow("negative place")
-      << QByteArray("-90000 \r\n-3000 \r\n 15000 \r\n 10500 \r\n") << QRect(0, 0, 1000, 700);
+      << QByteArray("-90000 \r\n-3000 \r\n 15000 \r\n 10500 \r\n")
+      << QRect(0, 0, 1000, 700);
 }
 
 void StartUpInputsTest::RememberedGeometryIsKeptOnTheScreen() {
@@ -236,12 +253,14 @@ void StartUpInputsTest::RememberedGeometryIsKeptOnTheScreen() {
   WriteBytes(program.Path("crelix.cfg"), settings);
   MainWindow& window = program.Start();
   QCOMPARE(QRect(window.pos(), window.size()), expected);
-  QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()));
+  QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(
+      window.frameGeometry()));
   // Unchanged by the user, the remembered values go back as they were read
   // (in the file's own way of writing a whole number).
   window.close();
   QByteArray expected_file = settings;
-  expected_file.replace(" 1E300 ", " " + QByteArray::fromStdString(FormatDouble(1e300)) + " ");
+  expected_file.replace(
+      " 1E300 ", " " + QByteArray::fromStdString(FormatDouble(1e300)) + " ");
   QCOMPARE(ReadBytes(program.Path("crelix.cfg")), expected_file);
 }
 
@@ -250,7 +269,8 @@ void StartUpInputsTest::NamesThatAreNotUtf8() {
   const QByteArray name = Native(program.Path("dna-")) + "\xe9.txt";
   const QByteArray original = DnaLine("Ama", 1, 2) + DnaLine("Bix", 3, 4);
   QVERIFY(WriteRawName(name, original));
-  WriteBytes(program.Path("crelix.cfg"), "Load\r\n" + name + "\r\nExp\r\n 3 \r\n");
+  WriteBytes(program.Path("crelix.cfg"),
+             "Load\r\n" + name + "\r\nExp\r\n 3 \r\n");
 
   program.Start();
   QCOMPARE(program.Column(kColName), (QStringList{"Ama", "Bix"}));
@@ -265,13 +285,15 @@ void StartUpInputsTest::NamesThatAreNotUtf8() {
   QCOMPARE(told.title, QStringLiteral("Not saved"));
   QVERIFY2(told.text.contains(QStringLiteral("not valid UTF-8")) &&
                told.text.contains(QStringLiteral("\"Save As\"")) &&
-               told.text.endsWith(QStringLiteral("The previous version of the file is kept unchanged.")),
+               told.text.endsWith(QStringLiteral(
+                   "The previous version of the file is kept unchanged.")),
            qPrintable(told.text));
   QCOMPARE(ReadRawName(name), original);
 
   // The settings remember the name byte for byte.
   program.window->close();
-  QVERIFY(ReadBytes(program.Path("crelix.cfg")).startsWith("Load\r\n" + name + "\r\n"));
+  QVERIFY(ReadBytes(program.Path("crelix.cfg"))
+              .startsWith("Load\r\n" + name + "\r\n"));
   ::unlink(name.constData());  // a name QTemporaryDir cannot reach
 }
 
@@ -291,9 +313,11 @@ void StartUpInputsTest::ProgramFolderThatIsNotUtf8() {
     AtomicFileSinks sinks;
     MainWindow window(state, dialogs, sinks, QFile::decodeName(folder));
     window.show();
-    QCOMPARE(window.findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->currentMessage(),
-             QStringLiteral("The program's folder name is not valid UTF-8: the settings "
-                            "are kept in %1")
+    QCOMPARE(window.findChild<QStatusBar*>(QStringLiteral("StatusBar1"))
+                 ->currentMessage(),
+             QStringLiteral(
+                 "The program's folder name is not valid UTF-8: the settings "
+                 "are kept in %1")
                  .arg(fallback));
     QCOMPARE(state.exp_points, 0);
     window.close();
@@ -323,12 +347,14 @@ void StartUpInputsTest::StatThatCannotBeSavedIsRefusedBeforeWriting() {
   program.ClickToolbar(2);
   QCOMPARE(program.dialogs.messages.size(), 1);
   QCOMPARE(program.dialogs.messages[0].title, QStringLiteral("Not saved"));
-  QCOMPARE(program.dialogs.messages[0].text,
-           QStringLiteral("Your file could not be saved as %1: a DNA file holds stats from "
-                          "-9999 to 32767 only, and template 2 (Bix) has Hardiness -10000; "
-                          "change them and save again. The previous version of the file is "
-                          "kept unchanged.")
-               .arg(path));
+  QCOMPARE(
+      program.dialogs.messages[0].text,
+      QStringLiteral(
+          "Your file could not be saved as %1: a DNA file holds stats from "
+          "-9999 to 32767 only, and template 2 (Bix) has Hardiness -10000; "
+          "change them and save again. The previous version of the file is "
+          "kept unchanged.")
+          .arg(path));
   QCOMPARE(ReadBytes(path), original);
 
   // Changed in the editor, the library saves, and the next load brings back
@@ -338,7 +364,8 @@ void StartUpInputsTest::StatThatCannotBeSavedIsRefusedBeforeWriting() {
   hardiness->setFocus(Qt::MouseFocusReason);
   hardiness->selectAll();
   QTest::keyClicks(hardiness, QStringLiteral("-9999"));
-  QTest::mouseClick(program.Find<QPushButton>(QStringLiteral("Command3")), Qt::LeftButton);
+  QTest::mouseClick(program.Find<QPushButton>(QStringLiteral("Command3")),
+                    Qt::LeftButton);
   QCOMPARE(program.state.library.At(2).stats[kHardiness], -9999);
   program.dialogs.messages.clear();
   program.ClickToolbar(2);

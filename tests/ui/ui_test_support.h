@@ -3,9 +3,9 @@
 // What the window tests share: dialogs whose answers a test scripts, and a
 // main window started in its own temporary program folder.
 
-#include <QApplication>
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -19,8 +19,8 @@
 #include <memory>
 
 #include "domain/app_state.h"
-#include "ui/main/main_window.h"
 #include "ui/common/twips.h"
+#include "ui/main/main_window.h"
 #include "ui/main/user_dialogs.h"
 
 namespace crelix::ui::testing {
@@ -121,10 +121,12 @@ struct Program {
   QString Path(const QString& name) const { return folder.filePath(name); }
 
   MainWindow& Start() {
-    window = std::make_unique<MainWindow>(state, dialogs, *sinks, folder.path());
+    window =
+        std::make_unique<MainWindow>(state, dialogs, *sinks, folder.path());
     window->show();
     window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get())) qWarning("window not active");
+    if (!QTest::qWaitForWindowActive(window.get()))
+      qWarning("window not active");
     return *window;
   }
 
@@ -143,7 +145,9 @@ struct Program {
     return found;
   }
 
-  QTreeView* List() const { return Find<QTreeView>(QStringLiteral("ListView1")); }
+  QTreeView* List() const {
+    return Find<QTreeView>(QStringLiteral("ListView1"));
+  }
 
   // One of the program's other windows, which are windows of their own.
   static QWidget* Window(const QString& name) {
@@ -156,8 +160,9 @@ struct Program {
 
   // A click on the toolbar button at `position` (1 to 16).
   void ClickToolbar(int position) const {
-    QTest::mouseClick(Find<QWidget>(QStringLiteral("Toolbar1_%1").arg(position)),
-                      Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseClick(
+        Find<QWidget>(QStringLiteral("Toolbar1_%1").arg(position)),
+        Qt::LeftButton, {}, QPoint(4, 4));
   }
 
   // The cell texts of one column, top row first.

@@ -12,21 +12,22 @@ namespace crelix {
 
 // The nine options, in the order of the settings file and the Options window.
 enum SettingsFlag : int {
-  kFlagMin = 0,     // minimise the main window under Exp./Add DNA
-  kFlagOnTop,       // "Always on top" by default
-  kFlagLFocus,      // editor stores fields as they lose focus
-  kFlagLoad,        // load the last DNA file at start
-  kFlagCol,         // remember column widths
-  kFlagSize,        // remember window size and position
-  kFlagOld,         // show the Old level equation
-  kFlagNew1,        // show the New1 level equation
-  kFlagNew2,        // show the New2 level equation
+  kFlagMin = 0,  // minimise the main window under Exp./Add DNA
+  kFlagOnTop,    // "Always on top" by default
+  kFlagLFocus,   // editor stores fields as they lose focus
+  kFlagLoad,     // load the last DNA file at start
+  kFlagCol,      // remember column widths
+  kFlagSize,     // remember window size and position
+  kFlagOld,      // show the Old level equation
+  kFlagNew1,     // show the New1 level equation
+  kFlagNew2,     // show the New2 level equation
 };
 inline constexpr int kSettingsFlagCount = 9;
 using SettingsFlags = std::array<bool, kSettingsFlagCount>;
 
 inline constexpr int kSlotCount = 5;
-inline constexpr int kPetRecord = 5;  // element of slot_templates that is the pet
+inline constexpr int kPetRecord =
+    5;  // element of slot_templates that is the pet
 
 // Fold flags of the main window: slot lists 0 to 4, then three panels.
 enum FoldPanel : int {
@@ -80,8 +81,8 @@ struct AppState {
   bool preview_shown = false;
   bool list_sorted = false;
   std::int16_t sort_column = 0;
-  std::array<bool, 8> panel_folded = {true,  true,  true,  true,
-                                      true,  false, false, false};
+  std::array<bool, 8> panel_folded = {true, true,  true,  true,
+                                      true, false, false, false};
 
   // Path of the DNA file last loaded, saved or chosen in a file dialog.
   std::string current_file;

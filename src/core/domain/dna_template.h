@@ -37,9 +37,8 @@ using Stats = std::array<std::int16_t, kStatCount>;
 
 // The stats' captions, as every panel, form and message shows them.
 inline constexpr std::array<const char*, kStatCount> kStatCaptions = {
-    "Hardiness:",  "Fortitude:",     "Dexterity:", "Endurance:",
-    "Intellect:",  "Cleverness:",    "Dependability:", "Courage:",
-    "Fierceness:", "Power:"};
+    "Hardiness:",  "Fortitude:",     "Dexterity:", "Endurance:",  "Intellect:",
+    "Cleverness:", "Dependability:", "Courage:",   "Fierceness:", "Power:"};
 
 // The lowest stat a DNA file line can hold and load again: a stat's field
 // holds at most five characters, so "-10000" would save but not load. The

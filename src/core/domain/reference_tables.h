@@ -11,8 +11,8 @@ namespace crelix {
 // The game's fixed vocabulary. Everything here is constant data.
 
 inline constexpr std::array<std::string_view, 12> kPlanetNames = {
-    "?",      "Corellia", "Dantooine", "Dathomir", "Endor",    "Kashyyyk",
-    "Lok",    "Naboo",    "Rori",      "Talus",    "Tatooine", "Yavin 4"};
+    "?",   "Corellia", "Dantooine", "Dathomir", "Endor",    "Kashyyyk",
+    "Lok", "Naboo",    "Rori",      "Talus",    "Tatooine", "Yavin 4"};
 
 inline constexpr std::array<std::string_view, 2> kOriginNames = {"Wild",
                                                                  "Mission"};
@@ -22,7 +22,7 @@ inline constexpr std::array<std::string_view, 8> kQualityNames = {
     "High", "Very High",     "Unknown", ""};
 
 // Weight of each quality grade in the pet's quality; "Unknown" weighs 10.
-inline constexpr std::array<std::int16_t, 8> kQualityValues = {0, 1, 2, 3,
+inline constexpr std::array<std::int16_t, 8> kQualityValues = {0, 1, 2,  3,
                                                                4, 5, 10, 0};
 
 struct SkinEntry {
@@ -63,8 +63,8 @@ std::array<TreeNode, 10> PetTreeNodes();
 
 // Entries of the editor's pick lists; the position is the stored index.
 inline constexpr std::array<std::string_view, 12> kEditorPlanetItems = {
-    "Any",    "Corellia", "Dantooine", "Dathomir", "Endor",    "Kashyyyk",
-    "Lok",    "Naboo",    "Rori",      "Talus",    "Tatooine", "Yavin 4"};
+    "Any", "Corellia", "Dantooine", "Dathomir", "Endor",    "Kashyyyk",
+    "Lok", "Naboo",    "Rori",      "Talus",    "Tatooine", "Yavin 4"};
 inline constexpr std::array<std::string_view, 7> kEditorQualityItems = {
     "Poor", "BAQ", "AQ", "AAQ", "HQ", "VHQ", "?"};
 

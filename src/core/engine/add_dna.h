@@ -21,10 +21,10 @@ inline constexpr int kAddDnaNameField = 10;
 inline constexpr int kAddDnaLevelField = 11;
 
 inline constexpr std::array<std::string_view, kAddDnaFieldCount>
-    kAddDnaFieldCaptions = {kStatCaptions[0], kStatCaptions[1], kStatCaptions[2],
-                            kStatCaptions[3], kStatCaptions[4], kStatCaptions[5],
-                            kStatCaptions[6], kStatCaptions[7], kStatCaptions[8],
-                            kStatCaptions[9], "Name:",          "Level:"};
+    kAddDnaFieldCaptions = {
+        kStatCaptions[0], kStatCaptions[1], kStatCaptions[2], kStatCaptions[3],
+        kStatCaptions[4], kStatCaptions[5], kStatCaptions[6], kStatCaptions[7],
+        kStatCaptions[8], kStatCaptions[9], "Name:",          "Level:"};
 
 // The window's quality entries and the quality index each stands for: the
 // grade a crafter reads in the abbreviation, so "LQ" and "VLQ" both count as
@@ -73,7 +73,6 @@ struct AddDnaResult {
 
   bool Added() const { return refusal.empty(); }
 };
-AddDnaResult AddDnaTemplate(TemplateLibrary& library,
-                            const AddDnaInput& input);
+AddDnaResult AddDnaTemplate(TemplateLibrary& library, const AddDnaInput& input);
 
 }  // namespace crelix

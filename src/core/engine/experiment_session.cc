@@ -41,8 +41,8 @@ SimulatorView ExperimentSession::Load(AppState& state) {
     // Box k stands for the tens from 10k on: it is shown up to the ceiling.
     const int last_shown = WholeTens(ceiling);
     for (int k = 0; k < kBoxesPerCategory; ++k) {
-      boxes_[At(c)][At(k)] = k <= last_shown ? BoxState::kEmpty
-                                              : BoxState::kHidden;
+      boxes_[At(c)][At(k)] =
+          k <= last_shown ? BoxState::kEmpty : BoxState::kHidden;
     }
   }
   return Refresh(state);
@@ -95,8 +95,7 @@ SimulatorView ExperimentSession::RunExperiment(AppState& state) {
       const std::int64_t new_b = b + static_cast<std::int64_t>(WholePart(
                                          static_cast<double>(a) / s * gain));
       pet[first] = std::min(SaturateInt16(new_a), state.blended_stats[first]);
-      pet[second] =
-          std::min(SaturateInt16(new_b), state.blended_stats[second]);
+      pet[second] = std::min(SaturateInt16(new_b), state.blended_stats[second]);
     }
     point_pending_ = false;
   }

@@ -15,8 +15,9 @@ constexpr std::array<std::string_view, kSlotCount> kSlotColumns = {
     "physique", "prowess", "mental", "psychology", "aggressiveness"};
 
 constexpr std::array<std::string_view, kPetRowCount> kPetColumns = {
-    "health",        "regen",       "armor",  "to_hit", "defense", "state_resist",
-    "critical_hit", "critical_save", "aggro_bonus", "damage", "level_text"};
+    "health",      "regen",        "armor",        "to_hit",
+    "defense",     "state_resist", "critical_hit", "critical_save",
+    "aggro_bonus", "damage",       "level_text"};
 
 // A whole number in decimal, nothing else.
 std::optional<int> WholeNumber(std::string_view text) {
@@ -53,9 +54,11 @@ void AppendCombination(std::vector<std::string>& fields,
                        const std::vector<DnaTemplate>& templates) {
   for (int index : indices) {
     fields.push_back(FormatInt(index));
-    const bool known = index >= 1 && index <= static_cast<int>(templates.size());
-    fields.push_back(known ? NameAsUtf8(templates[static_cast<std::size_t>(index - 1)].name)
-                           : std::string());
+    const bool known =
+        index >= 1 && index <= static_cast<int>(templates.size());
+    fields.push_back(
+        known ? NameAsUtf8(templates[static_cast<std::size_t>(index - 1)].name)
+              : std::string());
   }
 }
 
@@ -68,8 +71,8 @@ void AppendCombinationHeader(std::vector<std::string>& fields) {
 
 }  // namespace
 
-std::optional<FindArguments> ParseFindArguments(const std::vector<std::string>& words,
-                                                std::string& error) {
+std::optional<FindArguments> ParseFindArguments(
+    const std::vector<std::string>& words, std::string& error) {
   FindArguments args;
   bool objective_given = false;
   bool max_level_given = false;
@@ -160,7 +163,8 @@ std::optional<FindArguments> ParseFindArguments(const std::vector<std::string>& 
       } else if (text == "planned") {
         args.options.pet = PetChoice::kPlanned;
       } else {
-        error = "--pet takes start, experimented or planned, not \"" + text + "\"";
+        error =
+            "--pet takes start, experimented or planned, not \"" + text + "\"";
         return std::nullopt;
       }
     } else if (word == "--points") {
@@ -208,45 +212,63 @@ std::string FindHelpText() {
     if (f > 0) figures += new_line ? ",\n    " : ", ";
     figures += PetFigureName(static_cast<PetFigure>(f));
   }
-  return "Usage: crelix find LIBRARY.txt (--maximize NAME | --weights NAME=W,...)\n"
+  return "Usage: crelix find LIBRARY.txt (--maximize NAME | --weights "
+         "NAME=W,...)\n"
          "                   --max-level N [options]\n"
          "\n"
-         "Finds the five templates of a DNA file, one per slot from Physique to\n"
-         "Aggressiveness, that make the best pet under a level cap, and prints the\n"
-         "results as CSV: rank, objective value, level, the five library indices and\n"
-         "names in slot order, and the eleven pet texts of the main window's pet panel.\n"
-         "The file is read as the window's Load reads it; the enabled level equations\n"
-         "and the experimentation points come from the settings file the window reads.\n"
+         "Finds the five templates of a DNA file, one per slot from Physique "
+         "to\n"
+         "Aggressiveness, that make the best pet under a level cap, and prints "
+         "the\n"
+         "results as CSV: rank, objective value, level, the five library "
+         "indices and\n"
+         "names in slot order, and the eleven pet texts of the main window's "
+         "pet panel.\n"
+         "The file is read as the window's Load reads it; the enabled level "
+         "equations\n"
+         "and the experimentation points come from the settings file the "
+         "window reads.\n"
          "\n"
          "  --maximize NAME        one figure, as the pet panel shows it:\n"
-         "    " + figures + "\n"
-         "  --weights NAME=W,...   a weighted sum of figures; W a decimal, negative\n"
+         "    " +
+         figures +
+         "\n"
+         "  --weights NAME=W,...   a weighted sum of figures; W a decimal, "
+         "negative\n"
          "                         to prefer a low figure\n"
          "  --max-level N          the highest creature level allowed\n"
          "  --min-level N          the lowest creature level allowed\n"
          "  --equation Old|New1|New2\n"
-         "                         the equation the levels are compared by (default:\n"
+         "                         the equation the levels are compared by "
+         "(default:\n"
          "                         the last one enabled in Options, else Old)\n"
          "  --pet start|experimented|planned\n"
-         "                         the pet as it comes, fully experimented, or after\n"
-         "                         the best plan for the experimentation points\n"
+         "                         the pet as it comes, fully experimented, or "
+         "after\n"
+         "                         the best plan for the experimentation "
+         "points\n"
          "                         (default start)\n"
-         "  --points N             the experimentation points, 0 to 12, instead of\n"
+         "  --points N             the experimentation points, 0 to 12, "
+         "instead of\n"
          "                         the settings' ones\n"
          "  --reuse                a template may fill several slots\n"
          "  --allow-unsure-quality keep pets whose quality is above 6\n"
          "  --top K                how many results (default 10)\n"
-         "  --per-level            print the best per level instead: level, best at\n"
-         "                         exactly this level, best at or below it, and the\n"
+         "  --per-level            print the best per level instead: level, "
+         "best at\n"
+         "                         exactly this level, best at or below it, "
+         "and the\n"
          "                         combination behind the first figure\n"
          "  --help                 this text\n"
          "\n"
-         "Exit status: 0 when the search ran, 2 for a bad option or a file that\n"
+         "Exit status: 0 when the search ran, 2 for a bad option or a file "
+         "that\n"
          "cannot be read.\n";
 }
 
 std::string CsvField(std::string_view utf8) {
-  if (utf8.find_first_of("\",\r\n") == std::string_view::npos) return std::string(utf8);
+  if (utf8.find_first_of("\",\r\n") == std::string_view::npos)
+    return std::string(utf8);
   std::string quoted = "\"";
   for (char c : utf8) {
     if (c == '"') quoted += '"';
@@ -258,12 +280,14 @@ std::string CsvField(std::string_view utf8) {
 
 std::string NameAsUtf8(std::string_view windows1252) {
   std::string out;
-  for (char c : windows1252) AppendUtf8(out, DecodeWindows1252(static_cast<unsigned char>(c)));
+  for (char c : windows1252)
+    AppendUtf8(out, DecodeWindows1252(static_cast<unsigned char>(c)));
   return out;
 }
 
-std::string ResultsCsv(const FinderResult& result, const std::vector<DnaTemplate>& templates,
-                       PetChoice pet, const SettingsFlags& flags) {
+std::string ResultsCsv(const FinderResult& result,
+                       const std::vector<DnaTemplate>& templates, PetChoice pet,
+                       const SettingsFlags& flags) {
   std::string csv;
   std::vector<std::string> header = {"rank", "value", "level"};
   AppendCombinationHeader(header);
@@ -271,23 +295,28 @@ std::string ResultsCsv(const FinderResult& result, const std::vector<DnaTemplate
   AppendRow(csv, header);
   for (std::size_t rank = 0; rank < result.top.size(); ++rank) {
     const FinderEntry& entry = result.top[rank];
-    std::vector<std::string> fields = {FormatInt(static_cast<std::int64_t>(rank + 1)),
-                                       ScoreText(entry.score), FormatSingle(entry.level)};
+    std::vector<std::string> fields = {
+        FormatInt(static_cast<std::int64_t>(rank + 1)), ScoreText(entry.score),
+        FormatSingle(entry.level)};
     AppendCombination(fields, entry.indices, templates);
-    const PetPanelTexts texts = CombinationPanelTexts(templates, entry.indices, pet, flags);
+    const PetPanelTexts texts =
+        CombinationPanelTexts(templates, entry.indices, pet, flags);
     for (const std::string& text : texts.attributes) fields.push_back(text);
     AppendRow(csv, fields);
   }
   return csv;
 }
 
-std::string PerLevelCsv(const FinderResult& result, const std::vector<DnaTemplate>& templates) {
+std::string PerLevelCsv(const FinderResult& result,
+                        const std::vector<DnaTemplate>& templates) {
   std::string csv;
-  std::vector<std::string> header = {"level", "best_at_level", "best_at_or_below"};
+  std::vector<std::string> header = {"level", "best_at_level",
+                                     "best_at_or_below"};
   AppendCombinationHeader(header);
   AppendRow(csv, header);
   for (const LevelBest& best : result.per_level) {
-    std::vector<std::string> fields = {FormatInt(best.level), ScoreText(best.exact.score),
+    std::vector<std::string> fields = {FormatInt(best.level),
+                                       ScoreText(best.exact.score),
                                        ScoreText(best.at_or_below.score)};
     AppendCombination(fields, best.exact.indices, templates);
     AppendRow(csv, fields);

@@ -25,8 +25,8 @@ struct FindArguments {
 
 // Reads the words after "find". nullopt, with a one-line reason in `error`,
 // for an unknown option, a missing or bad value, or no library file.
-std::optional<FindArguments> ParseFindArguments(const std::vector<std::string>& words,
-                                                std::string& error);
+std::optional<FindArguments> ParseFindArguments(
+    const std::vector<std::string>& words, std::string& error);
 
 // What `crelix find --help` prints.
 std::string FindHelpText();
@@ -41,13 +41,15 @@ std::string NameAsUtf8(std::string_view windows1252);
 // The ranked results: a header, then rank, objective value, level, the five
 // library indices and names in slot order, and the eleven pet texts. Each
 // line ends in LF.
-std::string ResultsCsv(const FinderResult& result, const std::vector<DnaTemplate>& templates,
-                       PetChoice pet, const SettingsFlags& flags);
+std::string ResultsCsv(const FinderResult& result,
+                       const std::vector<DnaTemplate>& templates, PetChoice pet,
+                       const SettingsFlags& flags);
 
 // The per-level table: a header, then level, the best at exactly this level,
 // the best at or below it, and the five library indices and names of the
 // combination behind the first figure; only the levels some combination
 // reaches.
-std::string PerLevelCsv(const FinderResult& result, const std::vector<DnaTemplate>& templates);
+std::string PerLevelCsv(const FinderResult& result,
+                        const std::vector<DnaTemplate>& templates);
 
 }  // namespace crelix

@@ -26,11 +26,11 @@ const char* PetFigureCaption(PetFigure figure) {
 namespace {
 
 constexpr std::array<std::string_view, kPetFigureCount> kFigureNames = {
-    "health",       "regen",       "armor",        "to-hit",
-    "defense",      "state-resist", "critical-hit", "critical-save",
-    "aggro-bonus",  "damage-low",  "damage-high",  "hardiness",
-    "fortitude",    "dexterity",   "endurance",    "intellect",
-    "cleverness",   "dependability", "courage",    "fierceness",
+    "health",      "regen",         "armor",        "to-hit",
+    "defense",     "state-resist",  "critical-hit", "critical-save",
+    "aggro-bonus", "damage-low",    "damage-high",  "hardiness",
+    "fortitude",   "dexterity",     "endurance",    "intellect",
+    "cleverness",  "dependability", "courage",      "fierceness",
     "power"};
 
 }  // namespace
@@ -88,7 +88,8 @@ std::int64_t FigureHundredths(PetFigure figure, const Stats& pet) {
     default:
       break;
   }
-  const int s = static_cast<int>(figure) - static_cast<int>(PetFigure::kHardiness);
+  const int s =
+      static_cast<int>(figure) - static_cast<int>(PetFigure::kHardiness);
   return 100 * std::int64_t{pet[static_cast<std::size_t>(s)]};
 }
 
@@ -123,7 +124,8 @@ std::optional<std::int64_t> ParseWeight(std::string_view text) {
       ++i;
     }
   }
-  if (i != text.size() || (whole_digits == 0 && places == 0)) return std::nullopt;
+  if (i != text.size() || (whole_digits == 0 && places == 0))
+    return std::nullopt;
   for (int p = places; p < 6; ++p) fraction *= 10;
   const std::int64_t magnitude = whole * kWeightScale + fraction;
   if (magnitude > kLargestWeight) return std::nullopt;

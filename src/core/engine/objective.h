@@ -98,6 +98,7 @@ std::string ScoreText(std::int64_t score);
 // Reads "health=1,armor=-0.5,...": names as PetFigureByName, weights as
 // ParseWeight; a name given twice, an unknown name or a bad weight gives
 // nullopt and says why in `error`.
-std::optional<Objective> ParseWeights(std::string_view text, std::string& error);
+std::optional<Objective> ParseWeights(std::string_view text,
+                                      std::string& error);
 
 }  // namespace crelix

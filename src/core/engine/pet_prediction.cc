@@ -20,7 +20,8 @@ PetTexts FigureTexts(const AttributeFigures& f) {
   texts[kRowStateResist] = Percent(f.state_resist);
   texts[kRowDefense] = FormatInt(f.defense);
   texts[kRowCriticalSave] = Percent(f.critical_save);
-  texts[kRowDamage] = FormatInt(f.damage_low) + " - " + FormatInt(f.damage_high);
+  texts[kRowDamage] =
+      FormatInt(f.damage_low) + " - " + FormatInt(f.damage_high);
   texts[kRowToHit] = FormatInt(f.to_hit);
   texts[kRowCriticalHit] = Percent(f.critical_hit);
   texts[kRowAggroBonus] = Percent(f.aggro_bonus);
@@ -41,14 +42,15 @@ PetTexts PredictPet(const Stats& stats, bool from_pet,
                     const SettingsFlags& flags, float& predicted_level) {
   const AttributeFigures figures = AttributeFiguresOf(stats);
   PetTexts texts = FigureTexts(figures);
-  if (from_pet) texts[kRowRegen] += " (" + FormatInt(figures.regen_tenths) + ")";
+  if (from_pet)
+    texts[kRowRegen] += " (" + FormatInt(figures.regen_tenths) + ")";
 
-  const LevelResult level =
-      PredictLevel(stats, from_pet ? LevelVariant::kPet : LevelVariant::kTemplate,
-                   flags, predicted_level);
+  const LevelResult level = PredictLevel(
+      stats, from_pet ? LevelVariant::kPet : LevelVariant::kTemplate, flags,
+      predicted_level);
   texts[kRowLevel] = level.text;
-  texts[kRowArmor] = FormatInt(figures.armor) + " [" +
-                     LevelArmorText(level.rounded) + "]";
+  texts[kRowArmor] =
+      FormatInt(figures.armor) + " [" + LevelArmorText(level.rounded) + "]";
   return texts;
 }
 

@@ -18,8 +18,8 @@ std::int16_t BlendStat(const SlotStats& slots, int stat) {
   std::array<double, kSlotCount> terms{};
   for (int slot = 0; slot < kSlotCount; ++slot) {
     terms[static_cast<std::size_t>(slot)] =
-        SlotWeight(slot, stat) * slots[static_cast<std::size_t>(slot)]
-                                      [static_cast<std::size_t>(stat)];
+        SlotWeight(slot, stat) *
+        slots[static_cast<std::size_t>(slot)][static_cast<std::size_t>(stat)];
   }
   return BlendFromTerms(terms);
 }
@@ -133,9 +133,13 @@ std::int64_t AggroBonusFigure(double courage) {
   return HundredthsOf((courage + 0.0000009) / 40);
 }
 
-std::int64_t DamageLowFigure(double power) { return Whole(power * 0.204 - 14.5); }
+std::int64_t DamageLowFigure(double power) {
+  return Whole(power * 0.204 - 14.5);
+}
 
-std::int64_t DamageHighFigure(double power) { return Whole(power * 0.603 + 60); }
+std::int64_t DamageHighFigure(double power) {
+  return Whole(power * 0.603 + 60);
+}
 
 AttributeFigures StatAttributeFigures(const std::array<double, kStatCount>& v) {
   AttributeFigures f;
@@ -209,8 +213,8 @@ std::int32_t LevelIndexOf(const Stats& stats, LevelEquation equation,
   const double power = stats[kPower];
   double quotient = 0.0;
   if (equation != LevelEquation::kNew2 && variant == LevelVariant::kTemplate) {
-    quotient = static_cast<double>(sum + std::int64_t{stats[kPower]} * 30) /
-               100.0;
+    quotient =
+        static_cast<double>(sum + std::int64_t{stats[kPower]} * 30) / 100.0;
   } else {
     // The pet's Power weighs 29.999, so that a tie of the template sum
     // (251.5) lands just below it for the pet (251.495).

@@ -114,7 +114,9 @@ BestPlan PlanForSection(const AppState& state, const ExperimentSession& session,
   BestPlanTexts& texts = result.texts;
 
   const std::string figure =
-      IsSingle(choices) ? PetFigureCaption(static_cast<PetFigure>(choices.single_figure)) : "score";
+      IsSingle(choices)
+          ? PetFigureCaption(static_cast<PetFigure>(choices.single_figure))
+          : "score";
   const std::string equation = LevelEquationCaption(options.cap.equation);
   const std::string range = RangeText(options.cap);
   const auto gives = [&](const PlanOutcome& outcome) {

@@ -32,15 +32,9 @@ constexpr std::array<std::array<int, 2>, kPetFigureCount> kFigureCategories = {{
     {kAggressiveness, -1},    // damage, low: Power
     {kAggressiveness, -1},    // damage, high: Power
     {kPhysique, -1},          // the ten stats
-    {kPhysique, -1},
-    {kProwess, -1},
-    {kProwess, -1},
-    {kMental, -1},
-    {kMental, -1},
-    {kPsychology, -1},
-    {kPsychology, -1},
-    {kAggressiveness, -1},
-    {kAggressiveness, -1},
+    {kPhysique, -1},         {kProwess, -1},        {kProwess, -1},
+    {kMental, -1},           {kMental, -1},         {kPsychology, -1},
+    {kPsychology, -1},       {kAggressiveness, -1}, {kAggressiveness, -1},
 }};
 
 using Pair = std::array<std::int16_t, 2>;
@@ -149,10 +143,10 @@ class PlanEngine {
         single_objective_[At(first)].weights[At(f)] = w;
         continue;
       }
-      auto found = std::find_if(pairs_.begin(), pairs_.end(),
-                                [&](const PairTable& t) {
-                                  return t.low == first && t.high == second;
-                                });
+      auto found =
+          std::find_if(pairs_.begin(), pairs_.end(), [&](const PairTable& t) {
+            return t.low == first && t.high == second;
+          });
       if (found == pairs_.end()) {
         pairs_.push_back({first, second, Objective(), {}, 0});
         found = pairs_.end() - 1;
@@ -209,8 +203,7 @@ class PlanEngine {
       if (r.Count() > 0) search.changes = true;
       if (r.cut) search.exact = false;
     }
-    search.runs_searched =
-        search.exact ? most : kMaxPlannedRunsPerCategory;
+    search.runs_searched = search.exact ? most : kMaxPlannedRunsPerCategory;
     LimitAllocations(search);
     for (int c = 0; c < kCategoryCount; ++c) {
       idle_usable_[At(c)] = c != kAggressiveness && runs_[At(c)].idle &&
@@ -226,7 +219,8 @@ class PlanEngine {
     current_ = pet;
     Enumerate(0, 0, 0);
 
-    if (best_.set) search.best = Materialize(best_, prefix_counts, prefix_order);
+    if (best_.set)
+      search.best = Materialize(best_, prefix_counts, prefix_order);
     if (per_level_) {
       std::map<int, Candidate> by_level;
       for (const Candidate& c : per_index_) {
@@ -253,8 +247,8 @@ class PlanEngine {
 
   // Plays the category's points one after another through a copy of the
   // session, as far as its boxes take them and its runs change the values.
-  void BuildRuns(int category, const ExperimentSession& start,
-                 const Stats& pet, Runs& out) {
+  void BuildRuns(int category, const ExperimentSession& start, const Stats& pet,
+                 Runs& out) {
     out.values.assign(1, PairOf(pet, category));
     out.glued.clear();
     out.separated.clear();
@@ -502,8 +496,7 @@ class PlanEngine {
     PlanCounts counts = prefix_counts;
     for (int cat = 0; cat < kCategoryCount; ++cat) {
       const Runs& r = runs_[At(cat)];
-      SetPair(pet, cat,
-              r.values[At(std::min(c.counts[At(cat)], r.Count()))]);
+      SetPair(pet, cat, r.values[At(std::min(c.counts[At(cat)], r.Count()))]);
       counts[At(cat)] += c.counts[At(cat)];
     }
     std::vector<int> order = prefix_order;
@@ -537,7 +530,8 @@ class PlanEngine {
   std::vector<Candidate> per_index_;
 };
 
-// ---- Public ------------------------------------------------------------------
+// ---- Public
+// ------------------------------------------------------------------
 
 bool LevelCap::Allows(float rounded_level) const {
   if (max_level && rounded_level > static_cast<float>(*max_level)) return false;
@@ -626,7 +620,8 @@ ExperimentPlan PlanExperiment(const AppState& state,
   plan.now = engine.Outcome(now, {}, {});
   plan.now_within_cap = options.cap.Allows(plan.now.rounded_level);
   float unused_level = 0.0f;
-  plan.current_texts = PredictPet(now, true, state.settings_flags, unused_level);
+  plan.current_texts =
+      PredictPet(now, true, state.settings_flags, unused_level);
 
   Collector collector(options.cap);
   ExperimentSession start = session;
@@ -660,8 +655,8 @@ ExperimentPlan PlanExperiment(const AppState& state,
     PlanCounts counts{};
     counts[At(category)] = 1;
     if (after != now) collector.changes = true;
-    collector.Take(engine.SearchFrom(ceilings, first, after, counts,
-                                     {category}, options.per_level));
+    collector.Take(engine.SearchFrom(ceilings, first, after, counts, {category},
+                                     options.per_level));
   };
 
   if (plan.pending == PendingPoint::kRunFirst) {
@@ -671,8 +666,8 @@ ExperimentPlan PlanExperiment(const AppState& state,
   } else {
     plan.budget = std::max(0, static_cast<int>(start.PointsLeft()));
     if (PaintedFromValues(engine, ceilings, now, start)) {
-      collector.Take(engine.SearchFrom(ceilings, start, now, {}, {},
-                                       options.per_level));
+      collector.Take(
+          engine.SearchFrom(ceilings, start, now, {}, {}, options.per_level));
     } else {
       // The rows show older values than the pet's: only the first run sees
       // them, every later one a fresh refresh.

@@ -48,7 +48,7 @@ struct PlanOutcome {
   PlanCounts counts{};
   // The categories in the order to run them; as long as the counts add up.
   std::vector<int> order;
-  Stats pet{};  // after the last run, Power after the floor
+  Stats pet{};                 // after the last run, Power after the floor
   std::int64_t score = 0;      // see ObjectiveScore
   float level = 0.0f;          // the cap's equation, to two decimals
   float rounded_level = 0.0f;  // and to 0 decimals, as the cap compares it
@@ -142,8 +142,8 @@ std::optional<int> FirstEmptyBox(const ExperimentSession& session,
                                  int category);
 
 struct PlayResult {
-  bool completed = false;  // every point was taken and run
-  int runs = 0;            // points run
+  bool completed = false;             // every point was taken and run
+  int runs = 0;                       // points run
   std::optional<SimulatorView> view;  // after the last run
 };
 
@@ -164,7 +164,8 @@ std::string PlanOrderText(const std::vector<int>& order);
 // ---- Pets straight from the slots -----------------------------------------
 
 struct FreshPlan {
-  std::optional<PlanOutcome> best;  // none when no plan keeps the level in range
+  std::optional<PlanOutcome>
+      best;  // none when no plan keeps the level in range
   std::vector<LevelPlan> per_level;  // when asked for, rising
   bool exact = true;                 // as ExperimentPlan::exact
 };

@@ -12,8 +12,8 @@ std::string PowerFloorLine() {
   return FormatInt(kPowerFloor) + kLineBreak + " [Min val]";
 }
 
-std::array<std::string, kStatCount> StatLinesWithPowerFloor(Stats& pet,
-                                                            const Stats& ceilings) {
+std::array<std::string, kStatCount> StatLinesWithPowerFloor(
+    Stats& pet, const Stats& ceilings) {
   std::array<std::string, kStatCount> lines;
   for (std::size_t s = 0; s < lines.size(); ++s) {
     lines[s] = FormatInt(pet[s]) + " [" + FormatInt(ceilings[s]) + "]";

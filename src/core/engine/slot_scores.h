@@ -16,8 +16,8 @@ std::string PowerFloorLine();
 // The ten "value [ceiling]" lines of a pet stat panel. A Power under the
 // floor is lifted to it in `pet`, and its line is the floor line; whatever
 // was worked out from the Power before the floor must come first.
-std::array<std::string, kStatCount> StatLinesWithPowerFloor(Stats& pet,
-                                                            const Stats& ceilings);
+std::array<std::string, kStatCount> StatLinesWithPowerFloor(
+    Stats& pet, const Stats& ceilings);
 
 // Texts of the main window's experiment and pet panels after a recalculation.
 struct PetPanelTexts {

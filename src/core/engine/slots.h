@@ -18,7 +18,7 @@ inline constexpr char kEmptySlotName[] = "-";
 
 // What a slot shows once a template is in it.
 struct SlotContents {
-  std::array<std::string, 6> box_lines;                     // name, then stats
+  std::array<std::string, 6> box_lines;                   // name, then stats
   std::array<std::string, kCategoryCount> contributions;  // per category
 };
 

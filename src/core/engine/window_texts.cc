@@ -116,8 +116,8 @@ std::string SkinLevelText(float predicted_level, std::int16_t min_level) {
 }
 
 std::string CaptionText(std::string_view current_file, bool with_file) {
-  std::string caption = "Crelix v" + FormatInt(kVersionMajor) + "." +
-                        FormatInt(kVersionMinor);
+  std::string caption =
+      "Crelix v" + FormatInt(kVersionMajor) + "." + FormatInt(kVersionMinor);
   if (with_file) {
     caption += " [";
     caption += current_file;

@@ -42,9 +42,9 @@ Fields SplitFields(std::string_view line) {
   std::size_t start = 0;
   while (fields.count < kUsedFields) {
     const std::size_t comma = line.find(',', start);
-    fields.text[static_cast<std::size_t>(fields.count++)] =
-        line.substr(start, comma == std::string_view::npos ? std::string_view::npos
-                                                           : comma - start);
+    fields.text[static_cast<std::size_t>(fields.count++)] = line.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos
+                                               : comma - start);
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
@@ -64,8 +64,7 @@ std::optional<float> ToSingle(double value) {
 }
 
 // An optional 16-bit field: absent reads as 0.
-std::optional<std::int16_t> ReadOptionalInt16(const Fields& fields,
-                                              int field) {
+std::optional<std::int16_t> ReadOptionalInt16(const Fields& fields, int field) {
   if (!fields.Has(field)) return std::int16_t{0};
   return ReadInt16(fields.At(field));
 }
@@ -128,7 +127,8 @@ ParsedLine ParseFields(const Fields& fields, int index) {
                                 : 0.0f;
   if (!quality) return stop(LineStop::kOutOfRange);
   const std::optional<int> grade = QualityIndex(*quality);
-  if (!grade || *grade < 0 || *grade >= static_cast<int>(kQualityNames.size())) {
+  if (!grade || *grade < 0 ||
+      *grade >= static_cast<int>(kQualityNames.size())) {
     return stop(LineStop::kQualityOutsideTable);
   }
   tmpl.quality = *quality;
@@ -244,8 +244,8 @@ std::string FormatDnaLineWithData(const DnaTemplate& tmpl) {
 
 std::string FormatDnaFile(const TemplateLibrary& library, SaveFormat format,
                           const std::vector<int>& order) {
-  auto format_line = format == SaveFormat::kWithData ? FormatDnaLineWithData
-                                                     : FormatDnaLine;
+  auto format_line =
+      format == SaveFormat::kWithData ? FormatDnaLineWithData : FormatDnaLine;
   std::string file;
   if (order.empty()) {
     for (int index = 1; index <= library.TemplateCount(); ++index) {

@@ -117,8 +117,8 @@ double ReadNumber(std::string_view text) {
   if (digits.empty()) return negative ? -0.0 : 0.0;
 
   // Value = 0.digits * 10^(magnitude).
-  const long magnitude = (integer_digits > 0 ? integer_digits : point_shift) +
-                         exponent;
+  const long magnitude =
+      (integer_digits > 0 ? integer_digits : point_shift) + exponent;
   if (magnitude > 400) {
     return negative ? -std::numeric_limits<double>::infinity()
                     : std::numeric_limits<double>::infinity();
@@ -165,9 +165,9 @@ std::optional<std::int16_t> ReadInt16(std::string_view text) {
 }
 
 std::int16_t SaturateInt16(std::int64_t value) {
-  return static_cast<std::int16_t>(std::clamp<std::int64_t>(
-      value, std::numeric_limits<std::int16_t>::min(),
-      std::numeric_limits<std::int16_t>::max()));
+  return static_cast<std::int16_t>(
+      std::clamp<std::int64_t>(value, std::numeric_limits<std::int16_t>::min(),
+                               std::numeric_limits<std::int16_t>::max()));
 }
 
 std::int32_t SaturateInt32(double whole) {
@@ -186,9 +186,9 @@ std::string FormatDouble(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   std::array<char, 400> buffer;
-  const auto written = std::to_chars(
-      buffer.data(), buffer.data() + buffer.size(), value,
-      std::chars_format::fixed);
+  const auto written =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                    std::chars_format::fixed);
   return std::string(buffer.data(), written.ptr);
 }
 

@@ -47,12 +47,14 @@ std::string UnsavableStatsText(const TemplateLibrary& library,
     // The caption without its colon.
     std::string_view stat = kStatCaptions[static_cast<std::size_t>(s.stat)];
     stat.remove_suffix(1);
-    text += "template " + FormatInt(s.index) + " (" + library.At(s.index).name + ") has ";
+    text += "template " + FormatInt(s.index) + " (" + library.At(s.index).name +
+            ") has ";
     text += stat;
     text += " " + FormatInt(s.value);
   }
   if (stats.size() > kNamedAtMost) {
-    text += ", and " + FormatInt(static_cast<std::int64_t>(stats.size() - kNamedAtMost)) +
+    text += ", and " +
+            FormatInt(static_cast<std::int64_t>(stats.size() - kNamedAtMost)) +
             " more";
   }
   return text;

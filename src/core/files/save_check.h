@@ -19,8 +19,8 @@ struct UnsavableStat {
 
 // The unsavable stats of the templates a save would write: library indices 1
 // to TemplateCount(), or those of `order` when it is given, in that order.
-std::vector<UnsavableStat> FindUnsavableStats(const TemplateLibrary& library,
-                                              const std::vector<int>& order = {});
+std::vector<UnsavableStat> FindUnsavableStats(
+    const TemplateLibrary& library, const std::vector<int>& order = {});
 
 // Why such a save is refused, naming the first few templates and stats:
 // "a DNA file holds stats from -9999 to 32767 only, and template 3 (Kaadu)

@@ -22,7 +22,8 @@ char32_t DecodeWindows1252(unsigned char byte) {
 std::u32string DecodeWindows1252(std::string_view bytes) {
   std::u32string text;
   text.reserve(bytes.size());
-  for (char c : bytes) text.push_back(DecodeWindows1252(static_cast<unsigned char>(c)));
+  for (char c : bytes)
+    text.push_back(DecodeWindows1252(static_cast<unsigned char>(c)));
   return text;
 }
 
@@ -31,7 +32,8 @@ std::optional<unsigned char> EncodeWindows1252(char32_t code_point) {
     return static_cast<unsigned char>(code_point);
   }
   for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-    if (kHighControls[i] == code_point) return static_cast<unsigned char>(0x80 + i);
+    if (kHighControls[i] == code_point)
+      return static_cast<unsigned char>(0x80 + i);
   }
   return std::nullopt;
 }

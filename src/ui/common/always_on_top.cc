@@ -14,8 +14,8 @@ void SetAlwaysOnTop(QWidget* window, bool on) {
   const bool placed =
       window->isVisible() || window->testAttribute(Qt::WA_Moved);
   const bool was_active = window->isActiveWindow();
-  const bool changes = window->windowFlags().testFlag(
-                           Qt::WindowStaysOnTopHint) != on;
+  const bool changes =
+      window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != on;
   if (changes) {
     window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (placed) window->setGeometry(geometry);

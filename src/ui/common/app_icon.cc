@@ -9,7 +9,8 @@ QIcon AppIcon() {
   // each is read only when a window first shows it.
   std::vector<IconFile> files;
   for (int side : {16, 24, 32, 48, 64, 128, 256}) {
-    files.push_back({QStringLiteral(":/crelix/icons/crelix-%1.png").arg(side), side});
+    files.push_back(
+        {QStringLiteral(":/crelix/icons/crelix-%1.png").arg(side), side});
   }
   return LazyFileIcon(std::move(files));
 }

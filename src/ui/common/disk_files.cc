@@ -34,8 +34,8 @@ std::unique_ptr<FileSink> AtomicFileSinks::Open(const QString& path,
   return nullptr;
 }
 
-bool WriteWholeFile(FileSinks& sinks, const QString& path, std::string_view bytes,
-                    QString* error) {
+bool WriteWholeFile(FileSinks& sinks, const QString& path,
+                    std::string_view bytes, QString* error) {
   const std::unique_ptr<FileSink> sink = sinks.Open(path, error);
   if (!sink) return false;
   if (sink->Write(bytes) && sink->Commit()) return true;
@@ -110,11 +110,13 @@ OpenOutcome OpenRegularFile(const std::string& path, QFile& file,
   // Non-blocking, so that a FIFO with no writer cannot hold the open; the
   // descriptor itself is checked, not the name, so nothing can be swapped in
   // between.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd =
+      ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     const int error_number = errno;
     *error = SystemErrorText(error_number);
-    return error_number == ENOENT ? OpenOutcome::kMissing : OpenOutcome::kFailed;
+    return error_number == ENOENT ? OpenOutcome::kMissing
+                                  : OpenOutcome::kFailed;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
@@ -145,8 +147,8 @@ void FeedReader(QFileDevice& file, DnaReader& reader) {
   while (reading) {
     const QByteArray chunk = file.read(kReadChunk);
     if (!chunk.isEmpty()) {
-      reading = reader.Feed(
-          std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+      reading = reader.Feed(std::string_view(
+          chunk.constData(), static_cast<std::size_t>(chunk.size())));
     } else if (file.error() != QFileDevice::NoError) {
       reader.FailRead(file.errorString().toStdString());
       reading = false;
@@ -159,7 +161,8 @@ void FeedReader(QFileDevice& file, DnaReader& reader) {
 
 bool PathExists(const std::string& path) {
   struct stat info {};
-  return path.find('\0') == std::string::npos && ::lstat(path.c_str(), &info) == 0;
+  return path.find('\0') == std::string::npos &&
+         ::lstat(path.c_str(), &info) == 0;
 }
 
 bool PathIsWritableByName(const std::string& path) {

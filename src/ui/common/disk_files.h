@@ -81,8 +81,8 @@ class AtomicFileSinks : public FileSinks {
 
 // Writes `bytes` as the whole of the file at `path` through `sinks`; false,
 // with the reason in *error, leaves the file that was there.
-bool WriteWholeFile(FileSinks& sinks, const QString& path, std::string_view bytes,
-                    QString* error);
+bool WriteWholeFile(FileSinks& sinks, const QString& path,
+                    std::string_view bytes, QString* error);
 
 // Opens the file whose name is the file system's bytes `path` for reading,
 // when it is a regular file: a FIFO, a device or a folder is refused without

@@ -69,9 +69,11 @@ class LazyIconEngine : public QIconEngine {
 
 class FileIconEngine : public LazyIconEngine {
  public:
-  explicit FileIconEngine(std::vector<IconFile> files) : files_(std::move(files)) {
-    std::sort(files_.begin(), files_.end(),
-              [](const IconFile& a, const IconFile& b) { return a.side < b.side; });
+  explicit FileIconEngine(std::vector<IconFile> files)
+      : files_(std::move(files)) {
+    std::sort(
+        files_.begin(), files_.end(),
+        [](const IconFile& a, const IconFile& b) { return a.side < b.side; });
   }
 
   QIconEngine* clone() const override { return new FileIconEngine(files_); }
@@ -80,18 +82,21 @@ class FileIconEngine : public LazyIconEngine {
 
   QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
     QList<QSize> sizes;
-    for (const IconFile& file : files_) sizes.append(QSize(file.side, file.side));
+    for (const IconFile& file : files_)
+      sizes.append(QSize(file.side, file.side));
     return sizes;
   }
 
  protected:
   QPixmap Source(int side) override {
     if (files_.empty()) return {};
-    auto file = std::find_if(files_.begin(), files_.end(),
-                             [side](const IconFile& f) { return f.side >= side; });
+    auto file =
+        std::find_if(files_.begin(), files_.end(),
+                     [side](const IconFile& f) { return f.side >= side; });
     if (file == files_.end()) file = files_.end() - 1;
     auto read = read_.find(file->path);
-    if (read == read_.end()) read = read_.emplace(file->path, QPixmap(file->path)).first;
+    if (read == read_.end())
+      read = read_.emplace(file->path, QPixmap(file->path)).first;
     return read->second;
   }
 

@@ -7,7 +7,8 @@
 namespace crelix::ui {
 
 bool LeavesControl(Qt::FocusReason reason) {
-  return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+  return reason != Qt::ActiveWindowFocusReason &&
+         reason != Qt::PopupFocusReason;
 }
 
 void SelectAllEdit::focusInEvent(QFocusEvent* event) {
@@ -23,7 +24,8 @@ void SelectAllEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void SelectAllEdit::keyPressEvent(QKeyEvent* event) {
-  if (takes_enter_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+  if (takes_enter_ &&
+      (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
     event->accept();
     emit Entered();
     return;

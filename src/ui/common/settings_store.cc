@@ -22,8 +22,9 @@ constexpr qint64 kSettingsReadLimit = 64 * 1024;
 SettingsLocation LocateSettings(const QString& program_folder) {
   // A folder whose name is not valid UTF-8 comes through the decoding with
   // replaced characters, and that name no longer leads to it.
-  const bool unreadable = program_folder.contains(QChar::ReplacementCharacter) &&
-                          !QFileInfo::exists(program_folder);
+  const bool unreadable =
+      program_folder.contains(QChar::ReplacementCharacter) &&
+      !QFileInfo::exists(program_folder);
   if (!unreadable && QFileInfo(program_folder).isWritable()) {
     return {QDir(program_folder).filePath(kSettingsFileName), {}};
   }
@@ -43,11 +44,14 @@ SettingsFileRead ReadSettingsFile(const QString& path) {
   SettingsFileRead result;
   QFile file;
   QString error;
-  switch (OpenRegularFile(QFile::encodeName(path).toStdString(), file, &error)) {
+  switch (
+      OpenRegularFile(QFile::encodeName(path).toStdString(), file, &error)) {
     case OpenOutcome::kOpened:
       break;
     case OpenOutcome::kNotRegular:
-      result.notes << QStringLiteral("Settings not read: %1 is not a regular file").arg(path);
+      result.notes << QStringLiteral(
+                          "Settings not read: %1 is not a regular file")
+                          .arg(path);
       return result;
     case OpenOutcome::kMissing:
     case OpenOutcome::kFailed:
@@ -63,8 +67,8 @@ SettingsFileRead ReadSettingsFile(const QString& path) {
                         .arg(kSettingsReadLimit / 1024)
                         .arg(path);
   }
-  result.read = ParseSettings(
-      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  result.read = ParseSettings(std::string_view(
+      bytes.constData(), static_cast<std::size_t>(bytes.size())));
   return result;
 }
 
@@ -76,8 +80,9 @@ QString WriteSettingsFile(const QString& path, const SettingsToWrite& settings,
   if (WriteWholeFile(sinks, path, FormatSettings(settings), &error)) return {};
   return QStringLiteral("The settings could not be saved as %1: %2. %3")
       .arg(path, error,
-           existed ? QStringLiteral("The previous settings file is kept unchanged.")
-                   : QStringLiteral("No settings file was written."));
+           existed
+               ? QStringLiteral("The previous settings file is kept unchanged.")
+               : QStringLiteral("No settings file was written."));
 }
 
 }  // namespace crelix::ui

@@ -11,8 +11,7 @@ void AddCloseKeys(QWidget* window, bool with_escape) {
   if (with_escape) keys << QKeySequence(Qt::Key_Escape);
   for (const QKeySequence& sequence : keys) {
     auto* shortcut = new QShortcut(sequence, window);
-    QObject::connect(shortcut, &QShortcut::activated, window,
-                     &QWidget::close);
+    QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
   }
 }
 

@@ -5,12 +5,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "ui/common/always_on_top.h"
-#include "ui/common/window_keys.h"
 #include "engine/window_texts.h"
+#include "ui/common/always_on_top.h"
 #include "ui/common/app_icon.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
+#include "ui/common/window_keys.h"
 
 namespace crelix::ui {
 namespace {
@@ -58,8 +58,8 @@ void AboutWindow::BuildControls() {
   equations->setWordWrap(true);
   Place(equations, kEquationCredit);
 
-  auto* author = new QLabel(
-      QStringLiteral("Program written by a fellow crafter"), this);
+  auto* author =
+      new QLabel(QStringLiteral("Program written by a fellow crafter"), this);
   author->setObjectName(QStringLiteral("Label1"));
   Place(author, kAuthorCredit);
 

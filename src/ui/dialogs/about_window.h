@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-
 class QLabel;
 
 namespace crelix::ui {

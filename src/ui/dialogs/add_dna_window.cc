@@ -10,15 +10,15 @@
 #include <string>
 #include <utility>
 
-#include "ui/common/name_validator.h"
-#include "ui/common/window_keys.h"
 #include "domain/reference_tables.h"
 #include "engine/preview.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/clickable_label.h"
+#include "ui/common/name_validator.h"
 #include "ui/common/select_all_edit.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
+#include "ui/common/window_keys.h"
 
 namespace crelix::ui {
 namespace {
@@ -46,8 +46,8 @@ constexpr int kWideFieldWidth = 1710;  // the name and the pick lists
 constexpr TwipsRect kPreviewToggle = {2880, 120, 360, 255};
 constexpr TwipsRect kPlanetCaption = {kCaptionLeft, RowTop(12) + 30,
                                       kCaptionWidth, kRowHeight};
-constexpr TwipsRect kPlanetList = {kFieldLeft, RowTop(12) + 30,
-                                   kWideFieldWidth, 315};
+constexpr TwipsRect kPlanetList = {kFieldLeft, RowTop(12) + 30, kWideFieldWidth,
+                                   315};
 constexpr TwipsRect kQualityCaption = {kCaptionLeft, RowTop(13) + 60,
                                        kCaptionWidth, kRowHeight};
 constexpr TwipsRect kQualityList = {kFieldLeft, RowTop(13) + 60,
@@ -66,17 +66,17 @@ constexpr int kPreviewValueWidth = 1170;
 constexpr int kLevelValueHeight = 780;  // one line per level equation
 
 constexpr std::array<const char*, kPetRowCount> kPreviewCaptions = {
-    "Health:",       "Regen:",         "Armor:",       "To hit:",
-    "Defense:",      "State Resist:",  "Critical hit:", "Critical save:",
-    "Aggro bonus:",  "Damage:",        "Level:"};
+    "Health:",      "Regen:",        "Armor:",        "To hit:",
+    "Defense:",     "State Resist:", "Critical hit:", "Critical save:",
+    "Aggro bonus:", "Damage:",       "Level:"};
 
 QString IndexedName(const char* base, std::size_t index) {
   return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(index);
 }
 
-
 template <std::size_t N>
-void FillPickList(QComboBox* list, const std::array<std::string_view, N>& items) {
+void FillPickList(QComboBox* list,
+                  const std::array<std::string_view, N>& items) {
   list->setEditable(true);
   list->setInsertPolicy(QComboBox::NoInsert);
   for (std::string_view item : items) list->addItem(FromAscii(item));
@@ -194,7 +194,8 @@ void AddDnaWindow::BuildControls() {
     const int top = RowTop(static_cast<int>(r));
     auto* caption = new QLabel(QLatin1String(kPreviewCaptions[r]), this);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Place(caption, {kPreviewCaptionLeft, top, kPreviewCaptionWidth, kRowHeight});
+    Place(caption,
+          {kPreviewCaptionLeft, top, kPreviewCaptionWidth, kRowHeight});
     auto* value = new QLabel(this);
     value->setObjectName(IndexedName("Label23", r));
     value->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -64,13 +64,13 @@ class AddDnaWindow : public QWidget {
   std::function<void()> focus_template_list_;
 
   std::array<SelectAllEdit*, kAddDnaFieldCount> fields_{};
-  QComboBox* planet_list_ = nullptr;   // Combo2
-  QComboBox* quality_list_ = nullptr;  // Combo1
-  QRadioButton* wild_ = nullptr;       // Option1(0)
-  QRadioButton* mission_ = nullptr;    // Option1(1)
-  QPushButton* save_ = nullptr;        // Command4
-  QPushButton* exit_ = nullptr;        // Command1
-  QCheckBox* always_on_top_ = nullptr; // Check1
+  QComboBox* planet_list_ = nullptr;          // Combo2
+  QComboBox* quality_list_ = nullptr;         // Combo1
+  QRadioButton* wild_ = nullptr;              // Option1(0)
+  QRadioButton* mission_ = nullptr;           // Option1(1)
+  QPushButton* save_ = nullptr;               // Command4
+  QPushButton* exit_ = nullptr;               // Command1
+  QCheckBox* always_on_top_ = nullptr;        // Check1
   ClickableLabel* preview_toggle_ = nullptr;  // Label1
   QLabel* refusal_ = nullptr;  // why the last "Save" stored nothing
   std::array<QLabel*, kPetRowCount> preview_values_{};  // Label23

@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "ui/common/always_on_top.h"
-#include "ui/common/window_keys.h"
 #include "ui/common/twips.h"
+#include "ui/common/window_keys.h"
 
 namespace crelix::ui {
 namespace {
@@ -68,7 +68,8 @@ void OptionsWindow::BuildControls() {
     box->setObjectName(QStringLiteral("Check1_%1").arg(i));
     Place(box, kOptionBoxes[i].rect);
     boxes_[i] = box;
-    connect(box, &QCheckBox::toggled, this, [this, i](bool on) { shown_[i] = on; });
+    connect(box, &QCheckBox::toggled, this,
+            [this, i](bool on) { shown_[i] = on; });
   }
 
   for (const TwipsRect& rect : kSeparators) {

@@ -43,7 +43,7 @@ class OptionsWindow : public QWidget {
   std::array<QCheckBox*, kSettingsFlagCount> boxes_{};  // Check1
   // The options as the boxes show them, saved or not.
   SettingsFlags shown_{};
-  QScrollBar* exp_points_ = nullptr;                    // HScroll1
+  QScrollBar* exp_points_ = nullptr;  // HScroll1
   QLabel* exp_points_number_ = nullptr;
 };
 

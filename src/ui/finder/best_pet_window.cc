@@ -20,9 +20,9 @@
 #include "engine/objective.h"
 #include "files/numbers.h"
 #include "ui/common/always_on_top.h"
+#include "ui/common/text_convert.h"
 #include "ui/common/window_keys.h"
 #include "ui/finder/level_chart.h"
-#include "ui/common/text_convert.h"
 
 namespace crelix::ui {
 namespace {
@@ -85,7 +85,9 @@ QString WeightRefusal(int figure, const QString& text) {
   return QStringLiteral(
              "The weight of %1, \"%2\", is not a number with at most six "
              "decimals between -1000 and 1000.")
-      .arg(QString::fromLatin1(PetFigureCaption(static_cast<PetFigure>(figure))), text);
+      .arg(
+          QString::fromLatin1(PetFigureCaption(static_cast<PetFigure>(figure))),
+          text);
 }
 
 QString ScoreString(std::int64_t score) { return FromAscii(ScoreText(score)); }
@@ -156,9 +158,9 @@ void BestPetWindow::BuildControls() {
   weights_table_->setEditTriggers(QAbstractItemView::AllEditTriggers);
   weights_table_->setRowCount(kPetFigureCount);
   for (int figure = 0; figure < kPetFigureCount; ++figure) {
-    weights_table_->setItem(
-        figure, 0,
-        ReadOnlyItem(QString::fromLatin1(PetFigureCaption(static_cast<PetFigure>(figure)))));
+    weights_table_->setItem(figure, 0,
+                            ReadOnlyItem(QString::fromLatin1(PetFigureCaption(
+                                static_cast<PetFigure>(figure)))));
     weights_table_->setItem(figure, 1, new QTableWidgetItem);
   }
   weights_table_->horizontalHeader()->setStretchLastSection(true);

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFontMetrics>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
@@ -18,9 +18,9 @@
 #include "engine/slot_scores.h"
 #include "engine/slots.h"
 #include "engine/window_texts.h"
-#include "ui/main/controls.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
+#include "ui/main/controls.h"
 
 namespace crelix::ui {
 
@@ -73,15 +73,15 @@ struct PanelGrid {
 // The pet stat panel (3975 x 1695): the stats in two columns of five, the
 // Power line two rows tall for its floor, the quality on a row of its own so
 // that its longest text has room.
-constexpr PanelGrid kStatGrid = {150, 210, {45, 1920}, {855, 1035},
-                                 {900, 3015}, {945, 930}};
+constexpr PanelGrid kStatGrid = {150,         210,         {45, 1920},
+                                 {855, 1035}, {900, 3015}, {945, 930}};
 constexpr int kQualityRow = 6;
 
 // The pet attribute panel (3975 x 2415): the attributes in two columns of
 // five, the level across the row below them, then the skin selector, the
 // drop label and their buttons.
-constexpr PanelGrid kAttributeGrid = {150, 240, {45, 1995}, {750, 1095},
-                                      {855, 3150}, {1020, 795}};
+constexpr PanelGrid kAttributeGrid = {150,         240,         {45, 1995},
+                                      {750, 1095}, {855, 3150}, {1020, 795}};
 constexpr int kLevelRow = 5;
 constexpr TwipsRect kSkinList = {45, 1620, 2415, 300};
 constexpr TwipsRect kStoreButton = {2520, 1620, 1425, 300};
@@ -89,9 +89,9 @@ constexpr TwipsRect kDropLabel = {45, 1950, 3450, 420};
 constexpr TwipsRect kAloneButton = {3540, 1950, 405, 420};
 
 constexpr std::array<const char*, kPetRowCount> kAttributeCaptions = {
-    "Health:",       "Regen:",          "Armor:",       "To hit:",
-    "Defense:",      "State Resist:",   "Critical hit:", "Critical save:",
-    "Aggro bonus:",  "Damage:",         "Level:"};
+    "Health:",      "Regen:",        "Armor:",        "To hit:",
+    "Defense:",     "State Resist:", "Critical hit:", "Critical save:",
+    "Aggro bonus:", "Damage:",       "Level:"};
 
 // The tables above are drawn for a narrow dialog font. With a wider one the
 // font is made smaller until the widest texts fit their places: the texts of
@@ -233,8 +233,8 @@ void ExperimentDisplay::BuildExperimentPanel(int slot) {
   MakeLabel(QStringLiteral("Label28_%1").arg(slot), QStringLiteral("Exp:"),
             panel, kExpCaption);
   percentages_[At(slot)] =
-      MakeLabel(QStringLiteral("Label42_%1").arg(slot),
-                QStringLiteral("0%/0%"), panel, kExpPercentage);
+      MakeLabel(QStringLiteral("Label42_%1").arg(slot), QStringLiteral("0%/0%"),
+                panel, kExpPercentage);
   auto* toggle = new QPushButton(QStringLiteral("+"), panel);
   toggle->setObjectName(QStringLiteral("Command2_%1").arg(slot));
   toggle->setEnabled(false);
@@ -247,7 +247,8 @@ void ExperimentDisplay::BuildExperimentPanel(int slot) {
   Place(line, kExpSeparator);
 
   std::vector<FitSample> widest;
-  for (const std::string& number : ContributionNumbers(StrongestTemplate(), slot)) {
+  for (const std::string& number :
+       ContributionNumbers(StrongestTemplate(), slot)) {
     widest.push_back(Fit(number, kContributionWidth));
   }
   const QFont numbers_font = FittingFont(panel->font(), widest);
@@ -299,8 +300,8 @@ std::vector<FitSample> ExperimentDisplay::BuildPetStatsPanel(
     stat_lines_[At(stat)] =
         MakeLabel(QStringLiteral("Label14_%1").arg(stat),
                   QStringLiteral("0 [0]"), panel, kStatGrid.Value(column, row));
-    widest.push_back(Fit(strongest.stat_lines[At(stat)],
-                         kStatGrid.value_width[At(column)]));
+    widest.push_back(
+        Fit(strongest.stat_lines[At(stat)], kStatGrid.value_width[At(column)]));
   }
   // The Power line takes two lines when it shows the floor.
   TwipsRect power = kStatGrid.Value(1, kPower % 5);
@@ -338,9 +339,9 @@ std::vector<FitSample> ExperimentDisplay::BuildPetAttributesPanel(
   MakeLabel({}, QString::fromLatin1(kAttributeCaptions[kRowLevel]), panel,
             kAttributeGrid.Caption(0, kLevelRow));
   const TwipsRect level = kAttributeGrid.WideValue(kLevelRow);
-  attributes_[kRowLevel] = MakeLabel(
-      QStringLiteral("Label23_%1").arg(kRowLevel), QStringLiteral("0"), panel,
-      level);
+  attributes_[kRowLevel] =
+      MakeLabel(QStringLiteral("Label23_%1").arg(kRowLevel),
+                QStringLiteral("0"), panel, level);
   widest.push_back(Fit(strongest.attributes[kRowLevel], level.width));
 
   skins_ = new PickList(panel);
@@ -423,7 +424,8 @@ void ExperimentDisplay::SendToSlot(int slot) {
   if (slot < 0 || slot >= kSlotCount) return;
   SlotBox* box = regions_.slot_boxes[At(slot)];
   box->clear();
-  const SlotContents contents = PlaceInSlot(state_, slot, state_.library.Current());
+  const SlotContents contents =
+      PlaceInSlot(state_, slot, state_.library.Current());
   ResetExperimentButtons();
   SetContributions(slot, contents.contributions);
   const auto& lines = contents.box_lines;
@@ -459,20 +461,23 @@ void ExperimentDisplay::ClearSlot(int slot) {
   RecalculatePet();
 }
 
-int ExperimentDisplay::FirstEmptySlot() const { return crelix::FirstEmptySlot(state_); }
+int ExperimentDisplay::FirstEmptySlot() const {
+  return crelix::FirstEmptySlot(state_);
+}
 
 std::array<bool, kSlotCount> ExperimentDisplay::SlotBoxesSelected() const {
   std::array<bool, kSlotCount> selected{};
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const SlotBox* box = regions_.slot_boxes[At(slot)];
-    selected[At(slot)] = box->currentItem() != nullptr &&
-                         box->currentItem()->isSelected();
+    selected[At(slot)] =
+        box->currentItem() != nullptr && box->currentItem()->isSelected();
   }
   return selected;
 }
 
 void ExperimentDisplay::RecalculatePet() {
-  const PetPanelTexts texts = crelix::RecalculatePet(state_, SlotBoxesSelected());
+  const PetPanelTexts texts =
+      crelix::RecalculatePet(state_, SlotBoxesSelected());
   for (int category = 0; category < kCategoryCount; ++category) {
     percentages_[At(category)]->setText(
         FromAscii(texts.percentages[At(category)]));
@@ -497,7 +502,8 @@ void ExperimentDisplay::ShowAttributes(const PetTexts& texts) {
 void ExperimentDisplay::ToggleCategory(int category) {
   if (category < 0 || category >= kCategoryCount) return;
   const bool held = crelix::ToggleCategory(state_, category);
-  toggles_[At(category)]->setText(held ? QStringLiteral("-") : QStringLiteral("+"));
+  toggles_[At(category)]->setText(held ? QStringLiteral("-")
+                                       : QStringLiteral("+"));
   RecalculatePet();
 }
 

@@ -104,7 +104,8 @@ class ExperimentDisplay : public QObject {
   void BuildExperimentPanel(int slot);
   // Each returns the widest texts its places must hold.
   std::vector<FitSample> BuildPetStatsPanel(const PetPanelTexts& strongest);
-  std::vector<FitSample> BuildPetAttributesPanel(const PetPanelTexts& strongest);
+  std::vector<FitSample> BuildPetAttributesPanel(
+      const PetPanelTexts& strongest);
   void ConnectControls();
 
   void ResetExperimentButtons();
@@ -116,15 +117,15 @@ class ExperimentDisplay : public QObject {
 
   AppState& state_;
   ExperimentRegions regions_;
-  std::array<QLabel*, kSlotCount> percentages_{};      // Label42
-  std::array<QPushButton*, kSlotCount> toggles_{};     // Command2
+  std::array<QLabel*, kSlotCount> percentages_{};        // Label42
+  std::array<QPushButton*, kSlotCount> toggles_{};       // Command2
   std::array<QLabel*, kSlotCount * 5> contributions_{};  // Label43
-  std::array<QLabel*, kStatCount + 1> stat_lines_{};   // Label14
-  std::array<QLabel*, kPetRowCount> attributes_{};     // Label23
-  DropLabel* drop_label_ = nullptr;                    // Label3
-  QPushButton* alone_button_ = nullptr;                // Command8 "E"
-  PickList* skins_ = nullptr;                          // Combo3
-  QPushButton* store_button_ = nullptr;                // Command1
+  std::array<QLabel*, kStatCount + 1> stat_lines_{};     // Label14
+  std::array<QLabel*, kPetRowCount> attributes_{};       // Label23
+  DropLabel* drop_label_ = nullptr;                      // Label3
+  QPushButton* alone_button_ = nullptr;                  // Command8 "E"
+  PickList* skins_ = nullptr;                            // Combo3
+  QPushButton* store_button_ = nullptr;                  // Command1
 };
 
 }  // namespace crelix::ui

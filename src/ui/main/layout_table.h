@@ -72,9 +72,14 @@ inline constexpr int kEditorBottomOffsetFolded = 520;
 // A folded panel keeps only its fold handle, in its top-left corner.
 inline constexpr TwipsRect kFoldHandle = {0, 0, 135, 135};
 inline constexpr int kFoldedPanelHeight = 135;
-inline constexpr std::array<int, 8> kUnfoldedPanelHeight = {
-    kSlotListUnfolded, kSlotListUnfolded, kSlotListUnfolded, kSlotListUnfolded,
-    kSlotListUnfolded, 1695, 2415, 1455};
+inline constexpr std::array<int, 8> kUnfoldedPanelHeight = {kSlotListUnfolded,
+                                                            kSlotListUnfolded,
+                                                            kSlotListUnfolded,
+                                                            kSlotListUnfolded,
+                                                            kSlotListUnfolded,
+                                                            1695,
+                                                            2415,
+                                                            1455};
 
 // Inside the editor panel.
 inline constexpr int kEditorRowTop = 150;

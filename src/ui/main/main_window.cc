@@ -4,12 +4,12 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QShortcut>
-#include <QShowEvent>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -20,6 +20,8 @@
 #include "engine/window_texts.h"
 #include "files/numbers.h"
 #include "ui/common/lazy_icon.h"
+#include "ui/common/text_convert.h"
+#include "ui/common/twips.h"
 #include "ui/dialogs/about_window.h"
 #include "ui/dialogs/add_dna_window.h"
 #include "ui/dialogs/options_window.h"
@@ -29,8 +31,6 @@
 #include "ui/main/layout_table.h"
 #include "ui/main/template_editor.h"
 #include "ui/main/template_list.h"
-#include "ui/common/text_convert.h"
-#include "ui/common/twips.h"
 #include "ui/simulator/simulator_window.h"
 
 namespace crelix::ui {
@@ -73,40 +73,113 @@ struct ToolbarButton {
   QKeyCombination key;  // when the desktop has no standard key for it
 };
 
-constexpr ToolbarButton kSeparator = {"", ButtonStyle::kSeparator, QStyle::SP_CustomBase,
-                                      true, nullptr, nullptr, QKeySequence::UnknownKey, {}};
+constexpr ToolbarButton kSeparator = {"",
+                                      ButtonStyle::kSeparator,
+                                      QStyle::SP_CustomBase,
+                                      true,
+                                      nullptr,
+                                      nullptr,
+                                      QKeySequence::UnknownKey,
+                                      {}};
 
 // The toolbar from left to right; positions count from 1.
 constexpr std::array<ToolbarButton, 17> kToolbarButtons = {{
-    {"Load", ButtonStyle::kDropDown, QStyle::SP_DialogOpenButton, true,
-     &MainWindow::LoadReplacing, &kLoadMenu, QKeySequence::Open, {}},
-    {"Save", ButtonStyle::kDropDown, QStyle::SP_DialogSaveButton, true,
-     &MainWindow::Save, &kSaveMenu, QKeySequence::Save, {}},
+    {"Load",
+     ButtonStyle::kDropDown,
+     QStyle::SP_DialogOpenButton,
+     true,
+     &MainWindow::LoadReplacing,
+     &kLoadMenu,
+     QKeySequence::Open,
+     {}},
+    {"Save",
+     ButtonStyle::kDropDown,
+     QStyle::SP_DialogSaveButton,
+     true,
+     &MainWindow::Save,
+     &kSaveMenu,
+     QKeySequence::Save,
+     {}},
     kSeparator,
-    {"Clear", ButtonStyle::kPlain, QStyle::SP_DialogResetButton, true,
-     &MainWindow::ClearAllSlots, nullptr, QKeySequence::UnknownKey, {}},
+    {"Clear",
+     ButtonStyle::kPlain,
+     QStyle::SP_DialogResetButton,
+     true,
+     &MainWindow::ClearAllSlots,
+     nullptr,
+     QKeySequence::UnknownKey,
+     {}},
     kSeparator,
-    {"Filter", ButtonStyle::kPlain, QStyle::SP_FileDialogContentsView, false,
-     nullptr, nullptr, QKeySequence::UnknownKey, {}},
-    {"Filter On", ButtonStyle::kCheck, QStyle::SP_FileDialogInfoView, false,
-     nullptr, nullptr, QKeySequence::UnknownKey, {}},
-    {"No Sort", ButtonStyle::kPlain, QStyle::SP_BrowserReload, true,
-     &MainWindow::ShowLibraryOrder, nullptr, QKeySequence::UnknownKey, {}},
+    {"Filter",
+     ButtonStyle::kPlain,
+     QStyle::SP_FileDialogContentsView,
+     false,
+     nullptr,
+     nullptr,
+     QKeySequence::UnknownKey,
+     {}},
+    {"Filter On",
+     ButtonStyle::kCheck,
+     QStyle::SP_FileDialogInfoView,
+     false,
+     nullptr,
+     nullptr,
+     QKeySequence::UnknownKey,
+     {}},
+    {"No Sort",
+     ButtonStyle::kPlain,
+     QStyle::SP_BrowserReload,
+     true,
+     &MainWindow::ShowLibraryOrder,
+     nullptr,
+     QKeySequence::UnknownKey,
+     {}},
     kSeparator,
-    {"Add DNA", ButtonStyle::kPlain, QStyle::SP_FileDialogNewFolder, true,
-     &MainWindow::OpenAddDna, nullptr, QKeySequence::UnknownKey, {}},
+    {"Add DNA",
+     ButtonStyle::kPlain,
+     QStyle::SP_FileDialogNewFolder,
+     true,
+     &MainWindow::OpenAddDna,
+     nullptr,
+     QKeySequence::UnknownKey,
+     {}},
     kSeparator,
-    {"DNA View", ButtonStyle::kGroup, QStyle::SP_FileDialogListView, true,
-     &MainWindow::ShowDnaView, nullptr, QKeySequence::UnknownKey, {}},
-    {"Pet View", ButtonStyle::kGroup, QStyle::SP_FileDialogDetailedView, false,
-     &MainWindow::ShowPetView, nullptr, QKeySequence::UnknownKey, {}},
+    {"DNA View",
+     ButtonStyle::kGroup,
+     QStyle::SP_FileDialogListView,
+     true,
+     &MainWindow::ShowDnaView,
+     nullptr,
+     QKeySequence::UnknownKey,
+     {}},
+    {"Pet View",
+     ButtonStyle::kGroup,
+     QStyle::SP_FileDialogDetailedView,
+     false,
+     &MainWindow::ShowPetView,
+     nullptr,
+     QKeySequence::UnknownKey,
+     {}},
     kSeparator,
-    {"Options", ButtonStyle::kPlain, QStyle::SP_ComputerIcon, true,
-     &MainWindow::OpenOptions, nullptr, QKeySequence::UnknownKey, {}},
-    {"About", ButtonStyle::kPlain, QStyle::SP_MessageBoxInformation, true,
-     &MainWindow::OpenAbout, nullptr, QKeySequence::UnknownKey, {}},
+    {"Options",
+     ButtonStyle::kPlain,
+     QStyle::SP_ComputerIcon,
+     true,
+     &MainWindow::OpenOptions,
+     nullptr,
+     QKeySequence::UnknownKey,
+     {}},
+    {"About",
+     ButtonStyle::kPlain,
+     QStyle::SP_MessageBoxInformation,
+     true,
+     &MainWindow::OpenAbout,
+     nullptr,
+     QKeySequence::UnknownKey,
+     {}},
     {"Find Pet", ButtonStyle::kPlain, QStyle::SP_DialogApplyButton, true,
-     &MainWindow::OpenFinder, nullptr, QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_F},
+     &MainWindow::OpenFinder, nullptr, QKeySequence::UnknownKey,
+     Qt::CTRL | Qt::Key_F},
 }};
 
 constexpr std::array<const char*, kSlotCount> kSlotCaptionTexts = {
@@ -177,14 +250,16 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
     SetSlotListHeight(slot);
   }
   ReadSettings();
-  if (state_.settings_flags[kFlagLoad]) LoadDnaFile(LoadMode::kAppend, FileChoice::kRemembered);
+  if (state_.settings_flags[kFlagLoad])
+    LoadDnaFile(LoadMode::kAppend, FileChoice::kRemembered);
   ShowStartupNotes();
 }
 
 void MainWindow::ShowStartupNotes() {
   if (startup_notes_.isEmpty()) return;
   QStringList lines = startup_notes_;
-  if (!status_bar_->currentMessage().isEmpty()) lines << status_bar_->currentMessage();
+  if (!status_bar_->currentMessage().isEmpty())
+    lines << status_bar_->currentMessage();
   status_bar_->showMessage(lines.join(QStringLiteral("; ")));
   startup_notes_.clear();
 }
@@ -213,7 +288,8 @@ AddDnaWindow& MainWindow::AddDna() {
             [this](int index, const QStringList& cells) {
               TemplateListModel::Row row{index, {}};
               for (int column = 0; column < kListColumnCount; ++column) {
-                row.cells[static_cast<std::size_t>(column)] = cells.value(column);
+                row.cells[static_cast<std::size_t>(column)] =
+                    cells.value(column);
               }
               list_model_->AddRow(row);
               emit LibraryChanged();
@@ -225,7 +301,8 @@ AddDnaWindow& MainWindow::AddDna() {
 OptionsWindow& MainWindow::Options() {
   if (!options_) {
     options_ = std::make_unique<OptionsWindow>(state_);
-    connect(options_.get(), &OptionsWindow::Saved, this, &MainWindow::OptionsSaved);
+    connect(options_.get(), &OptionsWindow::Saved, this,
+            &MainWindow::OptionsSaved);
   }
   return *options_;
 }
@@ -289,14 +366,16 @@ void MainWindow::BuildRegions() {
     slot_lists_[s] = list;
   }
 
-  simulate_button_ = new QPushButton(QStringLiteral("Simulate Exp. Session"), this);
+  simulate_button_ =
+      new QPushButton(QStringLiteral("Simulate Exp. Session"), this);
   simulate_button_->setObjectName(QStringLiteral("Command7"));
   simulate_button_->setEnabled(false);
   Place(simulate_button_, layout::kSimulateButton);
   unfold_all_button_ = new QPushButton(QStringLiteral("Unfold All"), this);
   unfold_all_button_->setObjectName(QStringLiteral("Command5"));
   Place(unfold_all_button_, layout::kUnfoldAllButton);
-  clear_experiment_button_ = new QPushButton(QStringLiteral("Clear Experiment"), this);
+  clear_experiment_button_ =
+      new QPushButton(QStringLiteral("Clear Experiment"), this);
   clear_experiment_button_->setObjectName(QStringLiteral("Command6"));
   clear_experiment_button_->setEnabled(false);
   Place(clear_experiment_button_, layout::kClearExperimentButton);
@@ -360,7 +439,8 @@ void MainWindow::BuildToolbar() {
       action->setShortcut(button.standard_key);
     } else if (button.key != QKeyCombination()) {
       action->setShortcut(QKeySequence(button.key));
-      const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+      const QString keys =
+          action->shortcut().toString(QKeySequence::NativeText);
       action->setToolTip(QStringLiteral("%1 (%2)").arg(action->text(), keys));
     }
     if (button.style == ButtonStyle::kCheck) action->setCheckable(true);
@@ -369,8 +449,10 @@ void MainWindow::BuildToolbar() {
       views->addAction(action);
       action->setChecked(views->actions().size() == 1);
     }
-    if (button.action != nullptr) connect(action, &QAction::triggered, this, button.action);
-    auto* tool_button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(action));
+    if (button.action != nullptr)
+      connect(action, &QAction::triggered, this, button.action);
+    auto* tool_button =
+        qobject_cast<QToolButton*>(toolbar_->widgetForAction(action));
     tool_button->setObjectName(name);
     if (button.menu != nullptr) {
       auto* menu = new QMenu(tool_button);
@@ -423,7 +505,8 @@ void MainWindow::BuildTemplateList() {
 void MainWindow::ConnectRegions() {
   for (int slot = 0; slot < kSlotCount; ++slot) {
     connect(slot_captions_[static_cast<std::size_t>(slot)],
-            &ClickableLabel::Clicked, this, [this, slot] { ToggleSlotFold(slot); });
+            &ClickableLabel::Clicked, this,
+            [this, slot] { ToggleSlotFold(slot); });
   }
   connect(unfold_all_button_, &QPushButton::clicked, this,
           &MainWindow::ToggleUnfoldAll);
@@ -454,8 +537,12 @@ void MainWindow::ConnectRegions() {
 
 // ---- Toolbar ---------------------------------------------------------------
 
-void MainWindow::LoadReplacing() { LoadDnaFile(LoadMode::kReplace, FileChoice::kDialog); }
-void MainWindow::LoadAppending() { LoadDnaFile(LoadMode::kAppend, FileChoice::kDialog); }
+void MainWindow::LoadReplacing() {
+  LoadDnaFile(LoadMode::kReplace, FileChoice::kDialog);
+}
+void MainWindow::LoadAppending() {
+  LoadDnaFile(LoadMode::kAppend, FileChoice::kDialog);
+}
 void MainWindow::Save() { SaveDnaFile(SaveMode::kSave); }
 void MainWindow::SaveAs() { SaveDnaFile(SaveMode::kSaveAs); }
 void MainWindow::SaveWithData() { SaveDnaFile(SaveMode::kSaveWithData); }
@@ -479,7 +566,8 @@ void MainWindow::ShowView(bool pet_view) {
   view_caption_->setText(pet_view ? kPetViewCaption : kDnaViewCaption);
 }
 
-// ---- Layout and folds --------------------------------------------------------
+// ---- Layout and folds
+// --------------------------------------------------------
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -511,13 +599,14 @@ void MainWindow::PlaceListAndEditor() {
   const bool folded = state_.panel_folded[kFoldEditor];
   const int list_width = client_width - kListWidthMargin;
   const int list_height =
-      client_height - (folded ? kListHeightMarginEditorFolded
-                              : kListHeightMarginEditorOpen);
+      client_height -
+      (folded ? kListHeightMarginEditorFolded : kListHeightMarginEditorOpen);
   if (list_width < 0 || list_height < 0) return;
   Place(list_view_, {kListLeft, kListTop, list_width, list_height});
-  editor_->move(TwipsToPixels(kEditorLeft),
-                TwipsToPixels(client_height - (folded ? kEditorBottomOffsetFolded
-                                                      : kEditorBottomOffsetOpen)));
+  editor_->move(
+      TwipsToPixels(kEditorLeft),
+      TwipsToPixels(client_height - (folded ? kEditorBottomOffsetFolded
+                                            : kEditorBottomOffsetOpen)));
 }
 
 void MainWindow::SetSlotListHeight(int slot) {
@@ -534,8 +623,9 @@ void MainWindow::ToggleSlotFold(int slot) {
 }
 
 void MainWindow::ToggleUnfoldAll() {
-  const bool unfold = unfold_all_button_->text().compare(
-                          QLatin1String("Unfold All"), Qt::CaseInsensitive) == 0;
+  const bool unfold =
+      unfold_all_button_->text().compare(QLatin1String("Unfold All"),
+                                         Qt::CaseInsensitive) == 0;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     state_.panel_folded[static_cast<std::size_t>(slot)] = !unfold;
     SetSlotListHeight(slot);
@@ -548,33 +638,37 @@ void MainWindow::ToggleUnfoldAll() {
 void MainWindow::TogglePetStatsFold() {
   bool& folded = state_.panel_folded[kFoldPetStats];
   folded = !folded;
-  SetHeightTwips(pet_stats_panel_,
-                 folded ? kFoldedPanelHeight : kUnfoldedPanelHeight[kFoldPetStats]);
+  SetHeightTwips(pet_stats_panel_, folded
+                                       ? kFoldedPanelHeight
+                                       : kUnfoldedPanelHeight[kFoldPetStats]);
   const TwipsRect& home = layout::kPetAttributesPanel;
   pet_attributes_panel_->move(
       TwipsToPixels(home.left),
-      TwipsToPixels(folded ? layout::kPetAttributesTopUnderFoldedStats : home.top));
+      TwipsToPixels(folded ? layout::kPetAttributesTopUnderFoldedStats
+                           : home.top));
 }
 
 void MainWindow::TogglePetAttributesFold() {
   bool& folded = state_.panel_folded[kFoldPetAttributes];
   folded = !folded;
-  SetHeightTwips(pet_attributes_panel_,
-                 folded ? kFoldedPanelHeight
-                        : kUnfoldedPanelHeight[kFoldPetAttributes]);
+  SetHeightTwips(
+      pet_attributes_panel_,
+      folded ? kFoldedPanelHeight : kUnfoldedPanelHeight[kFoldPetAttributes]);
 }
 
 void MainWindow::ToggleEditorFold() {
   bool& folded = state_.panel_folded[kFoldEditor];
   folded = !folded;
-  SetHeightTwips(editor_, folded ? kFoldedPanelHeight
-                                 : kUnfoldedPanelHeight[kFoldEditor]);
+  SetHeightTwips(
+      editor_, folded ? kFoldedPanelHeight : kUnfoldedPanelHeight[kFoldEditor]);
   PlaceListAndEditor();
 }
 
-// ---- Template list -----------------------------------------------------------
+// ---- Template list
+// -----------------------------------------------------------
 
-TemplateListModel::Row MainWindow::ListRow(int library_index, const ListCells& cells) {
+TemplateListModel::Row MainWindow::ListRow(int library_index,
+                                           const ListCells& cells) {
   TemplateListModel::Row row{library_index, {}};
   for (std::size_t column = 0; column < cells.size(); ++column) {
     row.cells[column] = FromWindows1252(cells[column]);
@@ -587,7 +681,8 @@ void MainWindow::FillTemplateList() {
   std::vector<TemplateListModel::Row> rows;
   rows.reserve(static_cast<std::size_t>(state_.library.TemplateCount()));
   for (int index = 1; index <= state_.library.TemplateCount(); ++index) {
-    rows.push_back(ListRow(index, TemplateRowCells(state_.library.At(index), index)));
+    rows.push_back(
+        ListRow(index, TemplateRowCells(state_.library.At(index), index)));
   }
   list_model_->ReplaceRows(std::move(rows));
   if (state_.list_sorted) {
@@ -682,7 +777,8 @@ void MainWindow::OnNewTemplate() {
   emit LibraryChanged();
 }
 
-// ---- Slots -------------------------------------------------------------------
+// ---- Slots
+// -------------------------------------------------------------------
 
 void MainWindow::ClearSlot(int slot) { experiment_->ClearSlot(slot); }
 void MainWindow::ClearAllSlots() { experiment_->ClearAllSlots(); }
@@ -708,7 +804,8 @@ void MainWindow::SendCombinationToSlots(
   }
 }
 
-// ---- Caption and shutdown ----------------------------------------------------
+// ---- Caption and shutdown
+// ----------------------------------------------------
 
 void MainWindow::ShowFileInCaption() {
   setWindowTitle(PathFromBytes(CaptionText(state_.current_file, true)));

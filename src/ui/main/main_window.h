@@ -63,20 +63,20 @@ class MainWindow : public QWidget {
 
   // The toolbar's actions, one each; the buttons and menu entries (found by
   // their object names, "Toolbar1_1" or "t_app") trigger them.
-  void LoadReplacing();   // "Load", "Load DNA"
-  void LoadAppending();   // "Append DNA"
-  void Save();            // "Save"
-  void SaveAs();          // "Save As"
-  void SaveWithData();    // "Save With Data"
-  void SaveWysiwyg();     // "WYSIWYG"
-  void ClearAllSlots();   // "Clear"
+  void LoadReplacing();     // "Load", "Load DNA"
+  void LoadAppending();     // "Append DNA"
+  void Save();              // "Save"
+  void SaveAs();            // "Save As"
+  void SaveWithData();      // "Save With Data"
+  void SaveWysiwyg();       // "WYSIWYG"
+  void ClearAllSlots();     // "Clear"
   void ShowLibraryOrder();  // "No Sort"
-  void ShowDnaView();     // "DNA View"
-  void ShowPetView();     // "Pet View"
-  void OpenAddDna();      // "Add DNA"
-  void OpenOptions();     // "Options"
-  void OpenAbout();       // "About"
-  void OpenFinder();      // "Find Pet"
+  void ShowDnaView();       // "DNA View"
+  void ShowPetView();       // "Pet View"
+  void OpenAddDna();        // "Add DNA"
+  void OpenOptions();       // "Options"
+  void OpenAbout();         // "About"
+  void OpenFinder();        // "Find Pet"
 
   void LoadDnaFile(LoadMode mode, FileChoice choice);
   void SaveDnaFile(SaveMode mode);
@@ -152,7 +152,8 @@ class MainWindow : public QWidget {
   void SendCombinationToSlots(const std::array<int, kSlotCount>& indices,
                               bool fully_experimented);
   // The list row of cells made in core for the template at `library_index`.
-  static TemplateListModel::Row ListRow(int library_index, const ListCells& cells);
+  static TemplateListModel::Row ListRow(int library_index,
+                                        const ListCells& cells);
 
   bool WriteDnaFile(SaveFormat format, const std::vector<int>& order);
   std::vector<int> DisplayedOrder() const;
@@ -160,7 +161,8 @@ class MainWindow : public QWidget {
   QString DialogFolder() const;
   // A remembered place and client size, with `frame` around it, held within
   // the available screen and no smaller than the list needs.
-  QRect KeepOnScreen(const QRect& client, const QMargins& frame, bool placed) const;
+  QRect KeepOnScreen(const QRect& client, const QMargins& frame,
+                     bool placed) const;
   // Once shown, the frame too is brought onto the screen.
   void FitFrameOnScreen();
   // Shows the notes of the start-up's reads before the load's own line.
@@ -209,7 +211,8 @@ class MainWindow : public QWidget {
   FrameFit fit_frame_when_shown_ = FrameFit::kNone;
   // What the start-up's reads skipped, for the status bar.
   QStringList startup_notes_;
-  std::array<std::optional<RememberedTwips>, kListColumnCount> remembered_columns_;
+  std::array<std::optional<RememberedTwips>, kListColumnCount>
+      remembered_columns_;
   std::array<std::optional<RememberedTwips>, 4> remembered_geometry_;
 };
 

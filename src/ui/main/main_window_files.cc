@@ -16,23 +16,20 @@
 #include "files/numbers.h"
 #include "files/save_check.h"
 #include "files/settings_file.h"
-#include "ui/main/main_window.h"
-
 #include "ui/common/disk_files.h"
 #include "ui/common/settings_store.h"
-#include "ui/common/window_geometry.h"
-#include "ui/dialogs/options_window.h"
-#include "ui/main/template_editor.h"
-#include "ui/main/layout_table.h"
-#include "ui/main/template_list.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
+#include "ui/common/window_geometry.h"
+#include "ui/dialogs/options_window.h"
+#include "ui/main/layout_table.h"
+#include "ui/main/main_window.h"
+#include "ui/main/template_editor.h"
+#include "ui/main/template_list.h"
 #include "ui/main/user_dialogs.h"
 
 namespace crelix::ui {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 QString MainWindow::CurrentFileName() const {
   return PathFromBytes(state_.current_file);
@@ -47,7 +44,8 @@ QString MainWindow::SettingsPath() const {
   return LocateSettings(program_folder_).path;
 }
 
-// ---- Loading -----------------------------------------------------------------
+// ---- Loading
+// -----------------------------------------------------------------
 
 void MainWindow::LoadDnaFile(LoadMode mode, FileChoice choice) {
   const bool replace = mode == LoadMode::kReplace;
@@ -64,7 +62,8 @@ void MainWindow::LoadDnaFile(LoadMode mode, FileChoice choice) {
   // UTF-8 still opens.
   QFile file;
   QString error;
-  if (OpenRegularFile(state_.current_file, file, &error) != OpenOutcome::kOpened) {
+  if (OpenRegularFile(state_.current_file, file, &error) !=
+      OpenOutcome::kOpened) {
     ClearAllSlots();
     current_file_partly_read_ = true;
     status_bar_->showMessage(
@@ -92,27 +91,31 @@ void MainWindow::LoadDnaFile(LoadMode mode, FileChoice choice) {
   if (reader.Stopped()) {
     ClearAllSlots();
     current_file_partly_read_ = true;
-    status_bar_->showMessage(QStringLiteral("Stopped at line %1: %2")
-                                 .arg(reader.StopLine())
-                                 .arg(QString::fromStdString(reader.StopText())));
+    status_bar_->showMessage(
+        QStringLiteral("Stopped at line %1: %2")
+            .arg(reader.StopLine())
+            .arg(QString::fromStdString(reader.StopText())));
     return;
   }
   current_file_partly_read_ = false;
   ShowFileInCaption();
 }
 
-// ---- Saving ------------------------------------------------------------------
+// ---- Saving
+// ------------------------------------------------------------------
 
 std::vector<int> MainWindow::DisplayedOrder() const {
   std::vector<int> order;
   const int rows =
       std::min(list_model_->rowCount(), state_.library.TemplateCount());
   order.reserve(static_cast<std::size_t>(rows));
-  for (int row = 0; row < rows; ++row) order.push_back(list_model_->TemplateOfRow(row));
+  for (int row = 0; row < rows; ++row)
+    order.push_back(list_model_->TemplateOfRow(row));
   return order;
 }
 
-bool MainWindow::WriteDnaFile(SaveFormat format, const std::vector<int>& order) {
+bool MainWindow::WriteDnaFile(SaveFormat format,
+                              const std::vector<int>& order) {
   const QString path = CurrentFileName();
   const bool existed = PathExists(state_.current_file);
   QString reason;
@@ -143,18 +146,19 @@ void MainWindow::SaveDnaFile(SaveMode mode) {
   if (mode == SaveMode::kSave && !state_.current_file.empty() &&
       !current_file_partly_read_) {
     if (!WriteDnaFile(SaveFormat::kNormal, {})) return;
-    dialogs_.Inform(this, QStringLiteral("Saved"),
-                    QStringLiteral("Your file has been saved as ") +
-                        CurrentFileName());
+    dialogs_.Inform(
+        this, QStringLiteral("Saved"),
+        QStringLiteral("Your file has been saved as ") + CurrentFileName());
     ShowFileInCaption();
     return;
   }
 
-  state_.current_file = PathToBytes(dialogs_.SaveFileName(this, DialogFolder()));
+  state_.current_file =
+      PathToBytes(dialogs_.SaveFileName(this, DialogFolder()));
   if (state_.current_file.empty()) return;
-  if (!dialogs_.Ask(this, QStringLiteral("Save DNA"),
-                    QStringLiteral("Save to ") + CurrentFileName() +
-                        QLatin1Char('?'))) {
+  if (!dialogs_.Ask(
+          this, QStringLiteral("Save DNA"),
+          QStringLiteral("Save to ") + CurrentFileName() + QLatin1Char('?'))) {
     return;
   }
   const bool written =
@@ -168,7 +172,8 @@ void MainWindow::SaveDnaFile(SaveMode mode) {
   ShowFileInCaption();
 }
 
-// ---- Settings ----------------------------------------------------------------
+// ---- Settings
+// ----------------------------------------------------------------
 
 void MainWindow::ReadSettings() {
   const SettingsLocation location = LocateSettings(program_folder_);
@@ -199,12 +204,14 @@ void MainWindow::ReadSettings() {
   }
   if (any_geometry) {
     const bool placed = read.window_geometry[0] || read.window_geometry[1];
-    const QRect kept = KeepOnScreen(
-        QRect(geometry[0], geometry[1], geometry[2], geometry[3]), QMargins(), placed);
+    const QRect kept =
+        KeepOnScreen(QRect(geometry[0], geometry[1], geometry[2], geometry[3]),
+                     QMargins(), placed);
     geometry = {kept.x(), kept.y(), kept.width(), kept.height()};
     for (std::size_t i = 0; i < geometry.size(); ++i) {
       if (!read.window_geometry[i]) continue;
-      remembered_geometry_[i] = RememberedTwips{*read.window_geometry[i], geometry[i]};
+      remembered_geometry_[i] =
+          RememberedTwips{*read.window_geometry[i], geometry[i]};
     }
     if (placed) move(geometry[0], geometry[1]);
     resize(geometry[2], geometry[3]);
@@ -232,7 +239,8 @@ QRect MainWindow::KeepOnScreen(const QRect& client, const QMargins& frame,
 void MainWindow::FitFrameOnScreen() {
   const QRect frame_rect = frameGeometry();
   const QRect client = geometry();
-  const QMargins frame(client.left() - frame_rect.left(), client.top() - frame_rect.top(),
+  const QMargins frame(client.left() - frame_rect.left(),
+                       client.top() - frame_rect.top(),
                        frame_rect.right() - client.right(),
                        frame_rect.bottom() - client.bottom());
   if (frame.isNull()) return;
@@ -272,9 +280,9 @@ void MainWindow::WriteSettings() {
   const bool normal = !(isMaximized() || isMinimized() || isFullScreen());
   const QRect client = normal ? geometry() : normalGeometry();
   const QPoint frame_offset = geometry().topLeft() - pos();
-  const std::array<int, 4> geometry_pixels = {
-      client.x() - frame_offset.x(), client.y() - frame_offset.y(),
-      client.width(), client.height()};
+  const std::array<int, 4> geometry_pixels = {client.x() - frame_offset.x(),
+                                              client.y() - frame_offset.y(),
+                                              client.width(), client.height()};
   for (std::size_t i = 0; i < geometry_pixels.size(); ++i) {
     out.window_geometry[i] = twips(remembered_geometry_[i], geometry_pixels[i]);
   }
@@ -282,7 +290,8 @@ void MainWindow::WriteSettings() {
 
   // A settings file that cannot be written must not keep the program open.
   const QString failure = WriteSettingsFile(SettingsPath(), out, sinks_);
-  if (!failure.isEmpty()) dialogs_.Warn(this, QStringLiteral("Settings not saved"), failure);
+  if (!failure.isEmpty())
+    dialogs_.Warn(this, QStringLiteral("Settings not saved"), failure);
 }
 
 }  // namespace crelix::ui

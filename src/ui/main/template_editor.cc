@@ -4,12 +4,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "ui/common/name_validator.h"
 #include "domain/reference_tables.h"
 #include "engine/window_texts.h"
+#include "ui/common/name_validator.h"
+#include "ui/common/text_convert.h"
 #include "ui/main/controls.h"
 #include "ui/main/layout_table.h"
-#include "ui/common/text_convert.h"
 
 namespace crelix::ui {
 namespace {
@@ -20,7 +20,8 @@ constexpr std::array<const char*, 12> kBoxCaptions = {
     kStatCaptions[8], kStatCaptions[9], "Name:",          "Level:"};
 
 template <std::size_t N>
-void FillPickList(PickList* list, const std::array<std::string_view, N>& items) {
+void FillPickList(PickList* list,
+                  const std::array<std::string_view, N>& items) {
   list->setEditable(true);
   list->setInsertPolicy(QComboBox::NoInsert);
   for (std::string_view item : items) list->addItem(FromAscii(item));
@@ -55,7 +56,8 @@ void TemplateEditor::BuildControls() {
   Place(fold_handle_, kFoldHandle);
 
   for (int box = 0; box < kBoxCount; ++box) {
-    auto* caption = new QLabel(QString::fromLatin1(kBoxCaptions[static_cast<std::size_t>(box)]), this);
+    auto* caption = new QLabel(
+        QString::fromLatin1(kBoxCaptions[static_cast<std::size_t>(box)]), this);
     auto* edit = new SelectAllEdit(this);
     edit->setObjectName(QStringLiteral("Text1_%1").arg(box));
     boxes_[static_cast<std::size_t>(box)] = edit;
@@ -68,7 +70,8 @@ void TemplateEditor::BuildControls() {
                    kEditorRowHeight});
       edit->setText(QStringLiteral("0"));
     } else {
-      const TwipsRect& rect = box == kNameBox ? kEditorNameBox : kEditorLevelBox;
+      const TwipsRect& rect =
+          box == kNameBox ? kEditorNameBox : kEditorLevelBox;
       Place(caption, {kEditorThirdCaptionLeft, rect.top,
                       kEditorThirdCaptionWidth, kEditorRowHeight});
       Place(edit, rect);
@@ -133,13 +136,17 @@ void TemplateEditor::ConnectControls() {
   }
   connect(lfocus_, &QCheckBox::toggled, edit_button_,
           [this](bool ticked) { edit_button_->setEnabled(!ticked); });
-  connect(edit_button_, &QPushButton::clicked, this, &TemplateEditor::CommitAll);
-  connect(new_button_, &QPushButton::clicked, this, &TemplateEditor::NewClicked);
+  connect(edit_button_, &QPushButton::clicked, this,
+          &TemplateEditor::CommitAll);
+  connect(new_button_, &QPushButton::clicked, this,
+          &TemplateEditor::NewClicked);
 }
 
 bool TemplateEditor::LFocusTicked() const { return lfocus_->isChecked(); }
 
-void TemplateEditor::SetLFocusTicked(bool ticked) { lfocus_->setChecked(ticked); }
+void TemplateEditor::SetLFocusTicked(bool ticked) {
+  lfocus_->setChecked(ticked);
+}
 
 void TemplateEditor::FillEditor() {
   const EditorView view = FillEditorView(library_.Current());
@@ -170,7 +177,8 @@ bool TemplateEditor::CommitEditorField(int box) {
     emit CellWritten(kColName, text);
     return true;
   }
-  const std::optional<std::int16_t> value = ReadEditorNumber(text.toStdString());
+  const std::optional<std::int16_t> value =
+      ReadEditorNumber(text.toStdString());
   if (!value) return false;
   if (box == kLevelBox) {
     tmpl.level = *value;

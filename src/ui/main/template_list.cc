@@ -37,8 +37,7 @@ QVariant TemplateListModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
-QVariant TemplateListModel::headerData(int section,
-                                       Qt::Orientation orientation,
+QVariant TemplateListModel::headerData(int section, Qt::Orientation orientation,
                                        int role) const {
   if (orientation != Qt::Horizontal || section < 0 ||
       section >= kListColumnCount) {
@@ -53,7 +52,8 @@ QVariant TemplateListModel::headerData(int section,
 }
 
 Qt::Alignment TemplateListModel::CellAlignment(int column) {
-  const bool right = kListColumns[static_cast<std::size_t>(column)].right_aligned;
+  const bool right =
+      kListColumns[static_cast<std::size_t>(column)].right_aligned;
   return Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft);
 }
 
@@ -83,7 +83,8 @@ int TemplateListModel::AddRow(const Row& added) {
 void TemplateListModel::AddRows(std::vector<Row> rows) {
   if (rows.empty()) return;
   const int first = rowCount();
-  beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+  beginInsertRows(QModelIndex(), first,
+                  first + static_cast<int>(rows.size()) - 1);
   for (Row& row : rows) rows_.push_back(std::move(row));
   endInsertRows();
   // The rows before were in order: a stable sort puts each added row after
@@ -96,13 +97,15 @@ void TemplateListModel::SetCell(int row, int column, const QString& text) {
       column >= kListColumnCount) {
     return;
   }
-  rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)] = text;
+  rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)] =
+      text;
   const QModelIndex changed = index(row, column);
   emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
 const QString& TemplateListModel::Cell(int row, int column) const {
-  return rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)];
+  return rows_[static_cast<std::size_t>(row)]
+      .cells[static_cast<std::size_t>(column)];
 }
 
 int TemplateListModel::RowOfTemplate(int library_index) const {
@@ -217,7 +220,8 @@ const TemplateCellPainter::Laid& TemplateCellPainter::Layout(
   const QString key = text + QChar(0) + QString::number(width);
   auto cut = cut_.constFind(key);
   if (cut == cut_.constEnd()) {
-    cut = cut_.insert(key, lay(metrics.elidedText(text, Qt::ElideRight, width)));
+    cut =
+        cut_.insert(key, lay(metrics.elidedText(text, Qt::ElideRight, width)));
   }
   return *cut;
 }
@@ -238,13 +242,15 @@ void TemplateCellPainter::paint(QPainter* painter,
   const QString& text = list->Cell(index.row(), index.column());
   if (text.isEmpty()) return;
   const QWidget* widget = option.widget;
-  const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+  const QStyle* style =
+      widget != nullptr ? widget->style() : QApplication::style();
   const int margin =
       style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
   const QRect room = option.rect.adjusted(margin, 0, -margin, 0);
   if (room.width() <= 0) return;
 
-  if (option.font != font_ || option.font.resolveMask() != font_.resolveMask()) {
+  if (option.font != font_ ||
+      option.font.resolveMask() != font_.resolveMask()) {
     font_ = option.font;
     whole_.clear();
     cut_.clear();
@@ -252,11 +258,13 @@ void TemplateCellPainter::paint(QPainter* painter,
   const Laid& laid = Layout(text, room.width(), option.fontMetrics);
   // Placed as the style places a laid-out line: the box one line high, the
   // line inside it at its exact width.
-  const Qt::Alignment alignment = TemplateListModel::CellAlignment(index.column());
+  const Qt::Alignment alignment =
+      TemplateListModel::CellAlignment(index.column());
   const QRect line = QStyle::alignedRect(
       option.direction, alignment,
       QSize(room.width(), option.fontMetrics.height()), room);
-  const Qt::Alignment across = QStyle::visualAlignment(option.direction, alignment);
+  const Qt::Alignment across =
+      QStyle::visualAlignment(option.direction, alignment);
   qreal x = line.left();
   if (across & Qt::AlignRight) {
     x += line.width() - laid.width;
@@ -329,7 +337,8 @@ void TemplateListView::mouseReleaseEvent(QMouseEvent* event) {
 
 void TemplateListView::mouseDoubleClickEvent(QMouseEvent* event) {
   QTreeView::mouseDoubleClickEvent(event);
-  if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
+  if (event->button() == Qt::LeftButton &&
+      indexAt(event->position().toPoint()).isValid()) {
     emit RowDoubleClicked();
   }
 }

@@ -36,8 +36,7 @@ class StandardDialogs : public UserDialogs {
               const QString& text) override;
   void Warn(QWidget* parent, const QString& title,
             const QString& text) override;
-  bool Ask(QWidget* parent, const QString& title,
-           const QString& text) override;
+  bool Ask(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 }  // namespace crelix::ui

@@ -69,7 +69,8 @@ void BestPlanPanel::BuildControls() {
   objective_box_ = new QComboBox(this);
   objective_box_->setObjectName(QStringLiteral("PlanObjectiveBox"));
   for (int figure = 0; figure < kPetFigureCount; ++figure) {
-    objective_box_->addItem(QString::fromLatin1(PetFigureCaption(static_cast<PetFigure>(figure))));
+    objective_box_->addItem(
+        QString::fromLatin1(PetFigureCaption(static_cast<PetFigure>(figure))));
   }
   objective_box_->addItem(QStringLiteral("Weighted score"));
   add("Maximise:", objective_box_, 0, 0, 1);

@@ -3,8 +3,8 @@
 #include <QGroupBox>
 #include <QString>
 
-#include "engine/plan_texts.h"
 #include "domain/app_state.h"
+#include "engine/plan_texts.h"
 
 class QComboBox;
 class QLabel;

@@ -123,8 +123,7 @@ constexpr TwipsRect InRow(const TwipsRect& part, int category) {
 // Box `box` within its row.
 constexpr TwipsRect RowBox(int box) {
   return {kBoxLeft + box * kBoxPitch, kBoxTop,
-          box == kBoxesPerCategory - 1 ? kLastBoxWidth : kBoxWidth,
-          kBoxHeight};
+          box == kBoxesPerCategory - 1 ? kLastBoxWidth : kBoxWidth, kBoxHeight};
 }
 
 }  // namespace crelix::ui::simulator_layout

@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "ui/common/window_keys.h"
+#include "best_plan_panel.h"
+#include "simulator_layout.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
-#include "best_plan_panel.h"
-#include "simulator_layout.h"
+#include "ui/common/window_keys.h"
 
 namespace crelix::ui {
 
@@ -35,19 +35,17 @@ constexpr QColor kYellow(255, 255, 0);
 constexpr QColor kGreen(0, 255, 0);
 
 constexpr std::array<const char*, kStatCount> kStatCaptions = {
-    "Hardiness:",  "Fortitude:",     "Dexterity:", "Endurance:",
-    "Intellect:",  "Cleverness:",    "Dependability:", "Courage:",
-    "Fierceness:", "Power:"};
+    "Hardiness:",  "Fortitude:",     "Dexterity:", "Endurance:",  "Intellect:",
+    "Cleverness:", "Dependability:", "Courage:",   "Fierceness:", "Power:"};
 
 constexpr std::array<const char*, kPetRowCount> kPetCaptions = {
-    "Health:",       "Regen:",       "Armor:",      "To hit:",
-    "Defense:",      "State Resist:", "Critical hit:", "Crit save:",
-    "Aggro bonus:",  "Damage:",      "Level:"};
+    "Health:",      "Regen:",        "Armor:",        "To hit:",
+    "Defense:",     "State Resist:", "Critical hit:", "Crit save:",
+    "Aggro bonus:", "Damage:",       "Level:"};
 
 constexpr std::array<const char*, kCategoryCount> kRowCaptions = {
-    "Experimental Physique:", "Experimental Prowess:",
-    "Experimental Mental:", "Experimental Psychology:",
-    "Experimental Aggressiveness:"};
+    "Experimental Physique:", "Experimental Prowess:", "Experimental Mental:",
+    "Experimental Psychology:", "Experimental Aggressiveness:"};
 
 // The texts the window shows before its first load, and again once a close
 // has dropped the stage.

@@ -83,14 +83,14 @@ class SimulatorWindow : public QWidget {
   std::function<void()> focus_template_list_;
   ExperimentSession session_;
 
-  std::array<QLabel*, kStatCount> value_lines_{};          // Label14
-  std::array<QLabel*, kPetRowCount> pet_values_{};         // Label23
+  std::array<QLabel*, kStatCount> value_lines_{};   // Label14
+  std::array<QLabel*, kPetRowCount> pet_values_{};  // Label23
   std::array<QFrame*, kGaugeBoxes> gauge_boxes_{};
   QLabel* gauge_number_ = nullptr;
   std::array<QLabel*, kCategoryCount> current_percent_{};  // Label42
   std::array<QLabel*, kCategoryCount> ceiling_percent_{};  // Label5
   std::array<std::array<QFrame*, kBoxesPerCategory>, kCategoryCount>
-      boxes_{};  // Picture5 to Picture9
+      boxes_{};                          // Picture5 to Picture9
   QPushButton* run_button_ = nullptr;    // Command2
   QPushButton* reset_button_ = nullptr;  // Command3
   QPushButton* done_button_ = nullptr;   // Command1

@@ -1,9 +1,9 @@
+#include "ui/dialogs/about_window.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-
-#include "ui/dialogs/about_window.h"
 
 namespace crelix::ui {
 

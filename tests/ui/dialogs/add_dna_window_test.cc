@@ -1,3 +1,5 @@
+#include "ui/dialogs/add_dna_window.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -10,7 +12,6 @@
 
 #include "domain/app_state.h"
 #include "engine/pet_prediction.h"
-#include "ui/dialogs/add_dna_window.h"
 #include "ui/common/twips.h"
 
 namespace crelix::ui {
@@ -206,17 +207,22 @@ void AddDnaWindowTest::refusesWhatCannotBeStored_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("told");
   QTest::newRow("stat above 16 bits")
-      << 0 << "40000" << "Hardiness is out of range (-9999 to 32767)";
-  QTest::newRow("stat below -9999")
-      << 9 << "-10000" << "Power is out of range (-9999 to 32767)";
+      << 0 << "40000"
+      << "Hardiness is out of range (-9999 to 32767)";
+  QTest::newRow("stat below -9999") << 9 << "-10000"
+                                    << "Power is out of range (-9999 to 32767)";
   QTest::newRow("level below 16 bits")
-      << 11 << "-32769" << "Level is out of range (-32768 to 32767)";
+      << 11 << "-32769"
+      << "Level is out of range (-32768 to 32767)";
   QTest::newRow("comma in the name")
-      << 10 << "Kima,alpha" << "The name may not hold a comma or a line break";
+      << 10 << "Kima,alpha"
+      << "The name may not hold a comma or a line break";
   QTest::newRow("line break in the name")
-      << 10 << "Kima\nalpha" << "The name may not hold a comma or a line break";
+      << 10 << "Kima\nalpha"
+      << "The name may not hold a comma or a line break";
   QTest::newRow("name outside Windows-1252")
-      << 10 << "Ωmega" << "The name holds a character a DNA file cannot store";
+      << 10 << "Ωmega"
+      << "The name holds a character a DNA file cannot store";
 }
 
 void AddDnaWindowTest::refusesWhatCannotBeStored() {
@@ -348,9 +354,9 @@ void AddDnaWindowTest::previewOfTheSampleRecord() {
   float level = 0;
   const PetTexts expected =
       PredictPet(stats, /*from_pet=*/false, state_->settings_flags, level);
-  for (int row : {kRowHealth, kRowToHit, kRowDefense, kRowStateResist,
-                  kRowCriticalHit, kRowCriticalSave, kRowAggroBonus,
-                  kRowDamage}) {
+  for (int row :
+       {kRowHealth, kRowToHit, kRowDefense, kRowStateResist, kRowCriticalHit,
+        kRowCriticalSave, kRowAggroBonus, kRowDamage}) {
     QCOMPARE(Preview(row)->text().toStdString(),
              expected[static_cast<std::size_t>(row)]);
   }

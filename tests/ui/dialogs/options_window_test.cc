@@ -1,3 +1,5 @@
+#include "ui/dialogs/options_window.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -8,7 +10,6 @@
 #include "domain/app_state.h"
 #include "engine/level_prediction.h"
 #include "files/settings_file.h"
-#include "ui/dialogs/options_window.h"
 
 namespace crelix::ui {
 
@@ -155,9 +156,8 @@ void OptionsWindowTest::savedNew1IsShownAtTheNextPrediction() {
 
   QVERIFY(state_->settings_flags[kFlagNew1]);
   float level = 0;
-  const LevelResult result =
-      PredictLevel(sample, LevelVariant::kTemplate, state_->settings_flags,
-                   level);
+  const LevelResult result = PredictLevel(sample, LevelVariant::kTemplate,
+                                          state_->settings_flags, level);
   QCOMPARE(result.text, std::string("57.61"));
 }
 

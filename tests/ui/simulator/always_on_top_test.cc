@@ -1,7 +1,7 @@
+#include "ui/common/always_on_top.h"
+
 #include <QTest>
 #include <QWidget>
-
-#include "ui/common/always_on_top.h"
 
 namespace crelix::ui {
 

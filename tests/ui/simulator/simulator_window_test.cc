@@ -1,3 +1,5 @@
+#include "ui/simulator/simulator_window.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -9,7 +11,6 @@
 
 #include "domain/app_state.h"
 #include "engine/pet_prediction.h"
-#include "ui/simulator/simulator_window.h"
 
 namespace crelix::ui {
 
@@ -63,8 +64,8 @@ struct Fixture {
   }
 
   QFrame* Box(int category, int box) {
-    return Find<QFrame>(QStringLiteral("Picture%1_%2").arg(5 + category)
-                            .arg(box));
+    return Find<QFrame>(
+        QStringLiteral("Picture%1_%2").arg(5 + category).arg(box));
   }
   void ClickBox(int category, int box) {
     QTest::mouseClick(Box(category, box), Qt::LeftButton);
@@ -179,10 +180,10 @@ void SimulatorWindowTest::ClickOnPendingBox_data() {
   QTest::addColumn<QString>("row");
   QTest::addColumn<QString>("gauge");
   QTest::addColumn<bool>("run_enabled");
-  QTest::newRow("points left: the point comes back")
-      << 3 << "YYYWWW----" << "YYYWWWWWWWWW" << false;
-  QTest::newRow("the last point stays placed")
-      << 1 << "YYYGWW----" << "WWWWWWWWWWWW" << true;
+  QTest::newRow("points left: the point comes back") << 3 << "YYYWWW----"
+                                                     << "YYYWWWWWWWWW" << false;
+  QTest::newRow("the last point stays placed") << 1 << "YYYGWW----"
+                                               << "WWWWWWWWWWWW" << true;
 }
 
 void SimulatorWindowTest::ClickOnPendingBox() {
@@ -212,9 +213,12 @@ void SimulatorWindowTest::CeilingShowsBoxes_data() {
   QTest::addColumn<int>("second");
   QTest::addColumn<QString>("ceiling");
   QTest::addColumn<QString>("row");
-  QTest::newRow("57 %") << 1 << 560 << 580 << "57%" << "WWWWWW----";
-  QTest::newRow("100 %") << 3 << 1000 << 1000 << "100%" << "WWWWWWWWWW";
-  QTest::newRow("9 %") << 4 << 90 << 90 << "9%" << "W---------";
+  QTest::newRow("57 %") << 1 << 560 << 580 << "57%"
+                        << "WWWWWW----";
+  QTest::newRow("100 %") << 3 << 1000 << 1000 << "100%"
+                         << "WWWWWWWWWW";
+  QTest::newRow("9 %") << 4 << 90 << 90 << "9%"
+                       << "W---------";
 }
 
 void SimulatorWindowTest::CeilingShowsBoxes() {
