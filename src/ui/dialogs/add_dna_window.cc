@@ -102,13 +102,8 @@ std::optional<int> Chosen(const QComboBox& list) {
 
 }  // namespace
 
-AddDnaWindow::AddDnaWindow(AppState& state, QWidget* main_window,
-                           std::function<void()> focus_template_list,
-                           QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      state_(state),
-      main_window_(main_window),
-      focus_template_list_(std::move(focus_template_list)) {
+AddDnaWindow::AddDnaWindow(AppState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window), state_(state) {
   setObjectName(QStringLiteral("Form2"));
   AddCloseKeys(this, false);
   setWindowTitle(QStringLiteral("Add DNA"));
@@ -236,9 +231,7 @@ void AddDnaWindow::Load() {
   if (!on_top && windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
   }
-  if (state_.settings_flags[kFlagMin] && MainWindowShown()) {
-    main_window_->showMinimized();
-  }
+  emit Opened();
 }
 
 void AddDnaWindow::closeEvent(QCloseEvent* event) {
@@ -247,17 +240,7 @@ void AddDnaWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void AddDnaWindow::Unload() {
-  // Restored first: a minimised window cannot take the focus. A main window
-  // already hidden on its way out is not brought back.
-  if (MainWindowShown()) main_window_->showNormal();
-  if (focus_template_list_) focus_template_list_();
-}
-
-bool AddDnaWindow::MainWindowShown() const {
-  // A minimised window still counts as shown.
-  return main_window_ != nullptr && main_window_->isVisible();
-}
+void AddDnaWindow::Unload() { emit Closed(); }
 
 void AddDnaWindow::ClearForm() {
   for (SelectAllEdit* field : fields_) field->clear();

@@ -3,7 +3,6 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
-#include <functional>
 
 #include "domain/app_state.h"
 #include "engine/add_dna.h"
@@ -27,12 +26,7 @@ class AddDnaWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // `main_window` is minimised while the window is open when the "Min" option
-  // is on, and restored when it closes; `focus_template_list` hands the
-  // keyboard focus back to the template list at that moment.
-  AddDnaWindow(AppState& state, QWidget* main_window,
-               std::function<void()> focus_template_list,
-               QWidget* parent = nullptr);
+  explicit AddDnaWindow(AppState& state, QWidget* parent = nullptr);
 
   // Shows the window, loading it afresh; a window already open is only
   // brought to the front.
@@ -42,6 +36,12 @@ class AddDnaWindow : public QWidget {
   // A template was appended at library index `index`; `cells` are the 16
   // texts of its template list row.
   void templateAdded(int index, QStringList cells);
+  // An opening has loaded the window afresh; the main window minimises
+  // itself when the "Min" option is on.
+  void Opened();
+  // The window has closed; the main window comes back and its template list
+  // takes the focus.
+  void Closed();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -57,11 +57,8 @@ class AddDnaWindow : public QWidget {
   void FieldEntered(int field);
   void Save();
   void SetOuterWidth(int twips);
-  bool MainWindowShown() const;
 
   AppState& state_;
-  QWidget* main_window_;
-  std::function<void()> focus_template_list_;
 
   std::array<SelectAllEdit*, kAddDnaFieldCount> fields_{};
   QComboBox* planet_list_ = nullptr;          // Combo2

@@ -268,8 +268,11 @@ MainWindow::~MainWindow() = default;
 
 SimulatorWindow& MainWindow::Simulator() {
   if (!simulator_) {
-    simulator_ = std::make_unique<SimulatorWindow>(
-        state_, this, [this] { FocusTemplateList(); });
+    simulator_ = std::make_unique<SimulatorWindow>(state_);
+    connect(simulator_.get(), &SimulatorWindow::Opened, this,
+            &MainWindow::OnSecondaryWindowOpened);
+    connect(simulator_.get(), &SimulatorWindow::Closed, this,
+            &MainWindow::OnSecondaryWindowClosed);
     // An open simulator plans again when the main window changes what it
     // plans from.
     connect(experiment_, &ExperimentDisplay::RecordsChanged, simulator_.get(),
@@ -282,8 +285,11 @@ SimulatorWindow& MainWindow::Simulator() {
 
 AddDnaWindow& MainWindow::AddDna() {
   if (!add_dna_) {
-    add_dna_ = std::make_unique<AddDnaWindow>(state_, this,
-                                              [this] { FocusTemplateList(); });
+    add_dna_ = std::make_unique<AddDnaWindow>(state_);
+    connect(add_dna_.get(), &AddDnaWindow::Opened, this,
+            &MainWindow::OnSecondaryWindowOpened);
+    connect(add_dna_.get(), &AddDnaWindow::Closed, this,
+            &MainWindow::OnSecondaryWindowClosed);
     connect(add_dna_.get(), &AddDnaWindow::templateAdded, this,
             [this](int index, const QStringList& cells) {
               TemplateListModel::Row row{index, {}};
@@ -331,6 +337,18 @@ AboutWindow& MainWindow::About() {
 
 void MainWindow::FocusTemplateList() {
   if (list_view_->isVisible()) list_view_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::OnSecondaryWindowOpened() {
+  // A minimised window still counts as shown.
+  if (state_.settings_flags[kFlagMin] && isVisible()) showMinimized();
+}
+
+void MainWindow::OnSecondaryWindowClosed() {
+  // Restored first: a minimised window cannot take the focus. A main window
+  // already hidden on its way out is not brought back.
+  if (isVisible()) showNormal();
+  FocusTemplateList();
 }
 
 void MainWindow::OpenSimulator(bool reset_enabled) {

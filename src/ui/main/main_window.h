@@ -142,6 +142,11 @@ class MainWindow : public QWidget {
   void BuildSlotMenu();
   void OpenSimulator(bool reset_enabled);
   void FocusTemplateList();
+  // Add DNA and the simulator minimise the main window while they are open
+  // when the "Min" option is on; when they close it comes back and its
+  // template list takes the focus.
+  void OnSecondaryWindowOpened();
+  void OnSecondaryWindowClosed();
   void OnHeaderClicked(int column);
   void OnCellWritten(int column, const QString& text);
   void OnNewTemplate();

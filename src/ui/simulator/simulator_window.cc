@@ -119,13 +119,8 @@ QLabel* AddLabel(QWidget* parent, const QString& text, const TwipsRect& rect) {
 
 }  // namespace
 
-SimulatorWindow::SimulatorWindow(AppState& state, QWidget* main_window,
-                                 std::function<void()> focus_template_list,
-                                 QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      state_(state),
-      main_window_(main_window),
-      focus_template_list_(std::move(focus_template_list)) {
+SimulatorWindow::SimulatorWindow(AppState& state, QWidget* parent)
+    : QWidget(parent, Qt::Window), state_(state) {
   setObjectName(QStringLiteral("Form5"));
   AddCloseKeys(this, true);
   setWindowTitle(QStringLiteral("ExpSim"));
@@ -274,9 +269,7 @@ void SimulatorWindow::changeEvent(QEvent* event) {
 }
 
 void SimulatorWindow::ApplyOpeningSettings() {
-  if (state_.settings_flags[kFlagMin] && main_window_ != nullptr) {
-    main_window_->showMinimized();
-  }
+  emit Opened();
   if (state_.settings_flags[kFlagOnTop]) {
     on_top_check_->setChecked(true);
     SetAlwaysOnTop(this, true);
@@ -376,8 +369,7 @@ void SimulatorWindow::PlayPlan() {
 }
 
 void SimulatorWindow::Unload() {
-  if (focus_template_list_) focus_template_list_();
-  if (main_window_ != nullptr) main_window_->showNormal();
+  emit Closed();
 
   // The stage ends here; the next opening starts a fresh one.
   session_ = ExperimentSession();

@@ -31,11 +31,7 @@ class SimulatorWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // `focus_template_list` gives the main window's template list the keyboard
-  // focus when it is showing; it is called at every close.
-  SimulatorWindow(AppState& state, QWidget* main_window,
-                  std::function<void()> focus_template_list,
-                  QWidget* parent = nullptr);
+  explicit SimulatorWindow(AppState& state, QWidget* parent = nullptr);
 
   // Set by the main window before it opens the simulator: a stage from the
   // five slots can be reset to their start values, one from a single
@@ -49,6 +45,14 @@ class SimulatorWindow : public QWidget {
   // The shared records, the options or the shared choices may have changed
   // while the window is open: the plan is worked out again if they did.
   void OnSharedRecordsChanged();
+
+ signals:
+  // An opening has started a fresh stage; the main window minimises itself
+  // when the "Min" option is on.
+  void Opened();
+  // The window has closed; the main window comes back and its template list
+  // takes the focus.
+  void Closed();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -79,8 +83,6 @@ class SimulatorWindow : public QWidget {
   void PaintBoxes(const std::array<BoxRow, kCategoryCount>& boxes);
 
   AppState& state_;
-  QWidget* main_window_;
-  std::function<void()> focus_template_list_;
   ExperimentSession session_;
 
   std::array<QLabel*, kStatCount> value_lines_{};   // Label14

@@ -52,7 +52,6 @@ class AddDnaWindowTest : public QObject {
   void loadAndUnloadFollowMinAndOnTop_data();
   void loadAndUnloadFollowMinAndOnTop();
   void openingTwiceLoadsOnce();
-  void closingAfterTheMainWindowLeavesItClosed();
 
  private:
   void OpenActive();
@@ -65,7 +64,9 @@ class AddDnaWindowTest : public QObject {
   std::unique_ptr<AppState> state_;
   std::unique_ptr<QWidget> main_;
   std::unique_ptr<AddDnaWindow> window_;
-  int focus_calls_ = 0;
+  // How often the window told the main window it opened and closed.
+  int opened_ = 0;
+  int closed_ = 0;
 };
 
 void AddDnaWindowTest::init() {
@@ -74,9 +75,11 @@ void AddDnaWindowTest::init() {
   main_->setWindowTitle(QStringLiteral("Form1"));
   main_->resize(300, 200);
   main_->show();
-  focus_calls_ = 0;
-  window_ = std::make_unique<AddDnaWindow>(*state_, main_.get(),
-                                           [this] { ++focus_calls_; });
+  opened_ = 0;
+  closed_ = 0;
+  window_ = std::make_unique<AddDnaWindow>(*state_);
+  connect(window_.get(), &AddDnaWindow::Opened, this, [this] { ++opened_; });
+  connect(window_.get(), &AddDnaWindow::Closed, this, [this] { ++closed_; });
 }
 
 void AddDnaWindowTest::cleanup() {
@@ -417,11 +420,11 @@ void AddDnaWindowTest::loadAndUnloadFollowMinAndOnTop() {
   };
 
   window_->Open();
-  QCOMPARE(main_->isMinimized(), min);
+  QCOMPARE(opened_, 1);
   auto* always_on_top = Control<QCheckBox>("Check1");
   QCOMPARE(always_on_top->isChecked(), on_top);
   QCOMPARE(topmost(), on_top);
-  QCOMPARE(focus_calls_, 0);
+  QCOMPARE(closed_, 0);
 
   // The box follows the user's click.
   QTest::mouseClick(always_on_top, Qt::LeftButton);
@@ -430,8 +433,7 @@ void AddDnaWindowTest::loadAndUnloadFollowMinAndOnTop() {
 
   QTest::mouseClick(Control<QPushButton>("Command1"), Qt::LeftButton);
   QVERIFY(!window_->isVisible());
-  QVERIFY(!main_->isMinimized());
-  QCOMPARE(focus_calls_, 1);
+  QCOMPARE(closed_, 1);
 
   // With both options off, the next opening is a plain window again.
   state_->settings_flags[kFlagMin] = false;
@@ -439,9 +441,9 @@ void AddDnaWindowTest::loadAndUnloadFollowMinAndOnTop() {
   window_->Open();
   QVERIFY(!always_on_top->isChecked());
   QVERIFY(!topmost());
-  QVERIFY(!main_->isMinimized());
+  QCOMPARE(opened_, 2);
   window_->close();  // the frame's close button
-  QCOMPARE(focus_calls_, 2);
+  QCOMPARE(closed_, 2);
 }
 
 void AddDnaWindowTest::openingTwiceLoadsOnce() {
@@ -449,31 +451,19 @@ void AddDnaWindowTest::openingTwiceLoadsOnce() {
   OpenActive();
   QTest::keyClicks(Field(3), QStringLiteral("42"));
   QTest::mouseClick(Control<QLabel>("Label1"), Qt::LeftButton);
-  main_->showNormal();  // the user brings the main window back
-  main_->activateWindow();
+  main_->activateWindow();  // the user goes back to the main window
 
   window_->Open();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   QCOMPARE(Field(3)->text(), QStringLiteral("42"));
   QTRY_COMPARE(window_->frameGeometry().width(), TwipsToPixels(5730));
-  QVERIFY(!main_->isMinimized());
+  QCOMPARE(opened_, 1);
 
   window_->close();
   window_->Open();
   QVERIFY(Field(3)->text().isEmpty());
   QCOMPARE(window_->width(), TwipsToPixels(3360));
-  QVERIFY(main_->isMinimized());
-}
-
-void AddDnaWindowTest::closingAfterTheMainWindowLeavesItClosed() {
-  state_->settings_flags[kFlagMin] = true;
-  window_->Open();
-  QVERIFY(main_->isMinimized());
-  // The end of the run hides the main window before it closes the others.
-  main_->hide();
-  window_->close();
-  QVERIFY(!main_->isVisible());
-  QCOMPARE(focus_calls_, 1);
+  QCOMPARE(opened_, 2);
 }
 
 }  // namespace crelix::ui

@@ -40,9 +40,10 @@ void SetPair(Stats& stats, int category, int first, int second) {
 struct Fixture {
   AppState state;
   QWidget main_window;
-  int template_list_focused = 0;
-  SimulatorWindow window{state, &main_window,
-                         [this] { ++template_list_focused; }};
+  SimulatorWindow window{state};
+  // How often the window told the main window it opened and closed.
+  int opened = 0;
+  int closed = 0;
 
   Fixture() {
     state.blended_stats.fill(500);
@@ -50,6 +51,8 @@ struct Fixture {
     state.exp_points = 3;
     main_window.setGeometry(40, 40, 300, 200);
     main_window.show();
+    QObject::connect(&window, &SimulatorWindow::Opened, [this] { ++opened; });
+    QObject::connect(&window, &SimulatorWindow::Closed, [this] { ++closed; });
   }
 
   template <typename T>
@@ -131,8 +134,8 @@ class SimulatorWindowTest : public QObject {
   void ResetAboveCeilingAndRunBackDown();
   void PowerFloor();
   void OpeningWhileOpenKeepsTheStage();
-  void MainWindowMinimisedAndRestored_data();
-  void MainWindowMinimisedAndRestored();
+  void OpeningAndClosingAreTold_data();
+  void OpeningAndClosingAreTold();
   void AlwaysOnTopKeepsThePlace();
   void ReopeningStartsAfresh();
 
@@ -350,37 +353,30 @@ void SimulatorWindowTest::OpeningWhileOpenKeepsTheStage() {
   QVERIFY(QTest::qWaitForWindowActive(&f_->window));
 }
 
-void SimulatorWindowTest::MainWindowMinimisedAndRestored_data() {
-  QTest::addColumn<bool>("min_setting");
-  QTest::addColumn<bool>("minimised_by_user");
+void SimulatorWindowTest::OpeningAndClosingAreTold_data() {
   QTest::addColumn<bool>("by_frame");
-  QTest::newRow("Min, Done Experimenting") << true << false << false;
-  QTest::newRow("Min, window frame") << true << false << true;
-  QTest::newRow("no Min, minimised by the user") << false << true << false;
-  QTest::newRow("no Min") << false << false << true;
+  QTest::newRow("Done Experimenting") << false;
+  QTest::newRow("window frame") << true;
 }
 
-void SimulatorWindowTest::MainWindowMinimisedAndRestored() {
-  QFETCH(bool, min_setting);
-  QFETCH(bool, minimised_by_user);
+void SimulatorWindowTest::OpeningAndClosingAreTold() {
   QFETCH(bool, by_frame);
-  f_->state.settings_flags[kFlagMin] = min_setting;
-
   f_->window.Open();
-  QCOMPARE(f_->main_window.isMinimized(), min_setting);
-  if (minimised_by_user) f_->main_window.showMinimized();
-  QCOMPARE(f_->template_list_focused, 0);
+  QCOMPARE(f_->opened, 1);
+  QCOMPARE(f_->closed, 0);
+  // Opening a window already open starts no new stage.
+  f_->window.Open();
+  QCOMPARE(f_->opened, 1);
 
   if (by_frame) {
     f_->window.close();
   } else {
     QTest::mouseClick(f_->Button("Command1"), Qt::LeftButton);
   }
-
   QVERIFY(!f_->window.isVisible());
-  QVERIFY(!f_->main_window.isMinimized());
-  QVERIFY(f_->main_window.isVisible());
-  QCOMPARE(f_->template_list_focused, 1);
+  QCOMPARE(f_->closed, 1);
+  f_->window.Open();
+  QCOMPARE(f_->opened, 2);
 }
 
 void SimulatorWindowTest::AlwaysOnTopKeepsThePlace() {
