@@ -24,6 +24,13 @@ enum PetRow : int {
 };
 inline constexpr int kPetRowCount = 11;
 
+// The rows' captions, as the pet panels, the preview and the finder show
+// them (the simulator's narrower panel writes "Crit save:").
+inline constexpr std::array<const char*, kPetRowCount> kPetRowCaptions = {
+    "Health:",      "Regen:",        "Armor:",        "To hit:",
+    "Defense:",     "State Resist:", "Critical hit:", "Critical save:",
+    "Aggro bonus:", "Damage:",       "Level:"};
+
 // Line break inside a label text.
 inline constexpr char kLineBreak[] = "\n";
 using PetTexts = std::array<std::string, kPetRowCount>;

@@ -15,6 +15,7 @@
 #include "ui/common/always_on_top.h"
 #include "ui/common/clickable_label.h"
 #include "ui/common/name_validator.h"
+#include "ui/common/pick_list.h"
 #include "ui/common/select_all_edit.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
@@ -65,27 +66,8 @@ constexpr int kPreviewValueLeft = 4500;
 constexpr int kPreviewValueWidth = 1170;
 constexpr int kLevelValueHeight = 780;  // one line per level equation
 
-constexpr std::array<const char*, kPetRowCount> kPreviewCaptions = {
-    "Health:",      "Regen:",        "Armor:",        "To hit:",
-    "Defense:",     "State Resist:", "Critical hit:", "Critical save:",
-    "Aggro bonus:", "Damage:",       "Level:"};
-
 QString IndexedName(const char* base, std::size_t index) {
   return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(index);
-}
-
-template <std::size_t N>
-void FillPickList(QComboBox* list,
-                  const std::array<std::string_view, N>& items) {
-  list->setEditable(true);
-  list->setInsertPolicy(QComboBox::NoInsert);
-  for (std::string_view item : items) list->addItem(FromAscii(item));
-}
-
-// Both pick lists open showing "Any" with no entry selected.
-void ShowAny(QComboBox* list) {
-  list->setCurrentIndex(-1);
-  list->setEditText(QStringLiteral("Any"));
 }
 
 // The entry an editable pick list stands for: the selected entry while its
@@ -187,7 +169,7 @@ void AddDnaWindow::BuildControls() {
 
   for (std::size_t r = 0; r < preview_values_.size(); ++r) {
     const int top = RowTop(static_cast<int>(r));
-    auto* caption = new QLabel(QLatin1String(kPreviewCaptions[r]), this);
+    auto* caption = new QLabel(QLatin1String(kPetRowCaptions[r]), this);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Place(caption,
           {kPreviewCaptionLeft, top, kPreviewCaptionWidth, kRowHeight});

@@ -35,10 +35,6 @@ std::size_t At(int index) { return static_cast<std::size_t>(index); }
 // The entry of the objective box after the figures.
 constexpr int kWeightedEntry = kPetFigureCount;
 
-constexpr std::array<const char*, kPetRowCount> kAttributeCaptions = {
-    "Health:",      "Regen:",        "Armor:",        "To hit:",
-    "Defense:",     "State Resist:", "Critical hit:", "Critical save:",
-    "Aggro bonus:", "Damage:",       "Level:"};
 // The pet stat panel's captions: the ten stats, then the quality.
 constexpr std::array<const char*, kStatCount + 1> kPetStatCaptions = {
     kStatCaptions[0], kStatCaptions[1], kStatCaptions[2], kStatCaptions[3],
@@ -225,7 +221,7 @@ void BestPetWindow::BuildControls() {
   for (const char* caption : kSlotCaptions)
     result_headers << QString::fromLatin1(caption);
   for (int row = 0; row < kRowLevel; ++row) {
-    QString caption = QString::fromLatin1(kAttributeCaptions[At(row)]);
+    QString caption = QString::fromLatin1(kPetRowCaptions[At(row)]);
     caption.chop(1);
     result_headers << caption;
   }
@@ -239,7 +235,7 @@ void BestPetWindow::BuildControls() {
     const int column = row < 5 ? 0 : 2;
     const int line = row == kRowLevel ? 5 : row % 5;
     pet_grid->addWidget(
-        new QLabel(QString::fromLatin1(kAttributeCaptions[At(row)]), pet_panel),
+        new QLabel(QString::fromLatin1(kPetRowCaptions[At(row)]), pet_panel),
         line, column);
     pet_attributes_[At(row)] =
         MakeValue(QStringLiteral("PetAttribute_%1").arg(row), pet_panel);

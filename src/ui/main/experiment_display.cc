@@ -88,11 +88,6 @@ constexpr TwipsRect kStoreButton = {2520, 1620, 1425, 300};
 constexpr TwipsRect kDropLabel = {45, 1950, 3450, 420};
 constexpr TwipsRect kAloneButton = {3540, 1950, 405, 420};
 
-constexpr std::array<const char*, kPetRowCount> kAttributeCaptions = {
-    "Health:",      "Regen:",        "Armor:",        "To hit:",
-    "Defense:",     "State Resist:", "Critical hit:", "Critical save:",
-    "Aggro bonus:", "Damage:",       "Level:"};
-
 // The tables above are drawn for a narrow dialog font. With a wider one the
 // font is made smaller until the widest texts fit their places: the texts of
 // the strongest pet, made from five templates with every stat at 1000 and an
@@ -325,7 +320,7 @@ std::vector<FitSample> ExperimentDisplay::BuildPetAttributesPanel(
   std::vector<FitSample> widest;
   for (int row = 0; row < kRowLevel; ++row) {
     const int column = row < 5 ? 0 : 1;
-    const char* caption = kAttributeCaptions[At(row)];
+    const char* caption = kPetRowCaptions[At(row)];
     MakeLabel({}, QString::fromLatin1(caption), panel,
               kAttributeGrid.Caption(column, row % 5));
     widest.push_back(Fit(caption, kAttributeGrid.caption_width[At(column)]));
@@ -336,7 +331,7 @@ std::vector<FitSample> ExperimentDisplay::BuildPetAttributesPanel(
                          kAttributeGrid.value_width[At(column)]));
   }
 
-  MakeLabel({}, QString::fromLatin1(kAttributeCaptions[kRowLevel]), panel,
+  MakeLabel({}, QString::fromLatin1(kPetRowCaptions[kRowLevel]), panel,
             kAttributeGrid.Caption(0, kLevelRow));
   const TwipsRect level = kAttributeGrid.WideValue(kLevelRow);
   attributes_[kRowLevel] =

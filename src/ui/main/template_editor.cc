@@ -7,6 +7,7 @@
 #include "domain/reference_tables.h"
 #include "engine/window_texts.h"
 #include "ui/common/name_validator.h"
+#include "ui/common/pick_list.h"
 #include "ui/common/text_convert.h"
 #include "ui/main/controls.h"
 #include "ui/main/layout_table.h"
@@ -18,16 +19,6 @@ constexpr std::array<const char*, 12> kBoxCaptions = {
     kStatCaptions[0], kStatCaptions[1], kStatCaptions[2], kStatCaptions[3],
     kStatCaptions[4], kStatCaptions[5], kStatCaptions[6], kStatCaptions[7],
     kStatCaptions[8], kStatCaptions[9], "Name:",          "Level:"};
-
-template <std::size_t N>
-void FillPickList(PickList* list,
-                  const std::array<std::string_view, N>& items) {
-  list->setEditable(true);
-  list->setInsertPolicy(QComboBox::NoInsert);
-  for (std::string_view item : items) list->addItem(FromAscii(item));
-  list->setCurrentIndex(-1);
-  list->setEditText(QStringLiteral("Any"));
-}
 
 }  // namespace
 
@@ -83,11 +74,13 @@ void TemplateEditor::BuildControls() {
   planet_list_ = new PickList(this);
   planet_list_->setObjectName(QStringLiteral("Combo2"));
   FillPickList(planet_list_, kEditorPlanetItems);
+  ShowAny(planet_list_);
   Place(planet_list_, kEditorPlanetList);
 
   quality_list_ = new PickList(this);
   quality_list_->setObjectName(QStringLiteral("Combo1"));
   FillPickList(quality_list_, kEditorQualityItems);
+  ShowAny(quality_list_);
   Place(quality_list_, kEditorQualityList);
 
   wild_ = new QRadioButton(FromAscii(kOriginNames[0]), this);
