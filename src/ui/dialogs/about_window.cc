@@ -11,21 +11,12 @@
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
 #include "ui/common/window_keys.h"
+#include "ui/dialogs/about_layout.h"
 
 namespace crelix::ui {
 namespace {
 
-// Where the controls sit, in twips of the client area.
-constexpr int kClientWidth = 5400;
-constexpr int kClientHeight = 4200;
-constexpr TwipsRect kPicture = {120, 120, 720, 720};
-constexpr TwipsRect kVersion = {1020, 150, 4260, 330};
-constexpr TwipsRect kEquationCredit = {1020, 510, 4260, 480};
-constexpr TwipsRect kAuthorCredit = {1020, 1020, 4260, 285};
-constexpr TwipsRect kThanks = {120, 1440, 5160, 2040};
-constexpr TwipsRect kWhoCares = {3840, 3600, 1440, 435};
-
-constexpr int kPictureSide = 48;  // pixels
+using namespace about_layout;
 
 }  // namespace
 

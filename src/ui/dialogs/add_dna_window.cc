@@ -20,51 +20,12 @@
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
 #include "ui/common/window_keys.h"
+#include "ui/dialogs/add_dna_layout.h"
 
 namespace crelix::ui {
 namespace {
 
-// Where the controls sit, in twips of the client area. The preview panel
-// lies right of the narrow client width and shows only when widened.
-constexpr int kNarrowClientWidth = 3360;
-constexpr int kWideOuterWidth = 5730;
-constexpr int kNarrowOuterWidth = 3450;
-constexpr int kClientHeight = 6420;
-
-constexpr int kFontPointSize = 8;
-
-constexpr int kRowTop = 120;
-constexpr int kRowPitch = 315;
-constexpr int kRowHeight = 285;
-constexpr int RowTop(int row) { return kRowTop + row * kRowPitch; }
-
-constexpr int kCaptionLeft = 120;
-constexpr int kCaptionWidth = 1380;
-constexpr int kFieldLeft = 1530;
-constexpr int kFieldWidth = 840;
-constexpr int kWideFieldWidth = 1710;  // the name and the pick lists
-
-constexpr TwipsRect kPreviewToggle = {2880, 120, 360, 255};
-constexpr TwipsRect kPlanetCaption = {kCaptionLeft, RowTop(12) + 30,
-                                      kCaptionWidth, kRowHeight};
-constexpr TwipsRect kPlanetList = {kFieldLeft, RowTop(12) + 30, kWideFieldWidth,
-                                   315};
-constexpr TwipsRect kQualityCaption = {kCaptionLeft, RowTop(13) + 60,
-                                       kCaptionWidth, kRowHeight};
-constexpr TwipsRect kQualityList = {kFieldLeft, RowTop(13) + 60,
-                                    kWideFieldWidth, 315};
-constexpr TwipsRect kWild = {kCaptionLeft, 4710, 1380, 285};
-constexpr TwipsRect kMission = {kFieldLeft, 4710, 1380, 285};
-constexpr TwipsRect kAlwaysOnTop = {kCaptionLeft, 5010, 3000, 285};
-constexpr TwipsRect kSave = {kCaptionLeft, 5370, 1440, 375};
-constexpr TwipsRect kExit = {1680, 5370, 1440, 375};
-constexpr TwipsRect kRefusal = {kCaptionLeft, 5820, 3120, 480};
-
-constexpr int kPreviewCaptionLeft = 3390;
-constexpr int kPreviewCaptionWidth = 1110;
-constexpr int kPreviewValueLeft = 4500;
-constexpr int kPreviewValueWidth = 1170;
-constexpr int kLevelValueHeight = 780;  // one line per level equation
+using namespace add_dna_layout;
 
 QString IndexedName(const char* base, std::size_t index) {
   return QStringLiteral("%1_%2").arg(QLatin1String(base)).arg(index);
