@@ -87,6 +87,9 @@ void BM_FindFullyExperimented(benchmark::State& state) {
 void BM_FindPerLevelAsItComes(benchmark::State& state) {
   Run(state, PetChoice::kAsItComes, true);
 }
+void BM_FindPerLevelFullyExperimented(benchmark::State& state) {
+  Run(state, PetChoice::kFullyExperimented, true);
+}
 
 // Arguments: templates, level cap (Old).
 BENCHMARK(BM_FindAsItComes)
@@ -105,6 +108,12 @@ BENCHMARK(BM_FindPerLevelAsItComes)
     ->Args({100, 40})
     ->Args({250, 40})
     ->Args({500, 40})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FindPerLevelFullyExperimented)
+    ->Args({100, 55})
+    ->Args({250, 55})
+    ->Args({500, 55})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

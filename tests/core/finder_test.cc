@@ -106,7 +106,7 @@ std::int16_t Draw(std::mt19937& rng, int low, int high) {
 }
 
 std::vector<DnaTemplate> MakeLibrary(std::mt19937& rng, Kind kind, int n) {
-  static const std::int16_t kExtremes[] = {-9999, -5800, -76, -75, 0,   112,
+  static const std::int16_t kExtremes[] = {-9999, -5800, -76,  -75,  0,    112,
                                            113,   850,   1000, 5650, 32767};
   std::vector<DnaTemplate> templates(static_cast<std::size_t>(n));
   DnaTemplate shared;
@@ -150,25 +150,28 @@ Objective DrawObjective(std::mt19937& rng) {
   for (int i = 0; i < terms; ++i) {
     const std::int64_t weight =
         (static_cast<std::int64_t>(rng() % 4001) - 2000) * kWeightScale / 1000;
-    objective.SetWeight(static_cast<PetFigure>(rng() % kPetFigureCount), weight);
+    objective.SetWeight(static_cast<PetFigure>(rng() % kPetFigureCount),
+                        weight);
   }
-  if (objective.IsEmpty()) objective.SetWeight(PetFigure::kHealth, -kWeightScale);
+  if (objective.IsEmpty())
+    objective.SetWeight(PetFigure::kHealth, -kWeightScale);
   return objective;
 }
 
 std::string Describe(const FinderOptions& o, int n, int library) {
-  std::string text = "library " + std::to_string(library) + " n=" +
-                     std::to_string(n) + " eq=" +
-                     std::to_string(static_cast<int>(o.equation)) +
-                     " max=" + std::to_string(o.max_level) +
-                     " min=" + (o.min_level ? std::to_string(*o.min_level) : "-") +
-                     " pet=" + std::to_string(static_cast<int>(o.pet)) +
-                     " once=" + std::to_string(o.templates_used_once) +
-                     " unsure=" + std::to_string(o.allow_unsure_quality) +
-                     " top=" + std::to_string(o.top) + " weights:";
+  std::string text =
+      "library " + std::to_string(library) + " n=" + std::to_string(n) +
+      " eq=" + std::to_string(static_cast<int>(o.equation)) +
+      " max=" + std::to_string(o.max_level) +
+      " min=" + (o.min_level ? std::to_string(*o.min_level) : "-") +
+      " pet=" + std::to_string(static_cast<int>(o.pet)) +
+      " once=" + std::to_string(o.templates_used_once) +
+      " unsure=" + std::to_string(o.allow_unsure_quality) +
+      " top=" + std::to_string(o.top) + " weights:";
   for (int f = 0; f < kPetFigureCount; ++f) {
     if (o.objective.weights[static_cast<std::size_t>(f)] != 0) {
-      text += " " + std::string(PetFigureName(static_cast<PetFigure>(f))) + "=" +
+      text += " " + std::string(PetFigureName(static_cast<PetFigure>(f))) +
+              "=" +
               std::to_string(o.objective.weights[static_cast<std::size_t>(f)]);
     }
   }
@@ -206,7 +209,8 @@ TEST(FindBestPets, EqualsPlainEnumerationOnGeneratedLibraries) {
     FinderOptions options;
     options.objective = DrawObjective(rng);
     options.equation = static_cast<LevelEquation>(rng() % 3);
-    options.pet = rng() % 2 ? PetChoice::kFullyExperimented : PetChoice::kAsItComes;
+    options.pet =
+        rng() % 2 ? PetChoice::kFullyExperimented : PetChoice::kAsItComes;
     options.templates_used_once = rng() % 2 == 0;
     options.allow_unsure_quality = rng() % 4 == 0;
     options.top = std::array<int, 4>{1, 3, 10, 10}[rng() % 4];
@@ -243,7 +247,17 @@ TEST(FindBestPets, EqualsPlainEnumerationOnGeneratedLibraries) {
       EXPECT_EQ(found.status, FinderStatus::kDone);
     }
 
-    // Without the per-level frontier the search prunes more: the same top.
+    // The bests per level found by one search per level rather than by
+    // visiting every combination (libraries of extreme stats reach
+    // thousands of levels: too many searches for this test).
+    if (kind != Kind::kExtreme && n <= 8) {
+      options.enumerate_below = 0;
+      found = FindBestPets(templates, options);
+      EXPECT_EQ(found.per_level, expected.per_level) << "one search per level";
+      EXPECT_EQ(found.top, expected.top);
+    }
+
+    // Without the per-level frontier: the same top.
     options.per_level = false;
     found = FindBestPets(templates, options);
     EXPECT_EQ(found.top, expected.top);
@@ -263,7 +277,7 @@ TEST(FindBestPets, EdgeCases) {
   const std::vector<DnaTemplate> four = MakeLibrary(rng, Kind::kRealistic, 4);
   result = FindBestPets(four, options);
   EXPECT_EQ(result.status, FinderStatus::kTooFewTemplates);
-  EXPECT_NE(result.message.find("4"), std::string::npos) << result.message;
+  EXPECT_NE(result.message.find('4'), std::string::npos) << result.message;
   EXPECT_TRUE(result.top.empty());
 
   // One template filling all five slots.
@@ -273,7 +287,8 @@ TEST(FindBestPets, EdgeCases) {
   options.templates_used_once = false;
   result = FindBestPets(one, options);
   ASSERT_EQ(result.top.size(), 1u);
-  EXPECT_EQ(result.top[0].indices, (std::array<int, kSlotCount>{1, 1, 1, 1, 1}));
+  EXPECT_EQ(result.top[0].indices,
+            (std::array<int, kSlotCount>{1, 1, 1, 1, 1}));
   // Every pet stat 325: Health 325 * 6.62 + 325 * 1.32 + 50 = 2630.5, to 2630.
   EXPECT_EQ(ScoreText(result.top[0].score), "2630");
   EXPECT_EQ(result.evaluated, 1u);
@@ -318,8 +333,8 @@ std::vector<DnaTemplate> KindsLibrary(std::mt19937& rng, int n) {
     const Stats& p = profiles[rng() % profiles.size()];
     DnaTemplate& t = templates[static_cast<std::size_t>(i)];
     for (std::size_t s = 0; s < kStatCount; ++s) {
-      t.stats[s] = static_cast<std::int16_t>(
-          std::clamp(p[s] + noise(rng), 0.0, 1000.0));
+      t.stats[s] =
+          static_cast<std::int16_t>(std::clamp(p[s] + noise(rng), 0.0, 1000.0));
     }
     t.quality = static_cast<float>(rng() % 7);
   }
@@ -328,13 +343,20 @@ std::vector<DnaTemplate> KindsLibrary(std::mt19937& rng, int n) {
 
 TEST(FindBestPets, TwoThreadsGiveTheOneThreadResult) {
   std::mt19937 rng(99);
-  const std::vector<DnaTemplate> templates = KindsLibrary(rng, kSanitized ? 12 : 20);
-  for (int round = 0; round < 4; ++round) {
+  const std::vector<DnaTemplate> large =
+      KindsLibrary(rng, kSanitized ? 20 : 40);
+  const std::vector<DnaTemplate> small = KindsLibrary(rng, 9);
+  for (int round = 0; round < 6; ++round) {
     FinderOptions options;
-    options.objective = DrawObjective(rng);
-    options.pet = round % 2 ? PetChoice::kFullyExperimented : PetChoice::kAsItComes;
-    options.max_level = 40 + 10 * round;
-    options.per_level = round >= 2;
+    options.objective =
+        round < 2 ? Objective::Single(PetFigure::kHealth) : DrawObjective(rng);
+    options.pet =
+        round % 2 ? PetChoice::kFullyExperimented : PetChoice::kAsItComes;
+    options.max_level = 40 + 5 * round;
+    // The last two rounds: the bests per level, one search per level.
+    options.per_level = round >= 4;
+    options.enumerate_below = 0;
+    const std::vector<DnaTemplate>& templates = round >= 4 ? small : large;
     options.threads = 1;
     const FinderResult one = FindBestPets(templates, options);
     options.threads = 2;
@@ -344,6 +366,7 @@ TEST(FindBestPets, TwoThreadsGiveTheOneThreadResult) {
     EXPECT_FALSE(one.top.empty());
     EXPECT_EQ(one.top, two.top) << round;
     EXPECT_EQ(one.per_level, two.per_level) << round;
+    EXPECT_EQ(one.per_level.empty(), !options.per_level) << round;
   }
 }
 

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <condition_variable>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -42,7 +41,7 @@ constexpr double kSumSlack = 1e-6;
 constexpr std::int64_t kNoScore = std::numeric_limits<std::int64_t>::min();
 
 // The most multipliers tried at one node.
-constexpr std::size_t kCandidates = 20;
+constexpr std::size_t kCandidates = 16;
 
 const std::vector<std::int16_t>& StartTable() {
   static const std::vector<std::int16_t> table = [] {
@@ -57,8 +56,8 @@ const std::vector<std::int16_t>& StartTable() {
 }
 
 std::int16_t ClampStat(double value) {
-  return SaturateInt16(static_cast<std::int64_t>(
-      std::clamp(value, -40000.0, 40000.0)));
+  return SaturateInt16(
+      static_cast<std::int64_t>(std::clamp(value, -40000.0, 40000.0)));
 }
 
 // Range minimum or maximum over a fixed array, in constant time.
@@ -93,8 +92,6 @@ class SparseTable {
   Better better_{};
 };
 
-using MinTableInt = SparseTable<int, std::less<int>>;
-using MaxTableInt = SparseTable<int, std::greater<int>>;
 using MinTableFloat = SparseTable<float, std::less<float>>;
 
 // Everything a search needs that does not change while it runs.
@@ -121,24 +118,25 @@ struct Problem {
   std::vector<int> allowed_before;  // allowed indices below each position
   std::vector<int> rank;            // of the index's level, -1 when not allowed
   std::vector<int> levels;          // rank -> whole level, rising
-  MinTableInt rank_low;
-  MaxTableInt rank_high;
-  MinTableFloat level_low;  // lowest two-decimal level among allowed indices
+  MinTableFloat level_low;    // lowest two-decimal level among allowed indices
   MinTableFloat rounded_low;  // lowest whole level among all indices
   std::vector<int> rank_x_low;   // rank -> lowest level index of that level
   std::vector<int> rank_x_high;  // and the highest
+  // rank -> the runs of consecutive level indices that have that level.
+  std::vector<std::vector<std::pair<int, int>>> rank_runs;
   std::vector<int> allowed_at_or_below;  // nearest allowed index, or a sentinel
   std::vector<int> allowed_at_or_above;
 
   // The score and the level index as linear functions of the pet stats, up
-  // to the rounding of each figure (see LinearScore).
+  // to the rounding of each figure (see LinearFigure).
   std::array<double, kStatCount> score_slope{};  // score per stat unit
   double score_offset = 0.0;  // the constants, with every rounding at its best
   std::array<double, kStatCount> level_slope{};  // level index per stat unit
   double multiplier_scale = 0.0;  // a typical exchange of score for level
 
   const double* Square(int slot, int t) const {
-    return &square[(static_cast<std::size_t>(slot) * static_cast<std::size_t>(n) +
+    return &square[(static_cast<std::size_t>(slot) *
+                        static_cast<std::size_t>(n) +
                     static_cast<std::size_t>(t)) *
                    kStatCount];
   }
@@ -147,8 +145,59 @@ struct Problem {
                   static_cast<std::size_t>(t)) *
                  kStatCount];
   }
-  std::size_t At(int x) const { return static_cast<std::size_t>(x - kLowestIndex); }
+  std::size_t At(int x) const {
+    return static_cast<std::size_t>(x - kLowestIndex);
+  }
 };
+
+// A search limited to one whole level: its rank, the lowest and highest
+// level index of that level, and the runs of indices that have it.
+// rank < 0: every allowed level.
+struct Window {
+  int rank = -1;
+  int x_low = kLowestIndex;
+  int x_high = kHighestIndex;
+  const std::vector<std::pair<int, int>>* runs = nullptr;
+};
+
+Window LevelWindow(const Problem& p, int rank) {
+  const auto r = static_cast<std::size_t>(rank);
+  return {rank, p.rank_x_low[r], p.rank_x_high[r], &p.rank_runs[r]};
+}
+
+// Whether some allowed level index within the window lies in low to high.
+bool Reachable(const Problem& p, const Window& w, int low, int high) {
+  low = std::max(low, w.x_low);
+  high = std::min(high, w.x_high);
+  if (low > high) return false;
+  if (w.runs) {
+    for (const auto& [a, b] : *w.runs) {
+      if (a <= high && b >= low) return true;
+    }
+    return false;
+  }
+  return p.allowed_before[p.At(high) + 1] != p.allowed_before[p.At(low)];
+}
+
+// The highest and lowest allowed level index within the window in low to
+// high, which Reachable has found to hold one.
+int HighestReachable(const Problem& p, const Window& w, int low, int high) {
+  if (!w.runs) return p.allowed_at_or_below[p.At(high)];
+  int best = low;
+  for (const auto& [a, b] : *w.runs) {
+    if (a <= high && b >= low) best = std::max(best, std::min(b, high));
+  }
+  return best;
+}
+
+int LowestReachable(const Problem& p, const Window& w, int low, int high) {
+  if (!w.runs) return p.allowed_at_or_above[p.At(low)];
+  int best = high;
+  for (const auto& [a, b] : *w.runs) {
+    if (a <= high && b >= low) best = std::min(best, std::max(a, low));
+  }
+  return best;
+}
 
 bool LevelAllowed(float rounded, const FinderOptions& options) {
   if (rounded > static_cast<float>(options.max_level)) return false;
@@ -170,7 +219,9 @@ struct FigureLine {
 
 FigureLine LinearFigure(PetFigure figure) {
   FigureLine line;
-  const auto set = [&line](Stat stat, double slope) { line.slope[stat] = slope; };
+  const auto set = [&line](Stat stat, double slope) {
+    line.slope[stat] = slope;
+  };
   // Rounding to a whole number moves a figure by up to half a unit (50
   // hundredths); rounding to two decimals by half a hundredth.
   const auto whole = [&line] {
@@ -238,8 +289,8 @@ FigureLine LinearFigure(PetFigure figure) {
       whole();
       break;
     default:
-      line.slope[static_cast<std::size_t>(static_cast<int>(figure) -
-                                          static_cast<int>(PetFigure::kHardiness))] =
+      line.slope[static_cast<std::size_t>(
+          static_cast<int>(figure) - static_cast<int>(PetFigure::kHardiness))] =
           100;
   }
   // The figures are formed in double precision: far below this.
@@ -270,7 +321,8 @@ void BuildProblem(const std::vector<DnaTemplate>& templates,
       for (int s = 0; s < kStatCount; ++s) {
         p.term[(static_cast<std::size_t>(slot) * n + t) * kStatCount +
                static_cast<std::size_t>(s)] =
-            SlotWeight(slot, s) * templates[t].stats[static_cast<std::size_t>(s)];
+            SlotWeight(slot, s) *
+            templates[t].stats[static_cast<std::size_t>(s)];
       }
     }
   }
@@ -284,7 +336,8 @@ void BuildProblem(const std::vector<DnaTemplate>& templates,
     const auto du = static_cast<std::size_t>(d);
     for (int st = 0; st < kStatCount; ++st) {
       p.rest_weight[du][static_cast<std::size_t>(st)] =
-          p.rest_weight[du + 1][static_cast<std::size_t>(st)] + SlotWeight(d, st);
+          p.rest_weight[du + 1][static_cast<std::size_t>(st)] +
+          SlotWeight(d, st);
     }
     int q_low = std::numeric_limits<int>::max();
     for (int s = 0; s < kStatCount; ++s) {
@@ -306,7 +359,8 @@ void BuildProblem(const std::vector<DnaTemplate>& templates,
     p.rest_quality[du] = p.rest_quality[du + 1] + q_low;
   }
   for (int f = 0; f < kPetFigureCount; ++f) {
-    const std::int64_t w = options.objective.weights[static_cast<std::size_t>(f)];
+    const std::int64_t w =
+        options.objective.weights[static_cast<std::size_t>(f)];
     if (w != 0) p.weights.emplace_back(static_cast<PetFigure>(f), w);
   }
 
@@ -323,15 +377,16 @@ void BuildProblem(const std::vector<DnaTemplate>& templates,
   std::vector<float> allowed_levels;
   for (int x = kLowestIndex; x <= kHighestIndex; ++x) {
     const bool allowed = LevelAllowed(p.rounded[p.At(x)], options);
-    p.allowed_before[p.At(x) + 1] = p.allowed_before[p.At(x)] + (allowed ? 1 : 0);
+    p.allowed_before[p.At(x) + 1] =
+        p.allowed_before[p.At(x)] + (allowed ? 1 : 0);
     if (allowed) allowed_levels.push_back(p.rounded[p.At(x)]);
   }
   std::sort(allowed_levels.begin(), allowed_levels.end());
-  allowed_levels.erase(std::unique(allowed_levels.begin(), allowed_levels.end()),
-                       allowed_levels.end());
-  for (float level : allowed_levels) p.levels.push_back(static_cast<int>(level));
-  std::vector<int> rank_or_high(kIndexCount, std::numeric_limits<int>::max());
-  std::vector<int> rank_or_low(kIndexCount, std::numeric_limits<int>::min());
+  allowed_levels.erase(
+      std::unique(allowed_levels.begin(), allowed_levels.end()),
+      allowed_levels.end());
+  for (float level : allowed_levels)
+    p.levels.push_back(static_cast<int>(level));
   std::vector<float> level_or_high(kIndexCount,
                                    std::numeric_limits<float>::infinity());
   for (int x = kLowestIndex; x <= kHighestIndex; ++x) {
@@ -340,15 +395,22 @@ void BuildProblem(const std::vector<DnaTemplate>& templates,
     const auto found = std::lower_bound(allowed_levels.begin(),
                                         allowed_levels.end(), p.rounded[i]);
     p.rank[i] = static_cast<int>(found - allowed_levels.begin());
-    rank_or_high[i] = p.rank[i];
-    rank_or_low[i] = p.rank[i];
     level_or_high[i] = p.two_decimals[i];
   }
-  p.rank_low = MinTableInt(rank_or_high, std::less<int>());
-  p.rank_high = MaxTableInt(rank_or_low, std::greater<int>());
   p.level_low = MinTableFloat(level_or_high, std::less<float>());
   p.rounded_low = MinTableFloat(p.rounded, std::less<float>());
 
+  p.rank_runs.assign(p.levels.size(), {});
+  for (int x = kLowestIndex; x <= kHighestIndex; ++x) {
+    const int r = p.rank[p.At(x)];
+    if (r < 0) continue;
+    auto& runs = p.rank_runs[static_cast<std::size_t>(r)];
+    if (!runs.empty() && runs.back().second == x - 1) {
+      runs.back().second = x;
+    } else {
+      runs.emplace_back(x, x);
+    }
+  }
   p.rank_x_low.assign(p.levels.size(), kHighestIndex);
   p.rank_x_high.assign(p.levels.size(), kLowestIndex);
   for (int x = kLowestIndex; x <= kHighestIndex; ++x) {
@@ -371,7 +433,8 @@ void BuildProblem(const std::vector<DnaTemplate>& templates,
     p.allowed_at_or_above[p.At(x)] = above;
   }
 
-  const std::array<double, kStatCount> level_weights = LevelWeights(options.equation);
+  const std::array<double, kStatCount> level_weights =
+      LevelWeights(options.equation);
   for (int s = 0; s < kStatCount; ++s) {
     p.level_slope[static_cast<std::size_t>(s)] =
         level_weights[static_cast<std::size_t>(s)] / 100;
@@ -379,12 +442,14 @@ void BuildProblem(const std::vector<DnaTemplate>& templates,
   for (const auto& [figure, weight] : p.weights) {
     const FigureLine line = LinearFigure(figure);
     const double w = static_cast<double>(weight);
-    for (std::size_t s = 0; s < kStatCount; ++s) p.score_slope[s] += w * line.slope[s];
-    p.score_offset += w * line.offset + (w > 0 ? w * line.error_high : w * line.error_low);
+    for (std::size_t s = 0; s < kStatCount; ++s)
+      p.score_slope[s] += w * line.slope[s];
+    p.score_offset +=
+        w * line.offset + (w > 0 ? w * line.error_high : w * line.error_low);
   }
   for (std::size_t s = 0; s < kStatCount; ++s) {
-    p.multiplier_scale =
-        std::max(p.multiplier_scale, std::abs(p.score_slope[s]) / p.level_slope[s]);
+    p.multiplier_scale = std::max(
+        p.multiplier_scale, std::abs(p.score_slope[s]) / p.level_slope[s]);
   }
 }
 
@@ -393,7 +458,7 @@ struct NodeBound {
   std::int64_t upper = 0;  // no completion scores more
   int x_low = 0;           // every completion's level index lies within
   int x_high = 0;
-  Stats blend_low{};       // and every blended stat
+  Stats blend_low{};  // and every blended stat
   Stats blend_high{};
 };
 
@@ -408,10 +473,10 @@ void PetRange(const Problem& p, int depth, const double* sums, Stats& low,
   for (int s = 0; s < kStatCount; ++s) {
     const auto su = static_cast<std::size_t>(s);
     // Rounding is monotone, so the rounded ends bound the rounded blend.
-    const std::int16_t b_low = ClampStat(
-        RoundHalfEven(sums[s] + p.rest_low[d][su] - kSumSlack));
-    const std::int16_t b_high = ClampStat(
-        RoundHalfEven(sums[s] + p.rest_high[d][su] + kSumSlack));
+    const std::int16_t b_low =
+        ClampStat(RoundHalfEven(sums[s] + p.rest_low[d][su] - kSumSlack));
+    const std::int16_t b_high =
+        ClampStat(RoundHalfEven(sums[s] + p.rest_high[d][su] + kSumSlack));
     if (blend_low) (*blend_low)[su] = b_low;
     if (blend_high) (*blend_high)[su] = b_high;
     if (p.held) {
@@ -420,7 +485,8 @@ void PetRange(const Problem& p, int depth, const double* sums, Stats& low,
       continue;
     }
     const std::int16_t at_low = start[static_cast<std::size_t>(b_low + 32768)];
-    const std::int16_t at_high = start[static_cast<std::size_t>(b_high + 32768)];
+    const std::int16_t at_high =
+        start[static_cast<std::size_t>(b_high + 32768)];
     high[su] = std::max(at_low, at_high);
     if (b_high < kLowestStartBlend) {
       low[su] = at_high;
@@ -436,8 +502,8 @@ void PetRange(const Problem& p, int depth, const double* sums, Stats& low,
 
 // Bounds the completions of the slots assigned so far, whose quality weights
 // add up to `quality`. False when no completion is allowed.
-bool BoundNode(const Problem& p, int depth, const double* sums, int quality,
-               NodeBound& out) {
+bool BoundNode(const Problem& p, const Window& window, int depth,
+               const double* sums, int quality, NodeBound& out) {
   if (!p.options.allow_unsure_quality &&
       quality + p.rest_quality[static_cast<std::size_t>(depth)] >
           kHighestSureQualitySum) {
@@ -450,9 +516,9 @@ bool BoundNode(const Problem& p, int depth, const double* sums, int quality,
   // The level index and every figure rise with every pet stat.
   out.x_low = LevelIndexOf(low, p.options.equation, LevelVariant::kPet);
   out.x_high = LevelIndexOf(high, p.options.equation, LevelVariant::kPet);
-  if (p.allowed_before[p.At(out.x_high) + 1] == p.allowed_before[p.At(out.x_low)]) {
-    return false;
-  }
+  out.x_low = std::max(out.x_low, window.x_low);
+  out.x_high = std::min(out.x_high, window.x_high);
+  if (!Reachable(p, window, out.x_low, out.x_high)) return false;
   std::int64_t upper = 0;
   for (const auto& [figure, w] : p.weights) {
     upper += w * FigureHundredths(figure, w > 0 ? high : low);
@@ -516,7 +582,8 @@ void StatLines(const Problem& p, int stat, int a, int b, Line& upper,
   const double at_a = raised(a);
   const double at_b = raised(b);
   const double slope = (at_b - at_a) / static_cast<double>(b - a);
-  upper = {slope, at_a - slope * a + 1e-9 * (std::abs(at_a) + std::abs(at_b)) + 1e-6};
+  upper = {slope,
+           at_a - slope * a + 1e-9 * (std::abs(at_a) + std::abs(at_b)) + 1e-6};
   // Below: the lowest value over the range, or the tangent in the middle
   // lowered by the rounding where no start value saturates.
   const double lowest = b < kLowestStartBlend   ? pet_stat(b)
@@ -526,18 +593,22 @@ void StatLines(const Problem& p, int stat, int a, int b, Line& upper,
   lower = flat;
   // Where the floor cannot lift Power, the start curve itself bounds the
   // stat from above (see MakeMultiplier).
-  const double raw_lowest = b < kLowestStartBlend   ? start[static_cast<std::size_t>(b + 32768)]
-                            : a > kLowestStartBlend ? start[static_cast<std::size_t>(a + 32768)]
-                                                    : start[static_cast<std::size_t>(kLowestStartBlend + 32768)];
+  const double raw_lowest =
+      b < kLowestStartBlend ? start[static_cast<std::size_t>(b + 32768)]
+      : a > kLowestStartBlend
+          ? start[static_cast<std::size_t>(a + 32768)]
+          : start[static_cast<std::size_t>(kLowestStartBlend + 32768)];
   convex = !power || raw_lowest >= floor;
   if (start[static_cast<std::size_t>(a + 32768)] < 32767 &&
       start[static_cast<std::size_t>(b + 32768)] < 32767) {
-    const double m = tangent_at > -1e8 ? std::clamp(tangent_at, static_cast<double>(a),
-                                                     static_cast<double>(b))
-                                       : 0.5 * (a + b);
+    const double m = tangent_at > -1e8
+                         ? std::clamp(tangent_at, static_cast<double>(a),
+                                      static_cast<double>(b))
+                         : 0.5 * (a + b);
     const double rise = 2 * m / 1000 + 0.15;
     const double at_m = StartCurve(m);
-    const Line tangent{rise, at_m - rise * m - 0.5 - 1e-9 * std::abs(at_m) - 1e-6};
+    const Line tangent{rise,
+                       at_m - rise * m - 0.5 - 1e-9 * std::abs(at_m) - 1e-6};
     if (tangent.slope * m + tangent.offset > lowest) lower = tangent;
   }
 }
@@ -560,8 +631,9 @@ struct Multiplier {
 
 // `depth` slots are assigned at the node, whose blends' partial sums are
 // `sums`.
-void MakeMultiplier(const Problem& p, int depth, const double* sums,
-                    const NodeBound& box, const std::array<Line, kStatCount>& upper,
+void MakeMultiplier(const Problem& p, const Window& window, int depth,
+                    const double* sums, const NodeBound& box,
+                    const std::array<Line, kStatCount>& upper,
                     const std::array<Line, kStatCount>& lower,
                     const std::array<bool, kStatCount>& convex, double nu,
                     Multiplier& m) {
@@ -582,13 +654,15 @@ void MakeMultiplier(const Problem& p, int depth, const double* sums,
       // + 0.15 (S + sum c_i) - 0.1: a sum over the slots, tight when the
       // remaining templates agree.
       const double sum = sums[s];
-      const double rise = std::max(
-          std::abs(2 * (box.blend_low[s] - 0.5) / 1000 + 0.15),
-          std::abs(2 * (box.blend_high[s] + 0.5) / 1000 + 0.15));
-      const double value = sum * sum / 1000 + 0.15 * sum - 0.1 + 0.5 + 0.5 * rise +
-                           0.00025 + 1e-6 * (1 + std::abs(sum) * 40);
+      const double rise =
+          std::max(std::abs(2 * (box.blend_low[s] - 0.5) / 1000 + 0.15),
+                   std::abs(2 * (box.blend_high[s] + 0.5) / 1000 + 0.15));
+      const double value = sum * sum / 1000 + 0.15 * sum - 0.1 + 0.5 +
+                           0.5 * rise + 0.00025 +
+                           1e-6 * (1 + std::abs(sum) * 40);
       m.gamma[s] = beta * (2 * sum / 1000 + 0.15);
-      m.zeta[s] = beta * p.rest_weight[static_cast<std::size_t>(depth)][s] / 1000;
+      m.zeta[s] =
+          beta * p.rest_weight[static_cast<std::size_t>(depth)][s] / 1000;
       m.squares = m.squares || m.zeta[s] != 0.0;
       // gamma . S is added by whoever uses the multiplier: take it out here.
       const double add = beta * value - m.gamma[s] * sum;
@@ -605,8 +679,10 @@ void MakeMultiplier(const Problem& p, int depth, const double* sums,
     // gamma . S and the gamma . term of five slots: at most 32768 each.
     magnitude += std::abs(add) + std::abs(m.gamma[s]) * 32768 * 12;
   }
-  const int x_up = p.allowed_at_or_below[p.At(box.x_high)];
-  const int x_down = p.allowed_at_or_above[p.At(box.x_low)];
+  // The box's level range lies within the window and reaches some allowed
+  // index (the callers check), so these are allowed indices.
+  const int x_up = HighestReachable(p, window, box.x_low, box.x_high);
+  const int x_down = LowestReachable(p, window, box.x_low, box.x_high);
   const double cap_term =
       nu >= 0 ? nu * (x_up + 0.5 + 1e-7) : nu * (x_down - 0.5 - 1e-7);
   base += cap_term;
@@ -641,51 +717,6 @@ std::int64_t BoundAsScore(double bound) {
   return static_cast<std::int64_t>(std::floor(bound));
 }
 
-// The best entry of each level rank, with the lowest score over a range of
-// ranks in logarithmic time (a rank nothing reached counts as lowest).
-class LevelFrontier {
- public:
-  explicit LevelFrontier(int ranks)
-      : size_(std::max(1, ranks)),
-        tree_(2 * static_cast<std::size_t>(size_), kNoScore),
-        best_(static_cast<std::size_t>(size_)),
-        has_(static_cast<std::size_t>(size_), false) {}
-
-  void Offer(int rank, const FinderEntry& entry) {
-    const auto r = static_cast<std::size_t>(rank);
-    if (has_[r] && !RanksBefore(entry, best_[r])) return;
-    best_[r] = entry;
-    has_[r] = true;
-    std::size_t i = r + static_cast<std::size_t>(size_);
-    tree_[i] = entry.score;
-    for (i /= 2; i >= 1; i /= 2) tree_[i] = std::min(tree_[2 * i], tree_[2 * i + 1]);
-  }
-
-  std::int64_t LowestScore(int first, int last) const {
-    std::int64_t low = std::numeric_limits<std::int64_t>::max();
-    std::size_t l = static_cast<std::size_t>(first + size_);
-    std::size_t r = static_cast<std::size_t>(last + size_) + 1;
-    while (l < r) {
-      if (l & 1) low = std::min(low, tree_[l++]);
-      if (r & 1) low = std::min(low, tree_[--r]);
-      l /= 2;
-      r /= 2;
-    }
-    return low;
-  }
-
-  bool Has(int rank) const { return has_[static_cast<std::size_t>(rank)]; }
-  const FinderEntry& Best(int rank) const {
-    return best_[static_cast<std::size_t>(rank)];
-  }
-
- private:
-  int size_;
-  std::vector<std::int64_t> tree_;
-  std::vector<FinderEntry> best_;
-  std::vector<bool> has_;
-};
-
 // What the workers share.
 struct Shared {
   const std::atomic<bool>* cancel = nullptr;
@@ -695,15 +726,16 @@ struct Shared {
   std::atomic<std::size_t> units_done{0};
   std::vector<int> units;  // Physique templates, most promising first
   double root_nu = 0.0;    // the multiplier that bounds the whole search best
+  Window window;
+  std::size_t top = 10;             // how many the top list holds
+  bool seen = false;                // remember the best seen at every level
+  std::optional<FinderEntry> seed;  // a combination the top list starts with
 };
 
 class Worker {
  public:
   Worker(const Problem& p, Shared& shared)
-      : p_(p),
-        shared_(shared),
-        frontier_(static_cast<int>(p.levels.size())),
-        top_limit_(static_cast<std::size_t>(std::max(1, p.options.top))) {}
+      : p_(p), shared_(shared), top_limit_(shared.top) {}
 
   void Run() {
     while (true) {
@@ -713,10 +745,12 @@ class Worker {
       indices_[0] = t;
       std::array<double, kStatCount> sums{};
       const double* term = p_.Term(0, t);
-      for (int s = 0; s < kStatCount; ++s) sums[static_cast<std::size_t>(s)] = 0.0 + term[s];
+      for (int s = 0; s < kStatCount; ++s)
+        sums[static_cast<std::size_t>(s)] = 0.0 + term[s];
       const int quality = p_.quality_weight[static_cast<std::size_t>(t)];
       NodeBound bound;
-      if (BoundNode(p_, 1, sums.data(), quality, bound) && !Prunable(bound, 1)) {
+      if (BoundNode(p_, shared_.window, 1, sums.data(), quality, bound) &&
+          !Prunable(bound, 1)) {
         for (int slot = 1; slot < kSlotCount; ++slot) {
           std::vector<int>& list = lists_[1][static_cast<std::size_t>(slot)];
           list.resize(static_cast<std::size_t>(p_.n));
@@ -729,7 +763,6 @@ class Worker {
   }
 
   const std::vector<FinderEntry>& Top() const { return top_; }
-  const LevelFrontier& Frontier() const { return frontier_; }
   std::uint64_t Evaluated() const { return evaluated_; }
 
  private:
@@ -762,34 +795,23 @@ class Worker {
     const float lowest = p_.level_low.Query(p_.At(b.x_low), p_.At(b.x_high));
     if (lowest > kth.level) return true;
     if (lowest < kth.level) return false;
-    return std::lexicographical_compare(kth.indices.begin(),
-                                        kth.indices.begin() + depth,
-                                        indices_.begin(), indices_.begin() + depth);
-  }
-
-  // Whether no completion scoring at most `upper` can improve the best of any
-  // level the node reaches.
-  bool LevelsDone(std::int64_t upper, const NodeBound& b) const {
-    if (!p_.options.per_level) return true;
-    const int first = p_.rank_low.Query(p_.At(b.x_low), p_.At(b.x_high));
-    const int last = p_.rank_high.Query(p_.At(b.x_low), p_.At(b.x_high));
-    return upper < frontier_.LowestScore(first, last);
+    return std::lexicographical_compare(
+        kth.indices.begin(), kth.indices.begin() + depth, indices_.begin(),
+        indices_.begin() + depth);
   }
 
   bool Prunable(const NodeBound& b, int depth) const {
-    return TopDone(b.upper, b, depth) && LevelsDone(b.upper, b);
+    return TopDone(b.upper, b, depth);
   }
 
   struct Child {
-    std::int64_t upper;  // for the top list
+    std::int64_t upper;
     int t;
-    NodeBound bound;     // its upper: the bound of every stat alone
-    bool level_alive;    // may still improve the best of some level
+    NodeBound bound;
   };
 
   bool ChildDone(const Child& c, int depth) const {
-    return TopDone(c.upper, c.bound, depth) &&
-           (!c.level_alive || LevelsDone(c.bound.upper, c.bound));
+    return TopDone(c.upper, c.bound, depth);
   }
 
   // The lowest score a completion of the node must reach to matter: for the
@@ -798,42 +820,6 @@ class Worker {
     std::int64_t top = shared_.kth_score.load(std::memory_order_relaxed);
     if (top_.size() == top_limit_) top = std::max(top, top_.back().score);
     return top;
-  }
-
-  // For the best of each level the node can reach, the level caps the level
-  // index at its own highest index: with multiplier c the node's bound for
-  // level r is bound[c] - cap_term[c] + nu[c] * (highest index of r + 0.5).
-  // Each level is given to the multiplier that bounds it best; threshold[c]
-  // is then how far below bound[c] a completion may fall and still reach the
-  // best of one of the levels given to c (minus infinity: some such level
-  // has no best yet).
-  void LevelThresholds(const NodeBound& box, const Multiplier* m,
-                       const double* bound, std::size_t count,
-                       double* threshold) const {
-    for (std::size_t c = 0; c < count; ++c) {
-      threshold[c] = std::numeric_limits<double>::infinity();
-    }
-    const int first = p_.rank_low.Query(p_.At(box.x_low), p_.At(box.x_high));
-    const int last = p_.rank_high.Query(p_.At(box.x_low), p_.At(box.x_high));
-    for (int r = first; r <= last; ++r) {
-      const auto ru = static_cast<std::size_t>(r);
-      std::size_t best_c = 0;
-      double best = std::numeric_limits<double>::infinity();
-      for (std::size_t c = 0; c < count; ++c) {
-        const double cap = m[c].nu >= 0 ? m[c].nu * (p_.rank_x_high[ru] + 0.5 + 1e-7)
-                                        : m[c].nu * (p_.rank_x_low[ru] - 0.5 - 1e-7);
-        const double level_bound = bound[c] - m[c].cap_term + cap;
-        if (level_bound < best) {
-          best = level_bound;
-          best_c = c;
-        }
-      }
-      // Converting the best scores to double loses far less than 1024.
-      const double needed =
-          frontier_.Has(r) ? static_cast<double>(frontier_.Best(r).score) - best - 1024
-                           : -std::numeric_limits<double>::infinity();
-      threshold[best_c] = std::min(threshold[best_c], needed);
-    }
   }
 
   // Bounds the node's completions for a few multipliers around `hint` and
@@ -848,14 +834,16 @@ class Worker {
     std::array<bool, kStatCount> convex{};
     for (int s = 0; s < kStatCount; ++s) {
       const auto su = static_cast<std::size_t>(s);
-      StatLines(p_, s, box.blend_low[su], box.blend_high[su], upper[su], lower[su],
-                convex[su]);
+      StatLines(p_, s, box.blend_low[su], box.blend_high[su], upper[su],
+                lower[su], convex[su]);
     }
     // The level index as a linear function of the blends bounds it far
     // better than each stat at its own end.
+    const std::array<Line, kStatCount> middle_lower = lower;
     NodeBound& tight = tight_[d];
     tight = box;
-    {
+    for (int pass = 0; pass < (p_.held ? 1 : 2); ++pass) {
+      std::array<std::size_t, kSlotCount> lowest_at{};
       std::array<double, kStatCount> up{};
       std::array<double, kStatCount> down{};
       double up_base = 0.5 + 1e-7;
@@ -867,7 +855,8 @@ class Worker {
         down[s] = a * lower[s].slope;
         up_base += a * upper[s].offset + std::abs(up[s]) * (0.5 + 1e-7);
         down_base += a * lower[s].offset - std::abs(down[s]) * (0.5 + 1e-7);
-        magnitude += std::abs(a * upper[s].offset) + std::abs(a * lower[s].offset) +
+        magnitude += std::abs(a * upper[s].offset) +
+                     std::abs(a * lower[s].offset) +
                      (std::abs(up[s]) + std::abs(down[s])) * 32768 * 12;
         up_base += up[s] * sums[s];
         down_base += down[s] * sums[s];
@@ -890,7 +879,10 @@ class Worker {
           level_up_[d][su][k] = u;
           level_down_[d][su][k] = l;
           most = std::max(most, u);
-          least = std::min(least, l);
+          if (l < least) {
+            least = l;
+            lowest_at[su] = k;
+          }
         }
         level_most_[d][su] = most;
         level_least_[d][su] = least;
@@ -902,19 +894,30 @@ class Worker {
       level_down_base_[d] = down_base - slack;
       const double high = std::floor(up_base + slack);
       const double low = std::ceil(down_base - slack);
-      if (high < tight.x_high) tight.x_high = static_cast<int>(std::max(high, -1e6));
+      if (high < tight.x_high)
+        tight.x_high = static_cast<int>(std::max(high, -1e6));
       if (low > tight.x_low) tight.x_low = static_cast<int>(std::min(low, 1e6));
       if (tight.x_low > tight.x_high) return false;
       tight.x_low = std::max(tight.x_low, kLowestIndex);
       tight.x_high = std::min(tight.x_high, kHighestIndex);
-      if (p_.allowed_before[p_.At(tight.x_high) + 1] ==
-          p_.allowed_before[p_.At(tight.x_low)]) {
+      if (!Reachable(p_, shared_.window, tight.x_low, tight.x_high))
         return false;
+      if (pass == 0 && !p_.held) {
+        // Move the start values' tangents to the blends of the completion
+        // with the lowest level index, where the cap is decided.
+        for (std::size_t s = 0; s < kStatCount; ++s) {
+          double at = sums[s];
+          for (int slot = depth; slot < kSlotCount; ++slot) {
+            const auto su = static_cast<std::size_t>(slot);
+            at += p_.Term(slot, lists_[d][su][lowest_at[su]])[s];
+          }
+          StatLines(p_, static_cast<int>(s), box.blend_low[s],
+                    box.blend_high[s], upper[s], lower[s], convex[s], at);
+        }
       }
     }
 
-    // Around the hint; wider for the levels below the cap, whose best
-    // exchange of score for level differs.
+    // Around the hint.
     const double fallback = shared_.root_nu;
     const double center = hint != 0.0 ? hint : fallback;
     std::array<double, kCandidates> candidates{};
@@ -924,9 +927,6 @@ class Worker {
     if (center != 0.0) {
       candidates[count++] = center * 0.6;
       candidates[count++] = center * 1.6;
-      if (p_.options.per_level) {
-        for (double f : {0.3, 2.8, 5.0, 9.0}) candidates[count++] = center * f;
-      }
     }
     if (fallback != center && fallback != 0.0) candidates[count++] = fallback;
     std::array<Multiplier, kCandidates> m;
@@ -937,7 +937,8 @@ class Worker {
     chosen_nu = 0.0;
     const std::size_t first_round = count;
     const auto evaluate = [&](std::size_t c, double nu) {
-      MakeMultiplier(p_, depth, sums, tight, upper, lower, convex, nu, m[c]);
+      MakeMultiplier(p_, shared_.window, depth, sums, tight, upper, lower,
+                     convex, nu, m[c]);
       double bound = m[c].base + m[c].margin + GammaDot(m[c], sums);
       for (int slot = depth; slot < kSlotCount; ++slot) {
         const auto su = static_cast<std::size_t>(slot);
@@ -964,6 +965,16 @@ class Worker {
     };
     for (std::size_t c = 0; c < first_round; ++c) evaluate(c, candidates[c]);
     if (!p_.held) {
+      // Also with the tangents in the middle of each range.
+      const std::array<Line, kStatCount> low_lower = lower;
+      lower = middle_lower;
+      for (std::size_t c = 0; c < first_round; ++c) {
+        evaluate(count, candidates[c]);
+        ++count;
+      }
+      lower = low_lower;
+    }
+    if (!p_.held) {
       // The start values' tangents, first taken in the middle of each range,
       // are moved to the blends of the templates the best bound picked:
       // where the completions that matter lie.
@@ -983,17 +994,7 @@ class Worker {
       }
     }
     const std::int64_t threshold = TopThreshold();
-    const bool per_level = p_.options.per_level;
-    std::array<double, kCandidates> level_threshold{};
-    level_threshold.fill(std::numeric_limits<double>::infinity());
-    if (per_level) {
-      LevelThresholds(tight, m.data(), node_bound.data(), count, level_threshold.data());
-    }
-    bool levels_alive = false;
-    for (std::size_t c = 0; c < count; ++c) {
-      levels_alive = levels_alive || level_threshold[c] <= 0;
-    }
-    if (BoundAsScore(best) < threshold && !levels_alive) return false;
+    if (BoundAsScore(best) < threshold) return false;
     for (int slot = depth; slot < kSlotCount; ++slot) {
       const auto su = static_cast<std::size_t>(slot);
       const std::vector<int>& list = lists_[d][su];
@@ -1002,7 +1003,6 @@ class Worker {
       kept.clear();
       if (own) {
         own_bound_[d].clear();
-        own_alive_[d].clear();
         own_x_[d].clear();
       }
       for (std::size_t k = 0; k < list.size(); ++k) {
@@ -1011,27 +1011,22 @@ class Worker {
                                        level_up_[d][su][k]);
         const double low = std::ceil(level_down_base_[d] - level_least_[d][su] +
                                      level_down_[d][su][k]);
-        const int x_high = high < tight.x_high ? static_cast<int>(std::max(high, -1e6))
-                                               : tight.x_high;
-        const int x_low = low > tight.x_low ? static_cast<int>(std::min(low, 1e6))
-                                            : tight.x_low;
-        if (x_low > x_high || p_.allowed_before[p_.At(x_high) + 1] ==
-                                  p_.allowed_before[p_.At(x_low)]) {
-          continue;
-        }
+        const int x_high = high < tight.x_high
+                               ? static_cast<int>(std::max(high, -1e6))
+                               : tight.x_high;
+        const int x_low = low > tight.x_low
+                              ? static_cast<int>(std::min(low, 1e6))
+                              : tight.x_low;
+        if (!Reachable(p_, shared_.window, x_low, x_high)) continue;
         double ub = std::numeric_limits<double>::infinity();
-        bool level_alive = false;
         for (std::size_t c = 0; c < count; ++c) {
-          const double fall = dots_[d][su][c][k] - m[c].best[su];
-          ub = std::min(ub, node_bound[c] + fall);
-          level_alive = level_alive || fall >= level_threshold[c];
+          ub = std::min(ub, node_bound[c] - m[c].best[su] + dots_[d][su][c][k]);
         }
         const std::int64_t score = BoundAsScore(ub);
-        if (score < threshold && !level_alive) continue;
+        if (score < threshold) continue;
         kept.push_back(list[k]);
         if (own) {
           own_bound_[d].push_back(score);
-          own_alive_[d].push_back(level_alive ? 1 : 0);
           own_x_[d].emplace_back(x_low, x_high);
         }
       }
@@ -1043,7 +1038,6 @@ class Worker {
   void Visit(int depth, const double* sums, int quality, const NodeBound& box,
              double hint) {
     if (Stopped()) return;
-    ++debug_visits_[static_cast<std::size_t>(depth)];
     const auto d = static_cast<std::size_t>(depth);
     double nu = 0.0;
     if (!Filter(depth, sums, box, hint, nu)) return;
@@ -1063,17 +1057,13 @@ class Worker {
       }
       const int q = quality + p_.quality_weight[static_cast<std::size_t>(t)];
       NodeBound bound;
-      if (!BoundNode(p_, depth + 1, next.data(), q, bound)) continue;
+      if (!BoundNode(p_, shared_.window, depth + 1, next.data(), q, bound))
+        continue;
       // Every completion of the child is one of the node's.
       bound.x_low = std::max(bound.x_low, own_x_[d][k].first);
       bound.x_high = std::min(bound.x_high, own_x_[d][k].second);
-      if (bound.x_low > bound.x_high ||
-          p_.allowed_before[p_.At(bound.x_high) + 1] ==
-              p_.allowed_before[p_.At(bound.x_low)]) {
-        continue;
-      }
-      const Child child{std::min(bound.upper, own_bound_[d][k]), t, bound,
-                        own_alive_[d][k] != 0};
+      if (!Reachable(p_, shared_.window, bound.x_low, bound.x_high)) continue;
+      const Child child{std::min(bound.upper, own_bound_[d][k]), t, bound};
       indices_[d] = t;
       if (ChildDone(child, depth + 1)) continue;
       children.push_back(child);
@@ -1116,6 +1106,9 @@ class Worker {
     const std::size_t xi = p_.At(x);
     const int rank = p_.rank[xi];
     if (rank < 0) return;
+    const bool in_window =
+        shared_.window.rank < 0 || rank == shared_.window.rank;
+    if (!in_window && !shared_.seen) return;
     std::int64_t score = 0;
     for (const auto& [figure, w] : p_.weights) {
       score += w * FigureHundredths(figure, pet);
@@ -1126,10 +1119,26 @@ class Worker {
     entry.score = score;
     entry.level = p_.two_decimals[xi];
     entry.rounded_level = p_.rounded[xi];
-    OfferTop(entry);
-    if (p_.options.per_level) frontier_.Offer(rank, entry);
+    if (shared_.seen) Remember(rank, entry);
+    if (in_window) OfferTop(entry);
   }
 
+  // The best combination seen at each level, whatever the search looks for:
+  // a start for the search of that level.
+  void Remember(int rank, const FinderEntry& entry) {
+    auto found = seen_.find(rank);
+    if (found == seen_.end()) {
+      seen_.emplace(rank, entry);
+    } else if (RanksBefore(entry, found->second)) {
+      found->second = entry;
+    }
+  }
+
+ public:
+  const std::map<int, FinderEntry>& Seen() const { return seen_; }
+  void Seed(const FinderEntry& entry) { OfferTop(entry); }
+
+ private:
   void OfferTop(const FinderEntry& entry) {
     if (top_.size() == top_limit_ && !RanksBefore(entry, top_.back())) return;
     const auto place =
@@ -1139,14 +1148,14 @@ class Worker {
     if (top_.size() == top_limit_) {
       const std::int64_t kth = top_.back().score;
       std::int64_t seen = shared_.kth_score.load();
-      while (kth > seen && !shared_.kth_score.compare_exchange_weak(seen, kth)) {
+      while (kth > seen &&
+             !shared_.kth_score.compare_exchange_weak(seen, kth)) {
       }
     }
   }
 
   const Problem& p_;
   Shared& shared_;
-  LevelFrontier frontier_;
   std::size_t top_limit_;
   std::vector<FinderEntry> top_;
   std::array<int, kSlotCount> indices_{};
@@ -1156,27 +1165,29 @@ class Worker {
   // own_[d]: the candidates kept for the node's children, with their bounds.
   std::array<std::vector<int>, kSlotCount> own_;
   std::array<std::vector<std::int64_t>, kSlotCount> own_bound_;
-  std::array<std::vector<char>, kSlotCount> own_alive_;
   std::array<NodeBound, kSlotCount> tight_{};
   // The level index's linear bounds at each depth: per slot and candidate
   // what it adds, the most and least of that, and the totals.
   std::array<std::array<std::vector<double>, kSlotCount>, kSlotCount> level_up_;
-  std::array<std::array<std::vector<double>, kSlotCount>, kSlotCount> level_down_;
+  std::array<std::array<std::vector<double>, kSlotCount>, kSlotCount>
+      level_down_;
   std::array<std::array<double, kSlotCount>, kSlotCount> level_most_{};
   std::array<std::array<double, kSlotCount>, kSlotCount> level_least_{};
   std::array<double, kSlotCount> level_up_base_{};
   std::array<double, kSlotCount> level_down_base_{};
   std::array<std::vector<std::pair<int, int>>, kSlotCount> own_x_;
-  std::array<std::array<std::array<std::vector<double>, kCandidates>, kSlotCount>, kSlotCount>
+  std::map<int, FinderEntry> seen_;
+  std::array<
+      std::array<std::array<std::vector<double>, kCandidates>, kSlotCount>,
+      kSlotCount>
       dots_;
   std::uint64_t evaluated_ = 0;
- public:
-  std::array<std::uint64_t, kSlotCount> debug_visits_{};
-  mutable std::array<std::uint64_t, 64> debug_missing_{};
 };
 
 // The lowest whole level of the cap's equation any combination reaches,
-// whatever the level range: for the line that explains an empty result.
+// whatever the level range: for the line that explains an empty result. A
+// node is bounded by the lowest level over the level indices it can reach,
+// the lowest of them from the level index as a linear function of the blends.
 class LowestLevelSearch {
  public:
   explicit LowestLevelSearch(const Problem& p) : p_(p) {}
@@ -1190,7 +1201,10 @@ class LowestLevelSearch {
   }
 
  private:
-  bool Lower(const double* sums, int depth, int quality) const {
+  // The lowest level any completion of the node can have, and what each
+  // candidate of the node's next slot adds to the lowest level index.
+  bool Bound(int depth, const double* sums, int quality, float& lowest,
+             std::vector<double>* next_slot) {
     const auto d = static_cast<std::size_t>(depth);
     if (!p_.options.allow_unsure_quality &&
         quality + p_.rest_quality[d] > kHighestSureQualitySum) {
@@ -1198,39 +1212,85 @@ class LowestLevelSearch {
     }
     Stats low{};
     Stats high{};
-    PetRange(p_, depth, sums, low, high);
-    const int x_low = LevelIndexOf(low, p_.options.equation, LevelVariant::kPet);
-    const int x_high = LevelIndexOf(high, p_.options.equation, LevelVariant::kPet);
-    const float lowest = p_.rounded_low.Query(p_.At(x_low), p_.At(x_high));
-    return !found_ || lowest < best_;
+    Stats blend_low{};
+    Stats blend_high{};
+    PetRange(p_, depth, sums, low, high, &blend_low, &blend_high);
+    const int box_low =
+        LevelIndexOf(low, p_.options.equation, LevelVariant::kPet);
+    const int x_high =
+        LevelIndexOf(high, p_.options.equation, LevelVariant::kPet);
+    std::array<Line, kStatCount> upper{};
+    std::array<Line, kStatCount> lower{};
+    std::array<bool, kStatCount> convex{};
+    for (std::size_t s = 0; s < kStatCount; ++s) {
+      StatLines(p_, static_cast<int>(s), blend_low[s], blend_high[s], upper[s],
+                lower[s], convex[s]);
+    }
+    double linear = -std::numeric_limits<double>::infinity();
+    for (int pass = 0; pass < (p_.held ? 1 : 2); ++pass) {
+      std::array<double, kStatCount> down{};
+      double base = -0.5 - 1e-7;
+      double magnitude = 1.0;
+      for (std::size_t s = 0; s < kStatCount; ++s) {
+        const double a = p_.level_slope[s];
+        down[s] = a * lower[s].slope;
+        base += a * lower[s].offset - std::abs(down[s]) * (0.5 + 1e-7) +
+                down[s] * sums[s];
+        magnitude +=
+            std::abs(a * lower[s].offset) + std::abs(down[s]) * 32768 * 12;
+      }
+      std::array<int, kSlotCount> lowest_at{};
+      std::array<double, kSlotCount> least{};
+      for (int slot = depth; slot < kSlotCount; ++slot) {
+        const auto su = static_cast<std::size_t>(slot);
+        least[su] = std::numeric_limits<double>::infinity();
+        if (slot == depth && next_slot)
+          next_slot->resize(static_cast<std::size_t>(p_.n));
+        for (int t = 0; t < p_.n; ++t) {
+          const double* term = p_.Term(slot, t);
+          double l = 0.0;
+          for (std::size_t s = 0; s < kStatCount; ++s) l += down[s] * term[s];
+          if (slot == depth && next_slot)
+            (*next_slot)[static_cast<std::size_t>(t)] = l;
+          if (l < least[su]) {
+            least[su] = l;
+            lowest_at[su] = t;
+          }
+        }
+        base += least[su];
+      }
+      base -= magnitude * 1e-12 + 1e-6;
+      linear = std::max(linear, base);
+      if (pass == 0 && !p_.held) {
+        for (std::size_t s = 0; s < kStatCount; ++s) {
+          double at = sums[s];
+          for (int slot = depth; slot < kSlotCount; ++slot) {
+            at += p_.Term(slot, lowest_at[static_cast<std::size_t>(slot)])[s];
+          }
+          StatLines(p_, static_cast<int>(s), blend_low[s], blend_high[s],
+                    upper[s], lower[s], convex[s], at);
+        }
+      }
+    }
+    const int x_low = std::max(
+        box_low, static_cast<int>(std::clamp(std::ceil(linear), -1e6, 1e6)));
+    if (x_low > x_high) return false;
+    lowest = p_.rounded_low.Query(p_.At(x_low), p_.At(x_high));
+    return true;
   }
 
   void Visit(int depth, const double* sums, int quality) {
     if (cancel_ && cancel_->load(std::memory_order_relaxed)) return;
-    if (!Lower(sums, depth, quality)) return;
     std::array<double, kStatCount> next{};
-    for (int t = 0; t < p_.n; ++t) {
-      if (p_.options.templates_used_once &&
-          std::find(indices_.begin(), indices_.begin() + depth, t) !=
-              indices_.begin() + depth) {
-        continue;
-      }
-      const double* term = p_.Term(depth, t);
-      for (int s = 0; s < kStatCount; ++s) {
-        next[static_cast<std::size_t>(s)] = sums[s] + term[s];
-      }
-      const int q = quality + p_.quality_weight[static_cast<std::size_t>(t)];
-      indices_[static_cast<std::size_t>(depth)] = t;
-      if (depth + 1 < kSlotCount) {
-        Visit(depth + 1, next.data(), q);
-        continue;
-      }
-      if (!p_.options.allow_unsure_quality && q > kHighestSureQualitySum) continue;
+    if (depth == kSlotCount) {
+      if (!p_.options.allow_unsure_quality && quality > kHighestSureQualitySum)
+        return;
       Stats pet{};
       for (int s = 0; s < kStatCount; ++s) {
-        const std::int16_t blended = SaturateInt16(
-            static_cast<std::int64_t>(RoundHalfEven(next[static_cast<std::size_t>(s)])));
-        pet[static_cast<std::size_t>(s)] = p_.held ? blended : StartValue(blended);
+        const std::int16_t blended =
+            SaturateInt16(static_cast<std::int64_t>(RoundHalfEven(sums[s])));
+        pet[static_cast<std::size_t>(s)] =
+            p_.held ? blended : StartValue(blended);
       }
       pet[kPower] = PowerAfterFloor(pet[kPower]);
       const int x = LevelIndexOf(pet, p_.options.equation, LevelVariant::kPet);
@@ -1239,6 +1299,31 @@ class LowestLevelSearch {
         best_ = level;
         found_ = true;
       }
+      return;
+    }
+    float lowest = 0.0f;
+    std::vector<double> own;
+    if (!Bound(depth, sums, quality, lowest, &own)) return;
+    if (found_ && lowest >= best_) return;
+    // The children whose own lowest level index is lowest first.
+    std::vector<std::pair<double, int>> order;
+    for (int t = 0; t < p_.n; ++t) {
+      if (p_.options.templates_used_once &&
+          std::find(indices_.begin(), indices_.begin() + depth, t) !=
+              indices_.begin() + depth) {
+        continue;
+      }
+      order.emplace_back(own[static_cast<std::size_t>(t)], t);
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [unused, t] : order) {
+      const double* term = p_.Term(depth, t);
+      for (int s = 0; s < kStatCount; ++s) {
+        next[static_cast<std::size_t>(s)] = sums[s] + term[s];
+      }
+      indices_[static_cast<std::size_t>(depth)] = t;
+      Visit(depth + 1, next.data(),
+            quality + p_.quality_weight[static_cast<std::size_t>(t)]);
     }
   }
 
@@ -1255,6 +1340,213 @@ std::string LevelRangeText(const FinderOptions& options) {
            std::to_string(options.max_level);
   }
   return "at level " + std::to_string(options.max_level) + " or below";
+}
+
+// One search over the library (or one level of it), with its workers.
+struct SearchOutcome {
+  std::vector<FinderEntry> top;  // ranked, library indices from 0
+  std::uint64_t evaluated = 0;
+  bool complete = true;
+};
+
+void MergeSeen(const std::map<int, FinderEntry>& from,
+               std::map<int, FinderEntry>& into) {
+  for (const auto& [rank, entry] : from) {
+    auto found = into.find(rank);
+    if (found == into.end()) {
+      into.emplace(rank, entry);
+    } else if (RanksBefore(entry, found->second)) {
+      found->second = entry;
+    }
+  }
+}
+
+SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
+                        int thread_count, const std::atomic<bool>* cancel,
+                        const FinderProgress* progress,
+                        std::map<int, FinderEntry>* seen = nullptr,
+                        const std::optional<FinderEntry>& seed = std::nullopt) {
+  const int n = p.n;
+  Shared shared;
+  shared.cancel = cancel;
+  shared.window = window;
+  shared.top = static_cast<std::size_t>(std::max(1, top));
+  shared.seen = seen != nullptr;
+  std::array<double, kStatCount> zero{};
+  NodeBound root;
+  if (BoundNode(p, window, 0, zero.data(), 0, root)) {
+    // The multiplier that bounds the whole search best, from a wide scan.
+    std::array<Line, kStatCount> upper{};
+    std::array<Line, kStatCount> lower{};
+    std::array<bool, kStatCount> convex{};
+    for (int s = 0; s < kStatCount; ++s) {
+      const auto su = static_cast<std::size_t>(s);
+      StatLines(p, s, root.blend_low[su], root.blend_high[su], upper[su],
+                lower[su], convex[su]);
+    }
+    // Each slot's best template for a multiplier, over the whole library.
+    const auto slot_best = [&p](Multiplier& m) {
+      for (int slot = 0; slot < kSlotCount; ++slot) {
+        double best = -std::numeric_limits<double>::infinity();
+        for (int t = 0; t < p.n; ++t)
+          best = std::max(best, TemplateDot(p, m, slot, t));
+        m.best[static_cast<std::size_t>(slot)] = best;
+      }
+    };
+    std::vector<Multiplier> scanned;
+    double best = std::numeric_limits<double>::infinity();
+    const auto consider = [&](double nu) {
+      Multiplier m;
+      MakeMultiplier(p, window, 0, zero.data(), root, upper, lower, convex, nu,
+                     m);
+      slot_best(m);
+      double bound = m.base + m.margin;
+      for (double b : m.best) bound += b;
+      if (bound < best) {
+        best = bound;
+        shared.root_nu = nu;
+      }
+      scanned.push_back(m);
+    };
+    consider(0.0);
+    for (int k = -60; k <= 12; ++k) {
+      consider(p.multiplier_scale * std::pow(2.0, k / 2.0));
+      consider(-p.multiplier_scale * std::pow(2.0, k / 2.0));
+    }
+    // The Physique templates, the most promising first so that good results
+    // are found early.
+    std::vector<std::pair<std::int64_t, int>> first;
+    for (int t = 0; t < n; ++t) {
+      std::array<double, kStatCount> sums{};
+      const double* term = p.Term(0, t);
+      for (int s = 0; s < kStatCount; ++s)
+        sums[static_cast<std::size_t>(s)] = 0.0 + term[s];
+      NodeBound bound;
+      if (!BoundNode(p, window, 1, sums.data(),
+                     p.quality_weight[static_cast<std::size_t>(t)], bound)) {
+        continue;
+      }
+      double coupled = std::numeric_limits<double>::infinity();
+      for (const Multiplier& m : scanned) {
+        double v = m.base + m.margin + TemplateDot(p, m, 0, t);
+        for (int slot = 1; slot < kSlotCount; ++slot)
+          v += m.best[static_cast<std::size_t>(slot)];
+        coupled = std::min(coupled, v);
+      }
+      first.emplace_back(std::min(bound.upper, BoundAsScore(coupled)), t);
+    }
+    std::sort(first.begin(), first.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    for (const auto& entry : first) shared.units.push_back(entry.second);
+  }
+
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (int i = 0; i < thread_count; ++i) {
+    workers.push_back(std::make_unique<Worker>(p, shared));
+    if (seed) workers.back()->Seed(*seed);
+  }
+  if (thread_count == 1 && !(progress && *progress)) {
+    workers[0]->Run();
+  } else {
+    std::mutex mutex;
+    std::condition_variable finished;
+    int running = thread_count;
+    std::vector<std::thread> threads;
+    threads.reserve(workers.size());
+    for (auto& worker : workers) {
+      threads.emplace_back([&, w = worker.get()] {
+        w->Run();
+        std::lock_guard<std::mutex> lock(mutex);
+        --running;
+        finished.notify_all();
+      });
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    while (running > 0) {
+      finished.wait_for(lock, std::chrono::milliseconds(50));
+      if (progress && *progress && !shared.units.empty()) {
+        lock.unlock();
+        (*progress)(static_cast<double>(std::min(shared.units_done.load(),
+                                                 shared.units.size())) /
+                    static_cast<double>(shared.units.size()));
+        lock.lock();
+      }
+    }
+    lock.unlock();
+    for (auto& thread : threads) thread.join();
+  }
+
+  SearchOutcome outcome;
+  outcome.complete = !shared.stopped.load();
+  for (const auto& worker : workers) {
+    outcome.evaluated += worker->Evaluated();
+    outcome.top.insert(outcome.top.end(), worker->Top().begin(),
+                       worker->Top().end());
+    if (seen) MergeSeen(worker->Seen(), *seen);
+  }
+  std::sort(outcome.top.begin(), outcome.top.end(), RanksBefore);
+  // A seed given to every worker is there once.
+  outcome.top.erase(std::unique(outcome.top.begin(), outcome.top.end()),
+                    outcome.top.end());
+  if (outcome.top.size() > shared.top) outcome.top.resize(shared.top);
+  return outcome;
+}
+
+// The best of each level by visiting every combination: for small
+// libraries.
+void EnumerateLevels(const Problem& p, FinderResult& result) {
+  std::vector<std::optional<FinderEntry>> best(p.levels.size());
+  const std::vector<std::int16_t>& start = StartTable();
+  std::array<int, kSlotCount> idx{};
+  const bool once = p.options.templates_used_once;
+  const auto visit = [&](auto&& self, int depth,
+                         const std::array<double, kStatCount>& sums,
+                         int quality) -> void {
+    if (depth == kSlotCount) {
+      if (!p.options.allow_unsure_quality && quality > kHighestSureQualitySum)
+        return;
+      ++result.evaluated;
+      Stats pet{};
+      for (std::size_t s = 0; s < kStatCount; ++s) {
+        const std::int16_t blended =
+            SaturateInt16(static_cast<std::int64_t>(RoundHalfEven(sums[s])));
+        pet[s] =
+            p.held ? blended : start[static_cast<std::size_t>(blended + 32768)];
+      }
+      pet[kPower] = PowerAfterFloor(pet[kPower]);
+      const std::size_t xi =
+          p.At(LevelIndexOf(pet, p.options.equation, LevelVariant::kPet));
+      const int rank = p.rank[xi];
+      if (rank < 0) return;
+      std::int64_t score = 0;
+      for (const auto& [figure, w] : p.weights)
+        score += w * FigureHundredths(figure, pet);
+      const FinderEntry entry{idx, score, p.two_decimals[xi], p.rounded[xi]};
+      auto& slot_best = best[static_cast<std::size_t>(rank)];
+      if (!slot_best || RanksBefore(entry, *slot_best)) slot_best = entry;
+      return;
+    }
+    for (int t = 0; t < p.n; ++t) {
+      if (once && std::find(idx.begin(), idx.begin() + depth, t) !=
+                      idx.begin() + depth) {
+        continue;
+      }
+      idx[static_cast<std::size_t>(depth)] = t;
+      std::array<double, kStatCount> next = sums;
+      const double* term = p.Term(depth, t);
+      for (std::size_t s = 0; s < kStatCount; ++s) next[s] += term[s];
+      self(self, depth + 1, next,
+           quality + p.quality_weight[static_cast<std::size_t>(t)]);
+    }
+  };
+  visit(visit, 0, std::array<double, kStatCount>{}, 0);
+  std::optional<FinderEntry> running;
+  for (std::size_t r = 0; r < best.size(); ++r) {
+    if (!best[r]) continue;
+    if (!running || RanksBefore(*best[r], *running)) running = best[r];
+    result.per_level.push_back({p.levels[r], *best[r], *running});
+  }
 }
 
 }  // namespace
@@ -1293,153 +1585,110 @@ FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
   }
   if (options.templates_used_once && n < kSlotCount) {
     result.status = FinderStatus::kTooFewTemplates;
-    result.message = "With each template used once, five templates are "
-                     "needed; the library holds " +
-                     std::to_string(n) + ".";
+    result.message =
+        "With each template used once, five templates are "
+        "needed; the library holds " +
+        std::to_string(n) + ".";
     return result;
   }
 
+  FinderOptions search_options = options;
+  search_options.per_level = false;
   Problem p;
-  BuildProblem(templates, options, p);
-
-  Shared shared;
-  shared.cancel = cancel;
-  std::array<double, kStatCount> zero{};
-  NodeBound root;
-  if (BoundNode(p, 0, zero.data(), 0, root)) {
-    // The multiplier that bounds the whole search best, from a wide scan.
-    std::array<Line, kStatCount> upper{};
-    std::array<Line, kStatCount> lower{};
-    std::array<bool, kStatCount> convex{};
-    for (int s = 0; s < kStatCount; ++s) {
-      const auto su = static_cast<std::size_t>(s);
-      StatLines(p, s, root.blend_low[su], root.blend_high[su], upper[su], lower[su],
-                convex[su]);
-    }
-    // Each slot's best template for a multiplier, over the whole library.
-    const auto slot_best = [&p](Multiplier& m) {
-      for (int slot = 0; slot < kSlotCount; ++slot) {
-        double best = -std::numeric_limits<double>::infinity();
-        for (int t = 0; t < p.n; ++t) best = std::max(best, TemplateDot(p, m, slot, t));
-        m.best[static_cast<std::size_t>(slot)] = best;
-      }
-    };
-    std::vector<Multiplier> scanned;
-    double best = std::numeric_limits<double>::infinity();
-    const auto consider = [&](double nu) {
-      Multiplier m;
-      MakeMultiplier(p, 0, zero.data(), root, upper, lower, convex, nu, m);
-      slot_best(m);
-      double bound = m.base + m.margin;
-      for (double b : m.best) bound += b;
-      if (bound < best) {
-        best = bound;
-        shared.root_nu = nu;
-      }
-      scanned.push_back(m);
-    };
-    consider(0.0);
-    for (int k = -60; k <= 12; ++k) {
-      consider(p.multiplier_scale * std::pow(2.0, k / 2.0));
-      consider(-p.multiplier_scale * std::pow(2.0, k / 2.0));
-    }
-    if (std::getenv("FINDER_DEBUG")) fprintf(stderr, "root bound %g nu %g box %lld x %d..%d\n", best / kScoreScale, shared.root_nu, (long long)(root.upper / kScoreScale), root.x_low, root.x_high);
-    // The Physique templates, the most promising first so that good results
-    // are found early.
-    std::vector<std::pair<std::int64_t, int>> first;
-    for (int t = 0; t < n; ++t) {
-      std::array<double, kStatCount> sums{};
-      const double* term = p.Term(0, t);
-      for (int s = 0; s < kStatCount; ++s) sums[static_cast<std::size_t>(s)] = 0.0 + term[s];
-      NodeBound bound;
-      if (!BoundNode(p, 1, sums.data(), p.quality_weight[static_cast<std::size_t>(t)],
-                     bound)) {
-        continue;
-      }
-      double coupled = std::numeric_limits<double>::infinity();
-      for (const Multiplier& m : scanned) {
-        double v = m.base + m.margin + TemplateDot(p, m, 0, t);
-        for (int slot = 1; slot < kSlotCount; ++slot) v += m.best[static_cast<std::size_t>(slot)];
-        coupled = std::min(coupled, v);
-      }
-      first.emplace_back(std::min(bound.upper, BoundAsScore(coupled)), t);
-    }
-    std::sort(first.begin(), first.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
-    for (const auto& entry : first) shared.units.push_back(entry.second);
-  }
-
+  BuildProblem(templates, search_options, p);
   const int thread_count = std::clamp(options.threads, 1, 64);
-  std::vector<std::unique_ptr<Worker>> workers;
-  for (int i = 0; i < thread_count; ++i) {
-    workers.push_back(std::make_unique<Worker>(p, shared));
+
+  std::map<int, FinderEntry> seen;
+  SearchOutcome main =
+      RunSearch(p, Window{}, std::max(0, options.top), thread_count, cancel,
+                &progress, options.per_level ? &seen : nullptr);
+  result.complete = main.complete;
+  result.evaluated = main.evaluated;
+  result.top = std::move(main.top);
+  if (options.top <= 0) result.top.clear();
+
+  std::uint64_t combinations = 1;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    combinations *=
+        static_cast<std::uint64_t>(options.templates_used_once ? n - slot : n);
+    if (combinations > options.enumerate_below) break;
   }
-  {
-    std::mutex mutex;
-    std::condition_variable finished;
-    int running = thread_count;
-    std::vector<std::thread> threads;
-    for (auto& worker : workers) {
-      threads.emplace_back([&, w = worker.get()] {
-        w->Run();
-        std::lock_guard<std::mutex> lock(mutex);
-        --running;
-        finished.notify_all();
-      });
-    }
-    std::unique_lock<std::mutex> lock(mutex);
-    while (running > 0) {
-      finished.wait_for(lock, std::chrono::milliseconds(50));
-      if (progress && !shared.units.empty()) {
-        lock.unlock();
-        progress(static_cast<double>(std::min(shared.units_done.load(),
-                                              shared.units.size())) /
-                 static_cast<double>(shared.units.size()));
-        lock.lock();
+  if (options.per_level && result.complete &&
+      combinations <= options.enumerate_below) {
+    EnumerateLevels(p, result);
+  } else if (options.per_level && result.complete) {
+    // One search for the best of each whole level the library may reach.
+    std::array<double, kStatCount> zero{};
+    NodeBound root;
+    std::vector<int> ranks;
+    if (BoundNode(p, Window{}, 0, zero.data(), 0, root)) {
+      for (int r = 0; r < static_cast<int>(p.levels.size()); ++r) {
+        if (Reachable(p, LevelWindow(p, r), root.x_low, root.x_high))
+          ranks.push_back(r);
       }
     }
-    lock.unlock();
-    for (auto& thread : threads) thread.join();
-  }
-
-  result.complete = !shared.stopped.load();
-  result.status = result.complete ? FinderStatus::kDone : FinderStatus::kCancelled;
-  std::vector<FinderEntry> all;
-  for (const auto& worker : workers) {
-    result.evaluated += worker->Evaluated();
-    if (std::getenv("FINDER_DEBUG")) {
-      for (auto v : worker->debug_visits_) fprintf(stderr, "%llu ", (unsigned long long)v);
-      for (int r = 0; r < 64; ++r) if (worker->debug_missing_[r]) fprintf(stderr, " [r%d L%d:%llu]", r, r < (int)p.levels.size() ? p.levels[r] : 0, (unsigned long long)worker->debug_missing_[r]);
-      fprintf(stderr, "\n");
-    }
-    all.insert(all.end(), worker->Top().begin(), worker->Top().end());
-  }
-  std::sort(all.begin(), all.end(), RanksBefore);
-  if (all.size() > static_cast<std::size_t>(std::max(0, options.top))) {
-    all.resize(static_cast<std::size_t>(std::max(0, options.top)));
-  }
-  result.top = all;
-
-  if (options.per_level) {
-    bool have_running = false;
-    FinderEntry running;
-    for (int rank = 0; rank < static_cast<int>(p.levels.size()); ++rank) {
-      bool has = false;
-      FinderEntry best;
-      for (const auto& worker : workers) {
-        if (!worker->Frontier().Has(rank)) continue;
-        const FinderEntry& candidate = worker->Frontier().Best(rank);
-        if (!has || RanksBefore(candidate, best)) best = candidate;
-        has = true;
+    // From the cap down, each level started with the best combination seen
+    // at it so far.
+    std::reverse(ranks.begin(), ranks.end());
+    std::vector<std::optional<FinderEntry>> best(ranks.size());
+    std::mutex seen_mutex;
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::atomic<std::uint64_t> evaluated{0};
+    std::atomic<bool> all_complete{true};
+    const auto run = [&] {
+      while (true) {
+        const std::size_t i = next.fetch_add(1);
+        if (i >= ranks.size()) break;
+        const int r = ranks[i];
+        const Window w = LevelWindow(p, r);
+        std::optional<FinderEntry> seed;
+        {
+          std::lock_guard<std::mutex> lock(seen_mutex);
+          const auto found = seen.find(r);
+          if (found != seen.end()) seed = found->second;
+        }
+        std::map<int, FinderEntry> level_seen;
+        SearchOutcome level =
+            RunSearch(p, w, 1, 1, cancel, nullptr, &level_seen, seed);
+        {
+          std::lock_guard<std::mutex> lock(seen_mutex);
+          MergeSeen(level_seen, seen);
+        }
+        evaluated += level.evaluated;
+        if (!level.complete) all_complete = false;
+        if (!level.top.empty()) best[i] = level.top[0];
+        done.fetch_add(1);
       }
-      if (!has) continue;
-      if (!have_running || RanksBefore(best, running)) running = best;
-      have_running = true;
+    };
+    {
+      std::vector<std::thread> threads;
+      threads.reserve(static_cast<std::size_t>(thread_count));
+      for (int i = 0; i < thread_count; ++i) threads.emplace_back(run);
+      if (progress) {
+        while (done.load() < ranks.size() && all_complete.load()) {
+          progress(static_cast<double>(done.load()) /
+                   static_cast<double>(ranks.size()));
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          if (cancel && cancel->load()) break;
+        }
+      }
+      for (auto& thread : threads) thread.join();
+    }
+    result.evaluated += evaluated.load();
+    result.complete = all_complete.load() && !(cancel && cancel->load());
+    std::reverse(ranks.begin(), ranks.end());
+    std::reverse(best.begin(), best.end());
+    std::optional<FinderEntry> running;
+    for (std::size_t i = 0; i < ranks.size(); ++i) {
+      if (!best[i]) continue;
+      if (!running || RanksBefore(*best[i], *running)) running = best[i];
       result.per_level.push_back(
-          {p.levels[static_cast<std::size_t>(rank)], best, running});
+          {p.levels[static_cast<std::size_t>(ranks[i])], *best[i], *running});
     }
   }
+  result.status =
+      result.complete ? FinderStatus::kDone : FinderStatus::kCancelled;
 
   // Library indices count from 1.
   const auto to_library = [](FinderEntry& entry) {
@@ -1452,7 +1701,8 @@ FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
   }
 
   if (!result.complete) {
-    result.message = "The search was cancelled: these are the best found so far.";
+    result.message =
+        "The search was cancelled: these are the best found so far.";
   } else if (result.top.empty()) {
     result.status = FinderStatus::kNoneUnderCap;
     FinderOptions any_level = options;
@@ -1480,7 +1730,8 @@ PetValues CombinationPet(const std::vector<DnaTemplate>& templates,
   SlotStats slots{};
   std::array<float, kSlotCount> qualities{};
   for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
-    const DnaTemplate& tmpl = templates[static_cast<std::size_t>(indices[slot] - 1)];
+    const DnaTemplate& tmpl =
+        templates[static_cast<std::size_t>(indices[slot] - 1)];
     slots[slot] = tmpl.stats;
     qualities[slot] = tmpl.quality;
   }

@@ -44,6 +44,9 @@ struct FinderOptions {
   // The Options' flags: the texts of a shown result follow them.
   SettingsFlags flags{};
   int threads = 2;
+  // The per-level bests of a library with at most this many combinations are
+  // found by plain enumeration, faster there than one search per level.
+  std::uint64_t enumerate_below = 2'000'000;
 };
 
 // The default equation of the cap: the last one enabled in Options, else Old.
@@ -53,8 +56,8 @@ LevelEquation DefaultCapEquation(const SettingsFlags& flags);
 struct FinderEntry {
   // Library indices (1 to the template count) in slot order, Physique first.
   std::array<int, kSlotCount> indices{};
-  std::int64_t score = 0;     // objective score, see ScoreText
-  float level = 0.0f;         // cap equation's level to two decimals
+  std::int64_t score = 0;      // objective score, see ScoreText
+  float level = 0.0f;          // cap equation's level to two decimals
   float rounded_level = 0.0f;  // and to 0 decimals, as the cap compares it
 
   bool operator==(const FinderEntry&) const = default;
@@ -75,13 +78,13 @@ struct LevelBest {
 };
 
 enum class FinderStatus {
-  kDone,               // searched everything (results may still be empty)
-  kCancelled,          // stopped early: the best found so far
-  kTooFewTemplates,    // fewer than five templates used once
+  kDone,             // searched everything (results may still be empty)
+  kCancelled,        // stopped early: the best found so far
+  kTooFewTemplates,  // fewer than five templates used once
   kEmptyLibrary,
-  kNoneUnderCap,       // no allowed combination has a level in range
-  kPlanNotAvailable,   // PetChoice::kPlanned is not built yet
-  kNoObjective,        // every weight is 0
+  kNoneUnderCap,      // no allowed combination has a level in range
+  kPlanNotAvailable,  // PetChoice::kPlanned is not built yet
+  kNoObjective,       // every weight is 0
 };
 
 struct FinderResult {

@@ -52,7 +52,6 @@ constexpr int kValueColumn = 1;
 constexpr int kLevelColumn = 2;
 constexpr int kFirstNameColumn = 3;
 constexpr int kFirstAttributeColumn = kFirstNameColumn + kSlotCount;
-constexpr int kResultColumns = kFirstAttributeColumn + kRowLevel;
 
 // Per-level table: the level, the two bests, the names behind the first.
 constexpr int kLevelBestColumns = 3;
