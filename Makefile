@@ -40,7 +40,7 @@ bench: setup
 	./build-bench/bench/core_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./build-bench/bench/ui_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./build-bench/bench/planner_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-	./build-bench/bench/finder_bench
+	./build-bench/bench/finder_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 	./scripts/startup_bench.py build-bench/tools/startup_probe
 
 # The whole test suite built with AddressSanitizer and UBSan; any report fails.
