@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -698,8 +699,10 @@ void FinderWindowTest::SearchKeepsTheWindowsResponsive() {
   QCOMPARE(program.state.library.TemplateCount(), 500);
   BestPetWindow* finder = OpenFinder(program);
   QVERIFY(finder != nullptr);
+  // Pets as they come: their best per level takes seconds at 500
+  // templates, so the search is surely still running when it is cancelled.
   Control<QCheckBox>(QStringLiteral("UsedOnceCheck"))->setChecked(false);
-  Control<QComboBox>(QStringLiteral("PetChoiceBox"))->setCurrentIndex(1);
+  Control<QComboBox>(QStringLiteral("PetChoiceBox"))->setCurrentIndex(0);
   Control<QSpinBox>(QStringLiteral("MaxLevelBox"))->setValue(80);
 
   QElapsedTimer find;
@@ -726,7 +729,14 @@ void FinderWindowTest::SearchKeepsTheWindowsResponsive() {
   qInfo("the ten best shown after %lld ms",
         static_cast<long long>(find.elapsed()));
   QCOMPARE(Results()->rowCount(), BestPetWindow::kShownResults);
-  QTest::qWait(100);
+  // Cancelled once the first levels are done, so that there is a partial
+  // result to show, however fast or slow this build is.
+  auto* progress = Control<QProgressBar>(QStringLiteral("ProgressBar"));
+  QVERIFY(QTest::qWaitFor(
+      [progress, finder] {
+        return progress->value() > 0 || !finder->Searching();
+      },
+      60000));
   QVERIFY2(finder->Searching(),
            "the search ended before it could be cancelled");
   QCOMPARE(Text(QStringLiteral("PerLevelCaption")),
@@ -745,14 +755,19 @@ void FinderWindowTest::SearchKeepsTheWindowsResponsive() {
            QStringLiteral("The ten best"));
   QVERIFY(Text(QStringLiteral("MessageLabel"))
               .contains(QLatin1String("cancelled")));
-  auto* chart = Control<LevelChart>(QStringLiteral("PerLevelChart"));
-  QVERIFY(!chart->Points().empty());
   QVERIFY(Control<QPushButton>(QStringLiteral("FindButton"))->isEnabled());
-  // What was found is real: sent, it is what the main window shows.
-  const std::optional<QPoint> at =
-      chart->PointPosition(chart->Points().front().level);
-  QVERIFY(at.has_value());
-  QTest::mouseClick(chart, Qt::LeftButton, {}, *at);
+  // What was found is real: sent, it is what the main window shows. The
+  // levels done before the cancel are charted; a slow build may have done
+  // only levels no combination reaches, and then the ten best are sent.
+  auto* chart = Control<LevelChart>(QStringLiteral("PerLevelChart"));
+  if (!chart->Points().empty()) {
+    const std::optional<QPoint> at =
+        chart->PointPosition(chart->Points().front().level);
+    QVERIFY(at.has_value());
+    QTest::mouseClick(chart, Qt::LeftButton, {}, *at);
+  } else {
+    Results()->selectRow(0);
+  }
   const QStringList shown = FinderPanel();
   ClickSend();
   QCOMPARE(MainPanel(program), shown);
