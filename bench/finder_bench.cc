@@ -61,6 +61,7 @@ void Run(benchmark::State& state, PetChoice pet, bool per_level) {
   options.max_level = static_cast<int>(state.range(1));
   options.pet = pet;
   options.per_level = per_level;
+  options.exp_points = 12;
   options.threads = 2;
   FinderResult result;
   for (auto _ : state) {
@@ -84,6 +85,12 @@ void BM_FindAsItComes(benchmark::State& state) {
 void BM_FindFullyExperimented(benchmark::State& state) {
   Run(state, PetChoice::kFullyExperimented, false);
 }
+void BM_FindPlanned(benchmark::State& state) {
+  Run(state, PetChoice::kPlanned, false);
+}
+void BM_FindPerLevelPlanned(benchmark::State& state) {
+  Run(state, PetChoice::kPlanned, true);
+}
 void BM_FindPerLevelAsItComes(benchmark::State& state) {
   Run(state, PetChoice::kAsItComes, true);
 }
@@ -102,6 +109,17 @@ BENCHMARK(BM_FindFullyExperimented)
     ->Args({100, 55})
     ->Args({250, 55})
     ->Args({500, 55})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// The pet after the best plan for 12 points.
+BENCHMARK(BM_FindPlanned)
+    ->Args({100, 40})
+    ->Args({250, 40})
+    ->Args({500, 40})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FindPerLevelPlanned)
+    ->Args({100, 40})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_FindPerLevelAsItComes)

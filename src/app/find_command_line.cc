@@ -73,13 +73,12 @@ int RunFindCommand(int argc, char* argv[]) {
   const ui::SettingsFileRead settings = ui::ReadSettingsFile(
       ui::LocateSettings(QCoreApplication::applicationDirPath()).path);
   FinderOptions& options = args->options;
-  int points = 0;
   if (settings.read) {
     options.flags = settings.read->flags;
-    if (settings.read->exp_points) points = *settings.read->exp_points;
+    if (settings.read->exp_points)
+      options.exp_points = *settings.read->exp_points;
   }
-  if (args->points) points = *args->points;
-  (void)points;  // the planned pet is not built yet
+  if (args->points) options.exp_points = *args->points;
   if (!args->equation_given)
     options.equation = DefaultCapEquation(options.flags);
 
@@ -87,9 +86,6 @@ int RunFindCommand(int argc, char* argv[]) {
   if (!LoadLibrary(args->library, library, error)) return Refuse(error);
   const std::vector<DnaTemplate> templates = LibraryTemplates(library);
   const FinderResult result = FindBestPets(templates, options);
-  if (result.status == FinderStatus::kPlanNotAvailable) {
-    return Refuse("--pet planned is not available yet");
-  }
   if (!result.message.empty())
     std::fprintf(stderr, "crelix find: %s\n", result.message.c_str());
   Print(options.per_level

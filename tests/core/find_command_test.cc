@@ -128,51 +128,65 @@ TEST(FindCommand, ResultRowsShowThePanelTextsOfTheirCombination) {
     t.quality = static_cast<float>(i % 4);
     templates.push_back(t);
   }
-  FinderOptions options;
-  options.objective = Objective::Single(PetFigure::kHealth);
-  options.max_level = 1000;
-  options.top = 4;
-  options.flags[kFlagNew2] = true;
-  options.per_level = true;
-  const FinderResult result = FindBestPets(templates, options);
-  ASSERT_FALSE(result.top.empty());
+  for (const PetChoice pet : {PetChoice::kAsItComes, PetChoice::kPlanned}) {
+    SCOPED_TRACE(static_cast<int>(pet));
+    FinderOptions options;
+    options.objective = Objective::Single(PetFigure::kHealth);
+    options.max_level = 1000;
+    options.top = 4;
+    options.flags[kFlagNew2] = true;
+    options.per_level = true;
+    options.pet = pet;
+    options.exp_points = 7;
+    const FinderResult result = FindBestPets(templates, options);
+    ASSERT_FALSE(result.top.empty());
 
-  const std::string csv =
-      ResultsCsv(result, templates, options.pet, options.flags);
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < csv.size();) {
-    // Quoted fields may hold line breaks; rows here never end inside quotes
-    // of a name, so count quotes to find the row ends.
-    std::size_t end = start;
-    bool quoted = false;
-    while (end < csv.size() && (quoted || csv[end] != '\n')) {
-      if (csv[end] == '"') quoted = !quoted;
-      ++end;
+    const std::string csv =
+        ResultsCsv(result, templates, options.pet, options.flags);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < csv.size();) {
+      // Quoted fields may hold line breaks; rows here never end inside quotes
+      // of a name, so count quotes to find the row ends.
+      std::size_t end = start;
+      bool quoted = false;
+      while (end < csv.size() && (quoted || csv[end] != '\n')) {
+        if (csv[end] == '"') quoted = !quoted;
+        ++end;
+      }
+      lines.push_back(csv.substr(start, end - start));
+      start = end + 1;
     }
-    lines.push_back(csv.substr(start, end - start));
-    start = end + 1;
-  }
-  ASSERT_EQ(lines.size(), result.top.size() + 1);
-  for (std::size_t rank = 0; rank < result.top.size(); ++rank) {
-    const FinderEntry& entry = result.top[rank];
-    std::string expected = std::to_string(rank + 1) + "," +
-                           ScoreText(entry.score) + "," +
-                           FormatSingle(entry.level);
-    for (int index : entry.indices) {
-      expected += "," + std::to_string(index) + "," +
-                  CsvField(templates[static_cast<std::size_t>(index - 1)].name);
+    ASSERT_EQ(lines.size(), result.top.size() + 1);
+    for (std::size_t rank = 0; rank < result.top.size(); ++rank) {
+      const FinderEntry& entry = result.top[rank];
+      std::string expected = std::to_string(rank + 1) + "," +
+                             ScoreText(entry.score) + "," +
+                             FormatSingle(entry.level);
+      for (int index : entry.indices) {
+        expected +=
+            "," + std::to_string(index) + "," +
+            CsvField(templates[static_cast<std::size_t>(index - 1)].name);
+      }
+      const PetPanelTexts texts =
+          CombinationPanelTexts(templates, entry.indices, options.pet,
+                                options.flags, entry.plan_order);
+      for (const std::string& text : texts.attributes)
+        expected += "," + CsvField(text);
+      if (pet == PetChoice::kPlanned) {
+        // Seven points on Physique-heavy templates: the plan spends some.
+        EXPECT_FALSE(entry.plan_order.empty());
+        expected += "," + CsvField(PlanOrderText(entry.plan_order));
+      }
+      EXPECT_EQ(lines[rank + 1], expected);
     }
-    const PetPanelTexts texts = CombinationPanelTexts(
-        templates, entry.indices, options.pet, options.flags);
-    for (const std::string& text : texts.attributes)
-      expected += "," + CsvField(text);
-    EXPECT_EQ(lines[rank + 1], expected);
-  }
+    EXPECT_EQ(lines[0].find(",plan") != std::string::npos,
+              pet == PetChoice::kPlanned);
 
-  const std::string levels = PerLevelCsv(result, templates);
-  std::size_t rows = 0;
-  for (char c : levels) rows += c == '\n';
-  EXPECT_EQ(rows, result.per_level.size() + 1);
+    const std::string levels = PerLevelCsv(result, templates);
+    std::size_t rows = 0;
+    for (char c : levels) rows += c == '\n';
+    EXPECT_EQ(rows, result.per_level.size() + 1);
+  }
 }
 
 }  // namespace

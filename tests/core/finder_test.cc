@@ -71,8 +71,12 @@ Expected BruteForce(const std::vector<DnaTemplate>& templates,
                 level.rounded < static_cast<float>(*options.min_level)) {
               continue;
             }
-            FinderEntry entry{idx, ObjectiveScore(options.objective, pet.pet),
-                              level.two_decimals, level.rounded};
+            FinderEntry entry{idx,
+                              ObjectiveScore(options.objective, pet.pet),
+                              level.two_decimals,
+                              level.rounded,
+                              {},
+                              {}};
             all.push_back(entry);
             auto [at, inserted] = exact.emplace(whole, entry);
             if (!inserted && RanksBefore(entry, at->second)) at->second = entry;
@@ -293,10 +297,7 @@ TEST(FindBestPets, EdgeCases) {
   EXPECT_EQ(ScoreText(result.top[0].score), "2630");
   EXPECT_EQ(result.evaluated, 1u);
 
-  // The planner's pet is refused until it exists; so is an empty objective.
-  options.pet = PetChoice::kPlanned;
-  EXPECT_EQ(FindBestPets(one, options).status, FinderStatus::kPlanNotAvailable);
-  options.pet = PetChoice::kAsItComes;
+  // An empty objective is refused.
   options.objective = Objective{};
   EXPECT_EQ(FindBestPets(one, options).status, FinderStatus::kNoObjective);
 
@@ -402,6 +403,183 @@ TEST(FindBestPets, CancelReturnsThePartialResultMarkedIncomplete) {
     const PetValues pet = CombinationPet(templates, entry.indices, options.pet);
     EXPECT_EQ(entry.score, ObjectiveScore(options.objective, pet.pet));
     EXPECT_LE(entry.rounded_level, 60.0f);
+  }
+}
+
+// ---- The pet after the best plan
+// ---------------------------------------------
+
+FinderEntry PlannedEntry(const std::array<int, kSlotCount>& indices,
+                         const PlanOutcome& outcome) {
+  return {indices,        outcome.score, outcome.level, outcome.rounded_level,
+          outcome.counts, outcome.order};
+}
+
+// Every combination planned as the simulator plans it when opened from the
+// main window with those five slots: each of its plans in the level range
+// counts at its own level, its best plan in the range in the top list.
+Expected BruteForcePlanned(const std::vector<DnaTemplate>& templates,
+                           const FinderOptions& options) {
+  Expected expected;
+  FinderOptions any_level = options;
+  any_level.max_level = std::numeric_limits<int>::max();
+  any_level.min_level.reset();
+  const int n = static_cast<int>(templates.size());
+  std::vector<FinderEntry> all;
+  std::map<int, FinderEntry> exact;
+  std::array<int, kSlotCount> idx{};
+  const auto visit = [&](auto&& self, int depth) -> void {
+    if (depth == kSlotCount) {
+      const PetValues pet =
+          CombinationPet(templates, idx, PetChoice::kAsItComes);
+      if (!options.allow_unsure_quality && QualityUnsure(pet.quality)) return;
+      const ExperimentPlan plan = CombinationPlan(templates, idx, options);
+      if (plan.found) all.push_back(PlannedEntry(idx, plan.best));
+      for (const LevelPlan& level : plan.per_level) {
+        const FinderEntry entry = PlannedEntry(idx, level.best);
+        auto [at, inserted] = exact.emplace(level.level, entry);
+        if (!inserted && RanksBefore(entry, at->second)) at->second = entry;
+      }
+      const ExperimentPlan anywhere =
+          CombinationPlan(templates, idx, any_level);
+      if (!anywhere.per_level.empty()) {
+        const int lowest = anywhere.per_level.front().level;
+        if (!expected.lowest_level || lowest < *expected.lowest_level) {
+          expected.lowest_level = lowest;
+        }
+      }
+      return;
+    }
+    for (int t = 1; t <= n; ++t) {
+      if (options.templates_used_once &&
+          std::find(idx.begin(), idx.begin() + depth, t) !=
+              idx.begin() + depth) {
+        continue;
+      }
+      idx[static_cast<std::size_t>(depth)] = t;
+      self(self, depth + 1);
+    }
+  };
+  visit(visit, 0);
+  std::sort(all.begin(), all.end(), RanksBefore);
+  if (all.size() > static_cast<std::size_t>(options.top)) {
+    all.resize(static_cast<std::size_t>(options.top));
+  }
+  expected.top = all;
+  std::optional<FinderEntry> running;
+  for (const auto& [level, entry] : exact) {
+    if (!running || RanksBefore(entry, *running)) running = entry;
+    expected.per_level.push_back({level, entry, *running});
+  }
+  return expected;
+}
+
+TEST(FindBestPets, PlannedPetEqualsTheSimulatorsPlanOfEveryCombination) {
+  const int libraries = kSanitized ? 8 : 36;
+  std::mt19937 rng(41);
+  const Kind kinds[] = {Kind::kRealistic, Kind::kLowPower, Kind::kExtreme,
+                        Kind::kFewValues, Kind::kAllEqual};
+  for (int library = 0; library < libraries; ++library) {
+    const Kind kind = kinds[library % std::size(kinds)];
+    FinderOptions options;
+    options.pet = PetChoice::kPlanned;
+    // Each template once in five to seven, or reused among three or four.
+    options.templates_used_once = library % 4 != 3;
+    const int n = options.templates_used_once ? 5 + static_cast<int>(rng() % 3)
+                                              : 3 + static_cast<int>(rng() % 2);
+    const std::vector<DnaTemplate> templates = MakeLibrary(rng, kind, n);
+    options.objective = DrawObjective(rng);
+    options.equation = static_cast<LevelEquation>(rng() % 3);
+    options.exp_points = std::array<int, 5>{12, 12, 5, 1, 0}[rng() % 5];
+    options.allow_unsure_quality = rng() % 4 == 0;
+    options.top = std::array<int, 3>{1, 3, 10}[rng() % 3];
+    options.per_level = true;
+    options.threads = 1 + static_cast<int>(rng() % 2);
+    switch (rng() % 5) {
+      case 0:
+        options.max_level = 10000000;
+        break;
+      case 1:
+        options.max_level = -10000000;
+        break;
+      default:
+        options.max_level = DrawCap(rng, templates, options);
+    }
+    if (rng() % 4 == 0) options.min_level = options.max_level - 4;
+    SCOPED_TRACE(Describe(options, n, library) +
+                 " points=" + std::to_string(options.exp_points));
+
+    const Expected expected = BruteForcePlanned(templates, options);
+    FinderResult found = FindBestPets(templates, options);
+    ASSERT_TRUE(found.complete);
+    EXPECT_EQ(found.top, expected.top);
+    EXPECT_EQ(found.per_level, expected.per_level);
+    if (expected.top.empty()) {
+      EXPECT_EQ(found.status, FinderStatus::kNoneUnderCap);
+      EXPECT_EQ(found.lowest_reachable_level, expected.lowest_level);
+    }
+    // One search per level instead of visiting every combination, and the
+    // top alone.
+    if (kind != Kind::kExtreme) {
+      options.enumerate_below = 0;
+      found = FindBestPets(templates, options);
+      EXPECT_EQ(found.per_level, expected.per_level) << "one search per level";
+      EXPECT_EQ(found.top, expected.top);
+    }
+    options.per_level = false;
+    found = FindBestPets(templates, options);
+    EXPECT_EQ(found.top, expected.top);
+
+    // The shown texts are the simulator's after the plan is played.
+    for (const FinderEntry& entry : found.top) {
+      const PetValues pet = CombinationPet(
+          templates, entry.indices, PetChoice::kPlanned, entry.plan_order);
+      EXPECT_EQ(ObjectiveScore(options.objective, pet.pet), entry.score);
+      const ExperimentPlan plan =
+          CombinationPlan(templates, entry.indices, options);
+      ASSERT_TRUE(plan.found);
+      EXPECT_EQ(
+          CombinationPanelTexts(templates, entry.indices, PetChoice::kPlanned,
+                                options.flags, entry.plan_order)
+              .attributes,
+          plan.planned_texts);
+    }
+  }
+}
+
+// The planned pet is never worse than the pet as it comes under the same cap
+// (no points is a plan), and a library whose Power blends sit below the floor
+// is planned with the order the simulator accepts.
+TEST(FindBestPets, PlannedPetOnALargerLibrary) {
+  std::mt19937 rng(77);
+  const std::vector<DnaTemplate> templates =
+      KindsLibrary(rng, kSanitized ? 12 : 30);
+  for (const PetFigure figure :
+       {PetFigure::kHealth, PetFigure::kDamageHigh, PetFigure::kToHit}) {
+    FinderOptions options;
+    options.objective = Objective::Single(figure);
+    options.max_level = 45;
+    options.exp_points = 12;
+    options.top = 5;
+    const FinderResult as_it_comes = FindBestPets(templates, options);
+    options.pet = PetChoice::kPlanned;
+    options.threads = 2;
+    const FinderResult planned = FindBestPets(templates, options);
+    ASSERT_TRUE(planned.complete);
+    ASSERT_FALSE(as_it_comes.top.empty());
+    ASSERT_FALSE(planned.top.empty());
+    EXPECT_GE(planned.top[0].score, as_it_comes.top[0].score);
+    options.threads = 1;
+    EXPECT_EQ(FindBestPets(templates, options).top, planned.top);
+    for (const FinderEntry& entry : planned.top) {
+      EXPECT_LE(entry.rounded_level, 45.0f);
+      const ExperimentPlan plan =
+          CombinationPlan(templates, entry.indices, options);
+      ASSERT_TRUE(plan.found);
+      EXPECT_EQ(entry.plan, plan.best.counts);
+      EXPECT_EQ(entry.plan_order, plan.best.order);
+      EXPECT_EQ(entry.score, plan.best.score);
+    }
   }
 }
 

@@ -47,6 +47,23 @@ run "$work/library.txt" --maximize armor --max-level 1000 --per-level > "$work/l
 head -n 1 "$work/levels.csv" | grep -q '^level,best_at_level,best_at_or_below,physique_index,' ||
   fail "no per-level header"
 
+# The planned pet: with no points its results are those of the pet as it
+# comes, each with the plan "no points"; with the settings' five points the
+# best is at least as good.
+run "$work/library.txt" --maximize health --max-level 1000 --top 3 > "$work/start.csv" 2> /dev/null ||
+  fail "the search ended with status $?"
+run "$work/library.txt" --maximize health --max-level 1000 --top 3 --pet planned --points 0 \
+  > "$work/none.csv" 2> /dev/null || fail "the planned search ended with status $?"
+head -n 1 "$work/none.csv" | grep -q ',plan$' || fail "no plan column: $(head -n 1 "$work/none.csv")"
+tail -n +2 "$work/none.csv" | sed 's/,no points$//' > "$work/none-rows.csv"
+tail -n +2 "$work/start.csv" | cmp -s - "$work/none-rows.csv" ||
+  fail "no points planned differs from the pet as it comes: $(cat "$work/none.csv")"
+run "$work/library.txt" --maximize health --max-level 1000 --top 1 --pet planned \
+  > "$work/five.csv" 2> /dev/null || fail "the planned search ended with status $?"
+best_start=$(sed -n 2p "$work/start.csv" | cut -d, -f2)
+best_five=$(sed -n 2p "$work/five.csv" | cut -d, -f2)
+[ "$best_five" -gt "$best_start" ] || fail "five points did not raise Health: $best_start, $best_five"
+
 status=0
 run "$work/library.txt" --maximize health --max-level 1000 --bogus 2> "$work/err.txt" || status=$?
 [ "$status" -eq 2 ] || fail "an unknown option gave status $status"

@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
@@ -161,6 +163,7 @@ class FinderWindowTest : public QObject {
   void ToolbarOpensOneWindow();
   void SentResultsShowWhatTheFinderShowed_data();
   void SentResultsShowWhatTheFinderShowed();
+  void PlannedResultsPlayInTheSimulator();
   void EdgeCases_data();
   void EdgeCases();
   void LowestReachableLevelIsTheLowestCap();
@@ -301,6 +304,83 @@ void FinderWindowTest::SentResultsShowWhatTheFinderShowed() {
     QCOMPARE(program.state.library.CurrentRow(), current_row);
     QCOMPARE(name_box->text(), edited_name);
   }
+}
+
+// "With my experimentation points": each result, sent to the slots and
+// played in the simulator with "Play plan", ends on the pet the finder
+// showed, with the plan the finder showed.
+void FinderWindowTest::PlannedResultsPlayInTheSimulator() {
+  Program program;
+  WriteBytes(program.Path(QStringLiteral("crelix.cfg")),
+             QByteArray("Old\r\nExp\r\n 6 \r\n"));
+  program.Start();
+  program.LoadFile(
+      program.WriteDna(QStringLiteral("lib.txt"), GeneratedLibrary(12, 7)));
+  BestPetWindow* finder = OpenFinder(program);
+  QVERIFY(finder != nullptr);
+  auto* pet_box = Control<QComboBox>(QStringLiteral("PetChoiceBox"));
+  QCOMPARE(pet_box->itemText(2),
+           QStringLiteral("With my experimentation points"));
+  pet_box->setCurrentIndex(2);
+  const int cap = 40;
+  Control<QSpinBox>(QStringLiteral("MaxLevelBox"))->setValue(cap);
+  RunSearch(finder);
+  QTableWidget* results = Results();
+  QCOMPARE(results->rowCount(), BestPetWindow::kShownResults);
+  const int plan_column = results->columnCount() - 1;
+  QCOMPARE(results->horizontalHeaderItem(plan_column)->text(),
+           QStringLiteral("Plan"));
+  QVERIFY(!results->isColumnHidden(plan_column));
+
+  for (int row = 0; row < 3; ++row) {
+    SelectResult(row);
+    const QStringList shown = FinderPanel();
+    const QString plan = Cell(results, row, plan_column);
+    QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("[1-9]"))),
+             qPrintable(plan));
+    QCOMPARE(Cell(results, row, 1), shown[kRowHealth]);
+    QVERIFY2(WholeLevel(Cell(results, row, 2)) <= cap,
+             qPrintable(Cell(results, row, 2)));
+
+    ClickSend();
+    QTest::mouseClick(program.Find<QPushButton>(QStringLiteral("Command7")),
+                      Qt::LeftButton);
+    QWidget* simulator = Program::Window(QStringLiteral("Form5"));
+    QVERIFY(simulator != nullptr && simulator->isVisible());
+    const auto label = [simulator](const QString& name) {
+      return simulator->findChild<QLabel*>(name)->text();
+    };
+    // The simulator plans with the finder's choices and the same points.
+    QVERIFY2(label(QStringLiteral("PlanText")).contains(plan),
+             qPrintable(label(QStringLiteral("PlanText")) + " / " + plan));
+    QTest::mouseClick(
+        simulator->findChild<QPushButton*>(QStringLiteral("PlayPlanButton")),
+        Qt::LeftButton);
+    for (int r = 0; r < kPetRowCount; ++r) {
+      QCOMPARE(label(QStringLiteral("Label23_%1").arg(r)), shown[r]);
+    }
+    for (int s = 0; s < kStatCount; ++s) {
+      QCOMPARE(label(QStringLiteral("Label14_%1").arg(s)),
+               shown[kPetRowCount + s]);
+    }
+    QTest::mouseClick(
+        simulator->findChild<QPushButton*>(QStringLiteral("Command1")),
+        Qt::LeftButton);
+    QVERIFY(!simulator->isVisible());
+  }
+
+  // New points in Options make the results out of date.
+  program.ClickToolbar(15);
+  QWidget* options = Program::Window(QStringLiteral("Form3"));
+  QVERIFY(options != nullptr);
+  options->findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(3);
+  QTest::mouseClick(
+      options->findChild<QPushButton*>(QStringLiteral("Command4")),
+      Qt::LeftButton);
+  QCOMPARE(program.state.exp_points, 3);
+  QVERIFY2(Text(QStringLiteral("MessageLabel"))
+               .contains(QLatin1String("experimentation points have changed")),
+           qPrintable(Text(QStringLiteral("MessageLabel"))));
 }
 
 void FinderWindowTest::EdgeCases_data() {

@@ -52,7 +52,8 @@ struct FinderChoices {
   std::optional<int> equation;
   int max_level = 50;
   std::optional<int> min_level;
-  // 0 the pet as it comes, 1 fully experimented.
+  // 0 the pet as it comes, 1 fully experimented, 2 after the best plan for
+  // the experimentation points.
   int pet = 0;
   bool templates_used_once = true;
   bool level_prediction_correct = true;

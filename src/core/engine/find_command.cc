@@ -292,6 +292,8 @@ std::string ResultsCsv(const FinderResult& result,
   std::vector<std::string> header = {"rank", "value", "level"};
   AppendCombinationHeader(header);
   for (std::string_view column : kPetColumns) header.emplace_back(column);
+  const bool planned = pet == PetChoice::kPlanned;
+  if (planned) header.emplace_back("plan");
   AppendRow(csv, header);
   for (std::size_t rank = 0; rank < result.top.size(); ++rank) {
     const FinderEntry& entry = result.top[rank];
@@ -299,9 +301,10 @@ std::string ResultsCsv(const FinderResult& result,
         FormatInt(static_cast<std::int64_t>(rank + 1)), ScoreText(entry.score),
         FormatSingle(entry.level)};
     AppendCombination(fields, entry.indices, templates);
-    const PetPanelTexts texts =
-        CombinationPanelTexts(templates, entry.indices, pet, flags);
+    const PetPanelTexts texts = CombinationPanelTexts(
+        templates, entry.indices, pet, flags, entry.plan_order);
     for (const std::string& text : texts.attributes) fields.push_back(text);
+    if (planned) fields.push_back(PlanOrderText(entry.plan_order));
     AppendRow(csv, fields);
   }
   return csv;

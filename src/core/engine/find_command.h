@@ -39,7 +39,8 @@ std::string CsvField(std::string_view utf8);
 std::string NameAsUtf8(std::string_view windows1252);
 
 // The ranked results: a header, then rank, objective value, level, the five
-// library indices and names in slot order, and the eleven pet texts. Each
+// library indices and names in slot order, and the eleven pet texts; for the
+// planned pet also the plan, the categories in the order to run them. Each
 // line ends in LF.
 std::string ResultsCsv(const FinderResult& result,
                        const std::vector<DnaTemplate>& templates, PetChoice pet,

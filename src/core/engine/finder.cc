@@ -98,7 +98,8 @@ using MinTableFloat = SparseTable<float, std::less<float>>;
 struct Problem {
   int n = 0;
   FinderOptions options;
-  bool held = false;  // fully experimented
+  bool held = false;     // fully experimented
+  bool planned = false;  // after the best plan for the points
   // term[(slot * n + t) * kStatCount + s]: the slot's weight times the stat.
   std::vector<double> term;
   // square[same place]: term^2 / weight, for the bound of a start value.
@@ -312,6 +313,7 @@ void BuildProblem(const std::vector<DnaTemplate>& templates,
   p.n = static_cast<int>(templates.size());
   p.options = options;
   p.held = options.pet == PetChoice::kFullyExperimented;
+  p.planned = options.pet == PetChoice::kPlanned;
   const auto n = static_cast<std::size_t>(p.n);
   p.term.assign(kSlotCount * n * kStatCount, 0.0);
   p.quality_weight.resize(n);
@@ -465,20 +467,36 @@ struct NodeBound {
 // The least and the most each pet stat can be over the completions of the
 // slots assigned so far (`depth` of them, with the blends' partial sums
 // `sums`).
+// Whether the runs of a plan keep the stat between its start value and its
+// blend: when the category's two blends are 0 or more (see
+// FreshPlanStatRange), which the blends' least values tell.
+bool PlanKeepsBetween(const Stats& blend_low, int stat) {
+  const int category = stat / 2;
+  return blend_low[static_cast<std::size_t>(FirstStatOf(category))] >= 0 &&
+         blend_low[static_cast<std::size_t>(SecondStatOf(category))] >= 0;
+}
+
 void PetRange(const Problem& p, int depth, const double* sums, Stats& low,
               Stats& high, Stats* blend_low = nullptr,
               Stats* blend_high = nullptr) {
   const auto d = static_cast<std::size_t>(depth);
   const std::vector<std::int16_t>& start = StartTable();
+  Stats lows{};
+  Stats highs{};
   for (int s = 0; s < kStatCount; ++s) {
     const auto su = static_cast<std::size_t>(s);
     // Rounding is monotone, so the rounded ends bound the rounded blend.
-    const std::int16_t b_low =
+    lows[su] =
         ClampStat(RoundHalfEven(sums[s] + p.rest_low[d][su] - kSumSlack));
-    const std::int16_t b_high =
+    highs[su] =
         ClampStat(RoundHalfEven(sums[s] + p.rest_high[d][su] + kSumSlack));
-    if (blend_low) (*blend_low)[su] = b_low;
-    if (blend_high) (*blend_high)[su] = b_high;
+  }
+  if (blend_low) *blend_low = lows;
+  if (blend_high) *blend_high = highs;
+  for (int s = 0; s < kStatCount; ++s) {
+    const auto su = static_cast<std::size_t>(s);
+    const std::int16_t b_low = lows[su];
+    const std::int16_t b_high = highs[su];
     if (p.held) {
       low[su] = b_low;
       high[su] = b_high;
@@ -494,6 +512,17 @@ void PetRange(const Problem& p, int depth, const double* sums, Stats& low,
       low[su] = at_low;
     } else {
       low[su] = start[static_cast<std::size_t>(kLowestStartBlend + 32768)];
+    }
+    if (p.planned) {
+      // A plan leaves each stat between its start value and its blend, or
+      // anywhere when a blend can be negative.
+      if (PlanKeepsBetween(lows, s)) {
+        low[su] = std::min(low[su], b_low);
+        high[su] = std::max(high[su], b_high);
+      } else {
+        low[su] = std::numeric_limits<std::int16_t>::min();
+        high[su] = std::numeric_limits<std::int16_t>::max();
+      }
     }
   }
   low[kPower] = PowerAfterFloor(low[kPower]);
@@ -545,12 +574,105 @@ struct Line {
 
 double StartCurve(double b) { return (b / 1000 + 0.15) * b - 0.1; }
 
-// Lines above and below a pet stat as a function of its blend over the whole
-// blends a to b.
-void StatLines(const Problem& p, int stat, int a, int b, Line& upper,
-               Line& lower, bool& convex, double tangent_at = -1e9) {
+// The line above a pet stat as it comes (its start value, Power after the
+// floor) as a function of its blend over the whole blends a to b: the chord
+// of the start curve raised by the rounding (and lifted by the floor), a
+// convex function.
+Line StartUpper(int stat, int a, int b) {
+  const bool power = stat == kPower;
+  const double floor = kPowerFloor;
+  if (a == b) {
+    const double v = StartTable()[static_cast<std::size_t>(a + 32768)];
+    return {0, power ? std::max(v, floor) : v};
+  }
+  const auto raised = [&](double v) {
+    const double g = StartCurve(v) + 0.5;
+    return power ? std::max(g, floor) : g;
+  };
+  const double at_a = raised(a);
+  const double at_b = raised(b);
+  const double slope = (at_b - at_a) / static_cast<double>(b - a);
+  return {slope,
+          at_a - slope * a + 1e-9 * (std::abs(at_a) + std::abs(at_b)) + 1e-6};
+}
+
+// Lines above and below the planned pet's stat as a function of its blend
+// over the whole blends a to b: a plan leaves the stat between its start
+// value and its blend when `between`, anywhere otherwise.
+void PlannedLines(int stat, int a, int b, bool between, double tangent_at,
+                  Line& upper, Line& lower) {
+  const bool power = stat == kPower;
+  const double floor = kPowerFloor;
+  if (!between) {
+    upper = {0, std::numeric_limits<std::int16_t>::max()};
+    lower = {0, power ? floor : std::numeric_limits<std::int16_t>::min()};
+    return;
+  }
+  const std::vector<std::int16_t>& start = StartTable();
+  const auto lift = [&](double v) { return power ? std::max(v, floor) : v; };
+  const auto start_at = [&](int blend) {
+    return static_cast<double>(start[static_cast<std::size_t>(blend + 32768)]);
+  };
+  if (a == b) {
+    upper = {0, lift(std::max(start_at(a), static_cast<double>(a)))};
+    lower = {0, lift(std::min(start_at(a), static_cast<double>(a)))};
+    return;
+  }
+  // Above: the chord of the larger of the start curve (raised by the
+  // rounding) and the blend, lifted by the floor: a convex function.
+  const auto raised = [&](double v) {
+    return lift(std::max(StartCurve(v) + 0.5, v));
+  };
+  const double at_a = raised(a);
+  const double at_b = raised(b);
+  const double slope = (at_b - at_a) / static_cast<double>(b - a);
+  upper = {slope,
+           at_a - slope * a + 1e-9 * (std::abs(at_a) + std::abs(at_b)) + 1e-6};
+  // Below: from a blend of 900 on, the start value is above the blend and
+  // the blend is the least a plan leaves. Otherwise the lowest value over
+  // the range, or the start curve's tangent lowered by the rounding where it
+  // stays below the blend at both ends (and so over the whole range).
+  if (a >= 900) {
+    lower = {1, 0};
+    return;
+  }
+  const double lowest_start = b < kLowestStartBlend ? start_at(b)
+                              : a > kLowestStartBlend
+                                  ? start_at(a)
+                                  : start_at(kLowestStartBlend);
+  const double lowest = lift(std::min(lowest_start, static_cast<double>(a)));
+  lower = {0, lowest};
+  if (start_at(a) < 32767 && start_at(b) < 32767) {
+    const double m = tangent_at > -1e8
+                         ? std::clamp(tangent_at, static_cast<double>(a),
+                                      static_cast<double>(b))
+                         : 0.5 * (a + b);
+    const double rise = 2 * m / 1000 + 0.15;
+    const double at_m = StartCurve(m);
+    const Line tangent{rise,
+                       at_m - rise * m - 0.5 - 1e-9 * std::abs(at_m) - 1e-6};
+    if (tangent.slope * a + tangent.offset <= a &&
+        tangent.slope * b + tangent.offset <= b &&
+        tangent.slope * m + tangent.offset > lowest) {
+      lower = tangent;
+    }
+  }
+}
+
+// Lines above and below a pet stat as a function of its blend over the
+// node's blends.
+void StatLines(const Problem& p, int stat, const Stats& blend_low,
+               const Stats& blend_high, Line& upper, Line& lower, bool& convex,
+               double tangent_at = -1e9) {
+  const int a = blend_low[static_cast<std::size_t>(stat)];
+  const int b = blend_high[static_cast<std::size_t>(stat)];
   const bool power = stat == kPower;
   convex = false;
+  if (p.planned) {
+    PlannedLines(stat, a, b, PlanKeepsBetween(blend_low, stat), tangent_at,
+                 upper, lower);
+    return;
+  }
   const double floor = kPowerFloor;
   if (p.held) {
     if (!power || a >= floor) {
@@ -573,17 +695,7 @@ void StatLines(const Problem& p, int stat, int a, int b, Line& upper,
     upper = lower = {0, pet_stat(a)};
     return;
   }
-  // Above: the chord of the start curve raised by the rounding (and lifted
-  // by the floor), a convex function.
-  const auto raised = [&](double v) {
-    const double g = StartCurve(v) + 0.5;
-    return power ? std::max(g, floor) : g;
-  };
-  const double at_a = raised(a);
-  const double at_b = raised(b);
-  const double slope = (at_b - at_a) / static_cast<double>(b - a);
-  upper = {slope,
-           at_a - slope * a + 1e-9 * (std::abs(at_a) + std::abs(at_b)) + 1e-6};
+  upper = StartUpper(stat, a, b);
   // Below: the lowest value over the range, or the tangent in the middle
   // lowered by the rounding where no start value saturates.
   const double lowest = b < kLowestStartBlend   ? pet_stat(b)
@@ -732,10 +844,47 @@ struct Shared {
   std::optional<FinderEntry> seed;  // a combination the top list starts with
 };
 
+// The planner of the problem's objective, level range and points.
+FreshPetPlanner MakePlanner(const Problem& p) {
+  LevelCap cap;
+  cap.equation = p.options.equation;
+  cap.max_level = p.options.max_level;
+  cap.min_level = p.options.min_level;
+  return FreshPetPlanner(p.options.objective, cap,
+                         static_cast<std::int16_t>(
+                             std::clamp(p.options.exp_points, -32768, 32767)));
+}
+
+// A planned pet's entry: the plan, its score and its levels.
+void SetPlan(const Problem& p, const PlanOutcome& outcome, FinderEntry& entry) {
+  const std::size_t xi =
+      p.At(LevelIndexOf(outcome.pet, p.options.equation, LevelVariant::kPet));
+  entry.score = outcome.score;
+  entry.level = p.two_decimals[xi];
+  entry.rounded_level = p.rounded[xi];
+  entry.plan = outcome.counts;
+  entry.plan_order = outcome.order;
+}
+
+// The blend and the pet as it comes of a combination whose blends' exact
+// sums are `sums`.
+void FreshPet(const double* sums, bool held, Stats& blended, Stats& pet) {
+  const std::vector<std::int16_t>& start = StartTable();
+  for (std::size_t s = 0; s < kStatCount; ++s) {
+    blended[s] =
+        SaturateInt16(static_cast<std::int64_t>(RoundHalfEven(sums[s])));
+    pet[s] =
+        held ? blended[s] : start[static_cast<std::size_t>(blended[s] + 32768)];
+  }
+  pet[kPower] = PowerAfterFloor(pet[kPower]);
+}
+
 class Worker {
  public:
   Worker(const Problem& p, Shared& shared)
-      : p_(p), shared_(shared), top_limit_(shared.top) {}
+      : p_(p), shared_(shared), top_limit_(shared.top) {
+    if (p.planned) planner_.emplace(MakePlanner(p));
+  }
 
   void Run() {
     while (true) {
@@ -834,8 +983,8 @@ class Worker {
     std::array<bool, kStatCount> convex{};
     for (int s = 0; s < kStatCount; ++s) {
       const auto su = static_cast<std::size_t>(s);
-      StatLines(p_, s, box.blend_low[su], box.blend_high[su], upper[su],
-                lower[su], convex[su]);
+      StatLines(p_, s, box.blend_low, box.blend_high, upper[su], lower[su],
+                convex[su]);
     }
     // The level index as a linear function of the blends bounds it far
     // better than each stat at its own end.
@@ -911,8 +1060,8 @@ class Worker {
             const auto su = static_cast<std::size_t>(slot);
             at += p_.Term(slot, lists_[d][su][lowest_at[su]])[s];
           }
-          StatLines(p_, static_cast<int>(s), box.blend_low[s],
-                    box.blend_high[s], upper[s], lower[s], convex[s], at);
+          StatLines(p_, static_cast<int>(s), box.blend_low, box.blend_high,
+                    upper[s], lower[s], convex[s], at);
         }
       }
     }
@@ -985,7 +1134,7 @@ class Worker {
           const auto su = static_cast<std::size_t>(slot);
           at[s] += p_.Term(slot, lists_[d][su][argmax[best_c][su]])[s];
         }
-        StatLines(p_, static_cast<int>(s), box.blend_low[s], box.blend_high[s],
+        StatLines(p_, static_cast<int>(s), box.blend_low, box.blend_high,
                   upper[s], lower[s], convex[s], at[s]);
       }
       for (std::size_t c = 0; c < first_round; ++c) {
@@ -1091,6 +1240,10 @@ class Worker {
     if (Used(t, kSlotCount - 1)) return;
     const int q = quality + p_.quality_weight[static_cast<std::size_t>(t)];
     if (!p_.options.allow_unsure_quality && q > kHighestSureQualitySum) return;
+    if (p_.planned) {
+      PlannedLeaf(t, sums);
+      return;
+    }
     ++evaluated_;
     const std::vector<std::int16_t>& start = StartTable();
     const double* term = p_.Term(kSlotCount - 1, t);
@@ -1121,6 +1274,54 @@ class Worker {
     entry.rounded_level = p_.rounded[xi];
     if (shared_.seen) Remember(rank, entry);
     if (in_window) OfferTop(entry);
+  }
+
+  // A leaf of the planned pet: the combination's best plan, or its best plan
+  // at each level when the levels are searched.
+  void PlannedLeaf(int t, const double* sums) {
+    const double* term = p_.Term(kSlotCount - 1, t);
+    std::array<double, kStatCount> all{};
+    for (std::size_t s = 0; s < kStatCount; ++s) all[s] = sums[s] + term[s];
+    Stats blended{};
+    Stats pet{};
+    FreshPet(all.data(), false, blended, pet);
+    indices_[kSlotCount - 1] = t;
+    const bool levels = shared_.seen || shared_.window.rank >= 0;
+    if (!shared_.seen) {
+      // What every plan of this pet can reach, before any plan is made.
+      const StatRange range = FreshPlanStatRange(blended, pet);
+      NodeBound bound;
+      bound.x_low = std::max(
+          LevelIndexOf(range.low, p_.options.equation, LevelVariant::kPet),
+          shared_.window.x_low);
+      bound.x_high = std::min(
+          LevelIndexOf(range.high, p_.options.equation, LevelVariant::kPet),
+          shared_.window.x_high);
+      if (!Reachable(p_, shared_.window, bound.x_low, bound.x_high)) return;
+      std::int64_t upper = 0;
+      for (const auto& [figure, w] : p_.weights) {
+        upper += w * FigureHundredths(figure, w > 0 ? range.high : range.low);
+      }
+      if (TopDone(upper, bound, kSlotCount)) return;
+    }
+    ++evaluated_;
+    const FreshPlan plan = planner_->Plan(blended, pet, levels);
+    FinderEntry entry;
+    entry.indices = indices_;
+    if (levels) {
+      for (const LevelPlan& level : plan.per_level) {
+        SetPlan(p_, level.best, entry);
+        const int rank = p_.rank[p_.At(LevelIndexOf(
+            level.best.pet, p_.options.equation, LevelVariant::kPet))];
+        if (rank < 0) continue;
+        if (shared_.seen) Remember(rank, entry);
+        if (rank == shared_.window.rank) OfferTop(entry);
+      }
+    }
+    if (shared_.window.rank < 0 && plan.best) {
+      SetPlan(p_, *plan.best, entry);
+      OfferTop(entry);
+    }
   }
 
   // The best combination seen at each level, whatever the search looks for:
@@ -1182,6 +1383,7 @@ class Worker {
       kSlotCount>
       dots_;
   std::uint64_t evaluated_ = 0;
+  std::optional<FreshPetPlanner> planner_;
 };
 
 // The lowest whole level of the cap's equation any combination reaches,
@@ -1190,7 +1392,9 @@ class Worker {
 // the lowest of them from the level index as a linear function of the blends.
 class LowestLevelSearch {
  public:
-  explicit LowestLevelSearch(const Problem& p) : p_(p) {}
+  explicit LowestLevelSearch(const Problem& p) : p_(p) {
+    if (p.planned) planner_.emplace(MakePlanner(p));
+  }
 
   std::optional<int> Run(const std::atomic<bool>* cancel) {
     cancel_ = cancel;
@@ -1223,7 +1427,7 @@ class LowestLevelSearch {
     std::array<Line, kStatCount> lower{};
     std::array<bool, kStatCount> convex{};
     for (std::size_t s = 0; s < kStatCount; ++s) {
-      StatLines(p_, static_cast<int>(s), blend_low[s], blend_high[s], upper[s],
+      StatLines(p_, static_cast<int>(s), blend_low, blend_high, upper[s],
                 lower[s], convex[s]);
     }
     double linear = -std::numeric_limits<double>::infinity();
@@ -1267,8 +1471,8 @@ class LowestLevelSearch {
           for (int slot = depth; slot < kSlotCount; ++slot) {
             at += p_.Term(slot, lowest_at[static_cast<std::size_t>(slot)])[s];
           }
-          StatLines(p_, static_cast<int>(s), blend_low[s], blend_high[s],
-                    upper[s], lower[s], convex[s], at);
+          StatLines(p_, static_cast<int>(s), blend_low, blend_high, upper[s],
+                    lower[s], convex[s], at);
         }
       }
     }
@@ -1285,16 +1489,29 @@ class LowestLevelSearch {
     if (depth == kSlotCount) {
       if (!p_.options.allow_unsure_quality && quality > kHighestSureQualitySum)
         return;
+      Stats blended{};
       Stats pet{};
-      for (int s = 0; s < kStatCount; ++s) {
-        const std::int16_t blended =
-            SaturateInt16(static_cast<std::int64_t>(RoundHalfEven(sums[s])));
-        pet[static_cast<std::size_t>(s)] =
-            p_.held ? blended : StartValue(blended);
+      FreshPet(sums, p_.held, blended, pet);
+      float level = 0.0f;
+      if (planner_) {
+        // The lowest level some plan leaves.
+        const StatRange range = FreshPlanStatRange(blended, pet);
+        const int x_low =
+            LevelIndexOf(range.low, p_.options.equation, LevelVariant::kPet);
+        const int x_high =
+            LevelIndexOf(range.high, p_.options.equation, LevelVariant::kPet);
+        if (found_ &&
+            p_.rounded_low.Query(p_.At(x_low), p_.At(x_high)) >= best_) {
+          return;
+        }
+        const FreshPlan plan = planner_->Plan(blended, pet, true);
+        if (plan.per_level.empty()) return;
+        level = static_cast<float>(plan.per_level.front().level);
+      } else {
+        const int x =
+            LevelIndexOf(pet, p_.options.equation, LevelVariant::kPet);
+        level = p_.rounded[p_.At(x)];
       }
-      pet[kPower] = PowerAfterFloor(pet[kPower]);
-      const int x = LevelIndexOf(pet, p_.options.equation, LevelVariant::kPet);
-      const float level = p_.rounded[p_.At(x)];
       if (!found_ || level < best_) {
         best_ = level;
         found_ = true;
@@ -1332,6 +1549,7 @@ class LowestLevelSearch {
   std::array<int, kSlotCount> indices_{};
   bool found_ = false;
   float best_ = 0.0f;
+  std::optional<FreshPetPlanner> planner_;
 };
 
 std::string LevelRangeText(const FinderOptions& options) {
@@ -1381,8 +1599,8 @@ SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
     std::array<bool, kStatCount> convex{};
     for (int s = 0; s < kStatCount; ++s) {
       const auto su = static_cast<std::size_t>(s);
-      StatLines(p, s, root.blend_low[su], root.blend_high[su], upper[su],
-                lower[su], convex[su]);
+      StatLines(p, s, root.blend_low, root.blend_high, upper[su], lower[su],
+                convex[su]);
     }
     // Each slot's best template for a multiplier, over the whole library.
     const auto slot_best = [&p](Multiplier& m) {
@@ -1497,7 +1715,8 @@ SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
 // libraries.
 void EnumerateLevels(const Problem& p, FinderResult& result) {
   std::vector<std::optional<FinderEntry>> best(p.levels.size());
-  const std::vector<std::int16_t>& start = StartTable();
+  std::optional<FreshPetPlanner> planner;
+  if (p.planned) planner.emplace(MakePlanner(p));
   std::array<int, kSlotCount> idx{};
   const bool once = p.options.templates_used_once;
   const auto visit = [&](auto&& self, int depth,
@@ -1507,14 +1726,23 @@ void EnumerateLevels(const Problem& p, FinderResult& result) {
       if (!p.options.allow_unsure_quality && quality > kHighestSureQualitySum)
         return;
       ++result.evaluated;
+      Stats blended{};
       Stats pet{};
-      for (std::size_t s = 0; s < kStatCount; ++s) {
-        const std::int16_t blended =
-            SaturateInt16(static_cast<std::int64_t>(RoundHalfEven(sums[s])));
-        pet[s] =
-            p.held ? blended : start[static_cast<std::size_t>(blended + 32768)];
+      FreshPet(sums.data(), p.held, blended, pet);
+      if (planner) {
+        FinderEntry entry;
+        entry.indices = idx;
+        for (const LevelPlan& level :
+             planner->Plan(blended, pet, true).per_level) {
+          SetPlan(p, level.best, entry);
+          const int rank = p.rank[p.At(LevelIndexOf(
+              level.best.pet, p.options.equation, LevelVariant::kPet))];
+          if (rank < 0) continue;
+          auto& slot_best = best[static_cast<std::size_t>(rank)];
+          if (!slot_best || RanksBefore(entry, *slot_best)) slot_best = entry;
+        }
+        return;
       }
-      pet[kPower] = PowerAfterFloor(pet[kPower]);
       const std::size_t xi =
           p.At(LevelIndexOf(pet, p.options.equation, LevelVariant::kPet));
       const int rank = p.rank[xi];
@@ -1522,7 +1750,8 @@ void EnumerateLevels(const Problem& p, FinderResult& result) {
       std::int64_t score = 0;
       for (const auto& [figure, w] : p.weights)
         score += w * FigureHundredths(figure, pet);
-      const FinderEntry entry{idx, score, p.two_decimals[xi], p.rounded[xi]};
+      const FinderEntry entry{idx,           score, p.two_decimals[xi],
+                              p.rounded[xi], {},    {}};
       auto& slot_best = best[static_cast<std::size_t>(rank)];
       if (!slot_best || RanksBefore(entry, *slot_best)) slot_best = entry;
       return;
@@ -1558,7 +1787,14 @@ LevelEquation DefaultCapEquation(const SettingsFlags& flags) {
 bool RanksBefore(const FinderEntry& a, const FinderEntry& b) {
   if (a.score != b.score) return a.score > b.score;
   if (a.level != b.level) return a.level < b.level;
-  return a.indices < b.indices;
+  if (a.indices != b.indices) return a.indices < b.indices;
+  const auto points = [](const PlanCounts& counts) {
+    int sum = 0;
+    for (int count : counts) sum += count;
+    return sum;
+  };
+  if (points(a.plan) != points(b.plan)) return points(a.plan) < points(b.plan);
+  return a.plan > b.plan;
 }
 
 FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
@@ -1567,12 +1803,6 @@ FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
                           const FinderProgress& progress) {
   FinderResult result;
   const int n = static_cast<int>(templates.size());
-  if (options.pet == PetChoice::kPlanned) {
-    result.status = FinderStatus::kPlanNotAvailable;
-    result.message =
-        "The pet with the experimentation points cannot be searched yet.";
-    return result;
-  }
   if (options.objective.IsEmpty()) {
     result.status = FinderStatus::kNoObjective;
     result.message = "Every weight is 0: there is nothing to maximise.";
@@ -1613,8 +1843,9 @@ FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
         static_cast<std::uint64_t>(options.templates_used_once ? n - slot : n);
     if (combinations > options.enumerate_below) break;
   }
-  if (options.per_level && result.complete &&
-      combinations <= options.enumerate_below) {
+  const std::uint64_t enumerate_below =
+      p.planned ? options.enumerate_below / 200 : options.enumerate_below;
+  if (options.per_level && result.complete && combinations <= enumerate_below) {
     EnumerateLevels(p, result);
   } else if (options.per_level && result.complete) {
     // One search for the best of each whole level the library may reach.
@@ -1724,9 +1955,56 @@ FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
   return result;
 }
 
+namespace {
+
+// The main window's state with the combination in its five slots, its pet
+// recalculated.
+std::unique_ptr<AppState> SlotsFilled(
+    const std::vector<DnaTemplate>& templates,
+    const std::array<int, kSlotCount>& indices, const SettingsFlags& flags,
+    PetPanelTexts* texts = nullptr) {
+  auto state = std::make_unique<AppState>();
+  state->settings_flags = flags;
+  for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
+    state->slot_templates[slot] =
+        templates[static_cast<std::size_t>(indices[slot] - 1)];
+  }
+  const std::array<bool, kSlotCount> filled = {true, true, true, true, true};
+  const PetPanelTexts made = RecalculatePet(*state, filled);
+  if (texts) *texts = made;
+  return state;
+}
+
+// Opens the simulator on the state and plays `order`, a point a category
+// through its box clicks and runs. The pet's stats are then the plan's.
+void PlayOrder(AppState& state, const std::vector<int>& order) {
+  state.exp_points =
+      static_cast<std::int16_t>(std::min<std::size_t>(order.size(), 32767));
+  ExperimentSession session;
+  session.Load(state);
+  for (int category : order) {
+    const std::optional<int> box = FirstEmptyBox(session, category);
+    if (!box) return;
+    session.ClickBox(category, *box);
+    session.RunExperiment(state);
+  }
+}
+
+}  // namespace
+
 PetValues CombinationPet(const std::vector<DnaTemplate>& templates,
                          const std::array<int, kSlotCount>& indices,
-                         PetChoice pet) {
+                         PetChoice pet, const std::vector<int>& plan_order) {
+  if (pet == PetChoice::kPlanned) {
+    const std::unique_ptr<AppState> state =
+        SlotsFilled(templates, indices, SettingsFlags{});
+    PlayOrder(*state, plan_order);
+    PetValues values;
+    values.blended = state->blended_stats;
+    values.pet = state->Pet().stats;
+    values.quality = state->Pet().quality;
+    return values;
+  }
   SlotStats slots{};
   std::array<float, kSlotCount> qualities{};
   for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
@@ -1740,15 +2018,19 @@ PetValues CombinationPet(const std::vector<DnaTemplate>& templates,
 
 PetPanelTexts CombinationPanelTexts(const std::vector<DnaTemplate>& templates,
                                     const std::array<int, kSlotCount>& indices,
-                                    PetChoice pet, const SettingsFlags& flags) {
-  auto state = std::make_unique<AppState>();
-  state->settings_flags = flags;
-  for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
-    state->slot_templates[slot] =
-        templates[static_cast<std::size_t>(indices[slot] - 1)];
-  }
+                                    PetChoice pet, const SettingsFlags& flags,
+                                    const std::vector<int>& plan_order) {
+  PetPanelTexts texts;
+  const std::unique_ptr<AppState> state =
+      SlotsFilled(templates, indices, flags, &texts);
   const std::array<bool, kSlotCount> filled = {true, true, true, true, true};
-  PetPanelTexts texts = RecalculatePet(*state, filled);
+  if (pet == PetChoice::kPlanned) {
+    // The pet the simulator leaves, held as it is while the panel is made.
+    PlayOrder(*state, plan_order);
+    state->category_maxed.fill(true);
+    texts = RecalculatePet(*state, filled);
+    state->category_maxed.fill(false);
+  }
   if (pet == PetChoice::kFullyExperimented) {
     // "+" on each category: hold its blend, then recalculate.
     for (int c = 0; c < kCategoryCount; ++c) {
@@ -1761,6 +2043,24 @@ PetPanelTexts CombinationPanelTexts(const std::vector<DnaTemplate>& templates,
     }
   }
   return texts;
+}
+
+ExperimentPlan CombinationPlan(const std::vector<DnaTemplate>& templates,
+                               const std::array<int, kSlotCount>& indices,
+                               const FinderOptions& options) {
+  const std::unique_ptr<AppState> state =
+      SlotsFilled(templates, indices, options.flags);
+  state->exp_points =
+      static_cast<std::int16_t>(std::clamp(options.exp_points, -32768, 32767));
+  ExperimentSession session;
+  session.Load(*state);
+  PlanOptions plan_options;
+  plan_options.objective = options.objective;
+  plan_options.cap.equation = options.equation;
+  plan_options.cap.max_level = options.max_level;
+  plan_options.cap.min_level = options.min_level;
+  plan_options.per_level = true;
+  return PlanExperiment(*state, session, plan_options);
 }
 
 std::vector<DnaTemplate> LibraryTemplates(const TemplateLibrary& library) {

@@ -12,6 +12,7 @@
 #include "domain/dna_template.h"
 #include "engine/objective.h"
 #include "engine/pet_values.h"
+#include "engine/planner.h"
 #include "engine/slot_scores.h"
 
 namespace crelix {
@@ -25,8 +26,8 @@ namespace crelix {
 enum class PetChoice {
   kAsItComes,          // every category at its start values
   kFullyExperimented,  // every category held at its blend ("+" on all five)
-  kPlanned,            // the best plan for the experimentation points: not
-                       // available yet, refused with kPlanNotAvailable
+  kPlanned,            // after the best plan for the experimentation points,
+                       // as a freshly opened simulator plans it
 };
 
 struct FinderOptions {
@@ -36,6 +37,9 @@ struct FinderOptions {
   int max_level = 0;
   std::optional<int> min_level;
   PetChoice pet = PetChoice::kAsItComes;
+  // The experimentation points (the Options' ExpPoints) the planned pet is
+  // made with.
+  int exp_points = 0;
   bool templates_used_once = true;
   // Keep pets whose quality is above 6 ("CL prediction won't be correct").
   bool allow_unsure_quality = false;
@@ -45,7 +49,8 @@ struct FinderOptions {
   SettingsFlags flags{};
   int threads = 2;
   // The per-level bests of a library with at most this many combinations are
-  // found by plain enumeration, faster there than one search per level.
+  // found by plain enumeration, faster there than one search per level (for
+  // the planned pet, with a plan to make for each, a 200th of it).
   std::uint64_t enumerate_below = 2'000'000;
 };
 
@@ -59,12 +64,18 @@ struct FinderEntry {
   std::int64_t score = 0;      // objective score, see ScoreText
   float level = 0.0f;          // cap equation's level to two decimals
   float rounded_level = 0.0f;  // and to 0 decimals, as the cap compares it
+  // For the planned pet: the plan's runs per category and the order to run
+  // them in; empty otherwise.
+  PlanCounts plan{};
+  std::vector<int> plan_order;
 
   bool operator==(const FinderEntry&) const = default;
 };
 
 // Whether `a` ranks before `b`: the higher score, then the lower two-decimal
-// level, then the lower library indices compared from the Physique slot on.
+// level, then the lower library indices compared from the Physique slot on,
+// then the plan (fewer points, then the counts in category order, more
+// points first).
 bool RanksBefore(const FinderEntry& a, const FinderEntry& b);
 
 // The best at one whole level, and the best at or below it (the answer for a
@@ -82,9 +93,8 @@ enum class FinderStatus {
   kCancelled,        // stopped early: the best found so far
   kTooFewTemplates,  // fewer than five templates used once
   kEmptyLibrary,
-  kNoneUnderCap,      // no allowed combination has a level in range
-  kPlanNotAvailable,  // PetChoice::kPlanned is not built yet
-  kNoObjective,       // every weight is 0
+  kNoneUnderCap,  // no allowed combination has a level in range
+  kNoObjective,   // every weight is 0
 };
 
 struct FinderResult {
@@ -115,18 +125,30 @@ FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
                           const std::atomic<bool>* cancel = nullptr,
                           const FinderProgress& progress = {});
 
-// The pet of one combination as the panels compute it.
+// The pet of one combination as the panels compute it; for the planned pet,
+// after the runs of `plan_order` (the categories in the order they are run).
 PetValues CombinationPet(const std::vector<DnaTemplate>& templates,
                          const std::array<int, kSlotCount>& indices,
-                         PetChoice pet);
+                         PetChoice pet,
+                         const std::vector<int>& plan_order = {});
 
-// The main window's panel texts for a combination: the five slots filled and,
-// for a fully experimented pet, "+" pressed on all five categories, through
-// the same recalculation the main window runs. Make them only for results
-// that are shown.
+// The panel texts for a combination: the five slots filled and, for a fully
+// experimented pet, "+" pressed on all five categories, through the same
+// recalculation the main window runs. For the planned pet, the simulator
+// opened on those slots plays `plan_order` with its box clicks and runs, and
+// the panel shows the pet it leaves. Make them only for results that are
+// shown.
 PetPanelTexts CombinationPanelTexts(const std::vector<DnaTemplate>& templates,
                                     const std::array<int, kSlotCount>& indices,
-                                    PetChoice pet, const SettingsFlags& flags);
+                                    PetChoice pet, const SettingsFlags& flags,
+                                    const std::vector<int>& plan_order = {});
+
+// The plan the simulator makes for a combination, opened from the main window
+// with its five slots filled and `options.exp_points` points: what a
+// planned result is checked against, and how a crafter gets it by hand.
+ExperimentPlan CombinationPlan(const std::vector<DnaTemplate>& templates,
+                               const std::array<int, kSlotCount>& indices,
+                               const FinderOptions& options);
 
 // A copy of the library's templates, for a search that must not touch the
 // shared state.

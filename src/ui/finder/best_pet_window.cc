@@ -42,16 +42,19 @@ constexpr std::array<const char*, kStatCount + 1> kPetStatCaptions = {
     kStatCaptions[8], kStatCaptions[9], "Quality:"};
 constexpr std::array<const char*, kSlotCount> kSlotCaptions = {
     "Physique", "Prowess", "Mental", "Psychology", "Aggressiveness"};
-constexpr std::array<const char*, 2> kPetCaptions = {"As it comes",
-                                                     "Fully experimented"};
+constexpr std::array<const char*, 3> kPetCaptions = {
+    "As it comes", "Fully experimented", "With my experimentation points"};
+constexpr std::array<PetChoice, 3> kPetChoices = {
+    PetChoice::kAsItComes, PetChoice::kFullyExperimented, PetChoice::kPlanned};
 
-// Results table: rank, value, level, the five names, then the pet's
-// attributes but its level.
+// Results table: rank, value, level, the five names, the pet's attributes
+// but its level, then the plan (shown for the planned pet only).
 constexpr int kRankColumn = 0;
 constexpr int kValueColumn = 1;
 constexpr int kLevelColumn = 2;
 constexpr int kFirstNameColumn = 3;
 constexpr int kFirstAttributeColumn = kFirstNameColumn + kSlotCount;
+constexpr int kPlanColumn = kFirstAttributeColumn + kRowLevel;
 
 // Per-level table: the level, the two bests, the names behind the first.
 constexpr int kLevelBestColumns = 3;
@@ -224,8 +227,10 @@ void BestPetWindow::BuildControls() {
     caption.chop(1);
     result_headers << caption;
   }
+  result_headers << QStringLiteral("Plan");
   results_table_ =
       MakeTable(QStringLiteral("ResultsTable"), result_headers, this);
+  results_table_->setColumnHidden(kPlanColumn, true);
 
   auto* pet_panel = new QGroupBox(QStringLiteral("Pet"), this);
   pet_panel->setObjectName(QStringLiteral("PetPanel"));
@@ -456,8 +461,8 @@ std::optional<FinderOptions> BestPetWindow::SearchOptions() {
   options.equation = static_cast<LevelEquation>(equation_box_->currentIndex());
   options.max_level = choices.max_level;
   options.min_level = choices.min_level;
-  options.pet =
-      choices.pet == 1 ? PetChoice::kFullyExperimented : PetChoice::kAsItComes;
+  options.pet = kPetChoices[At(std::clamp(choices.pet, 0, 2))];
+  options.exp_points = state_.exp_points;
   options.templates_used_once = choices.templates_used_once;
   options.allow_unsure_quality = !choices.level_prediction_correct;
   options.top = kShownResults;
@@ -596,7 +601,13 @@ bool BestPetWindow::ResultsUpToDate() const {
       return false;
     }
   }
+  if (!PointsUpToDate()) return false;
   return LibraryTemplates(state_.library) == searched_templates_;
+}
+
+bool BestPetWindow::PointsUpToDate() const {
+  return searched_options_.pet != PetChoice::kPlanned ||
+         state_.exp_points == searched_options_.exp_points;
 }
 
 // ---- Results -------------------------------------------------------------
@@ -613,12 +624,19 @@ void BestPetWindow::ShowTop() {
   ClearPetPanel();
   if (!result_) return;
   const std::vector<FinderEntry>& top = result_->top;
+  const bool planned = searched_options_.pet == PetChoice::kPlanned;
+  results_table_->setColumnHidden(kPlanColumn, !planned);
   results_table_->setRowCount(static_cast<int>(top.size()));
   for (int rank = 0; rank < static_cast<int>(top.size()); ++rank) {
     const FinderEntry& entry = top[At(rank)];
-    const PetPanelTexts texts =
-        CombinationPanelTexts(searched_templates_, entry.indices,
-                              searched_options_.pet, searched_options_.flags);
+    const PetPanelTexts texts = CombinationPanelTexts(
+        searched_templates_, entry.indices, searched_options_.pet,
+        searched_options_.flags, entry.plan_order);
+    if (planned) {
+      results_table_->setItem(
+          rank, kPlanColumn,
+          ReadOnlyItem(FromAscii(PlanOrderText(entry.plan_order))));
+    }
     results_table_->setItem(rank, kRankColumn,
                             ReadOnlyItem(QString::number(rank + 1)));
     results_table_->setItem(rank, kValueColumn,
@@ -651,6 +669,11 @@ void BestPetWindow::ShowLevels() {
     const LevelBest& best = levels[At(row)];
     QStringList names;
     for (int index : best.exact.indices) names << TemplateName(index);
+    QString plan;
+    if (searched_options_.pet == PetChoice::kPlanned) {
+      plan = QStringLiteral("\nPlan: ") +
+             FromAscii(PlanOrderText(best.exact.plan_order));
+    }
     level_table_->setItem(row, 0, ReadOnlyItem(QString::number(best.level)));
     level_table_->setItem(row, 1, ReadOnlyItem(ScoreString(best.exact.score)));
     level_table_->setItem(row, 2,
@@ -663,10 +686,10 @@ void BestPetWindow::ShowLevels() {
         {best.level, ScoreValue(best.exact.score),
          ScoreValue(best.at_or_below.score),
          QStringLiteral(
-             "Level %1\nBest at this level: %2\n%3\nBest at or below: %4")
+             "Level %1\nBest at this level: %2\n%3%4\nBest at or below: %5")
              .arg(best.level)
              .arg(ScoreString(best.exact.score),
-                  names.join(QStringLiteral(", ")),
+                  names.join(QStringLiteral(", ")), plan,
                   ScoreString(best.at_or_below.score))});
   }
   level_table_->resizeColumnsToContents();
@@ -703,9 +726,9 @@ void BestPetWindow::ClearPetPanel() {
 void BestPetWindow::ShowEntry(const FinderEntry& entry) {
   selected_ = entry;
   refusal_.clear();
-  const PetPanelTexts texts =
-      CombinationPanelTexts(searched_templates_, entry.indices,
-                            searched_options_.pet, searched_options_.flags);
+  const PetPanelTexts texts = CombinationPanelTexts(
+      searched_templates_, entry.indices, searched_options_.pet,
+      searched_options_.flags, entry.plan_order);
   for (int row = 0; row < kPetRowCount; ++row) {
     pet_attributes_[At(row)]->setText(FromAscii(texts.attributes[At(row)]));
   }
@@ -788,7 +811,11 @@ void BestPetWindow::ShowMessage() {
                            : QStringLiteral("Searching the ten best..."));
     }
   } else {
-    if (!ResultsUpToDate()) {
+    if (!PointsUpToDate()) {
+      lines << QStringLiteral(
+          "Out of date: the experimentation points have changed in Options "
+          "since this search.");
+    } else if (!ResultsUpToDate()) {
       lines << QStringLiteral(
           "Out of date: the library or the level equations have changed since "
           "this search.");

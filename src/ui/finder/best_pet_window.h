@@ -56,9 +56,13 @@ class BestPetWindow : public QWidget {
   void OnSearchInputsChanged();
 
   bool Searching() const { return search_ != nullptr; }
-  // Whether the results shown were found for the library and the level
-  // equations as they are now.
+  // Whether the results shown were found for the library, the level
+  // equations and (for the planned pet) the experimentation points as they
+  // are now.
   bool ResultsUpToDate() const;
+  // For the planned pet: the experimentation points are still the searched
+  // ones.
+  bool PointsUpToDate() const;
 
  signals:
   // "Send to slots": the main window puts these templates into the five
