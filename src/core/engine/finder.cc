@@ -1287,8 +1287,11 @@ class Worker {
     FreshPet(all.data(), false, blended, pet);
     indices_[kSlotCount - 1] = t;
     const bool levels = shared_.seen || shared_.window.rank >= 0;
-    if (!shared_.seen) {
-      // What every plan of this pet can reach, before any plan is made.
+    {
+      // What every plan of this pet can reach, before any plan is made: a
+      // pet that cannot matter to the search is not planned (nor
+      // remembered for the search of another level, which only saves time
+      // there).
       const StatRange range = FreshPlanStatRange(blended, pet);
       NodeBound bound;
       bound.x_low = std::max(
