@@ -164,6 +164,7 @@ class FinderWindowTest : public QObject {
   void SentResultsShowWhatTheFinderShowed_data();
   void SentResultsShowWhatTheFinderShowed();
   void PlannedResultsPlayInTheSimulator();
+  void PlannedWithoutPoints();
   void EdgeCases_data();
   void EdgeCases();
   void LowestReachableLevelIsTheLowestCap();
@@ -380,6 +381,47 @@ void FinderWindowTest::PlannedResultsPlayInTheSimulator() {
   QCOMPARE(program.state.exp_points, 3);
   QVERIFY2(Text(QStringLiteral("MessageLabel"))
                .contains(QLatin1String("experimentation points have changed")),
+           qPrintable(Text(QStringLiteral("MessageLabel"))));
+}
+
+// Without a settings file there are no points: every plan is "no points",
+// the window says where the points come from, and the results are those of
+// the pet as it comes.
+void FinderWindowTest::PlannedWithoutPoints() {
+  Program program;
+  program.Start();
+  QCOMPARE(program.state.exp_points, 0);
+  program.LoadFile(
+      program.WriteDna(QStringLiteral("lib.txt"), GeneratedLibrary(9, 3)));
+  BestPetWindow* finder = OpenFinder(program);
+  QVERIFY(finder != nullptr);
+  Control<QSpinBox>(QStringLiteral("MaxLevelBox"))->setValue(40);
+  const auto rows = [] {
+    QStringList texts;
+    QTableWidget* results = Results();
+    for (int row = 0; row < results->rowCount(); ++row) {
+      QStringList cells;
+      for (int column = 0; column < results->columnCount() - 1; ++column) {
+        cells << Cell(results, row, column);
+      }
+      texts << cells.join(QLatin1Char('|'));
+    }
+    return texts;
+  };
+  RunSearch(finder);
+  const QStringList as_it_comes = rows();
+  QVERIFY(!as_it_comes.isEmpty());
+
+  Control<QComboBox>(QStringLiteral("PetChoiceBox"))->setCurrentIndex(2);
+  RunSearch(finder);
+  QCOMPARE(rows(), as_it_comes);
+  QTableWidget* results = Results();
+  for (int row = 0; row < results->rowCount(); ++row) {
+    QCOMPARE(Cell(results, row, results->columnCount() - 1),
+             QStringLiteral("no points"));
+  }
+  QVERIFY2(Text(QStringLiteral("MessageLabel"))
+               .contains(QLatin1String("set in Options")),
            qPrintable(Text(QStringLiteral("MessageLabel"))));
 }
 

@@ -811,6 +811,12 @@ void BestPetWindow::ShowMessage() {
                            : QStringLiteral("Searching the ten best..."));
     }
   } else {
+    if (searched_options_.pet == PetChoice::kPlanned &&
+        searched_options_.exp_points <= 0) {
+      lines << QStringLiteral(
+          "No experimentation points to plan (they are set in Options): each "
+          "pet is as it comes.");
+    }
     if (!PointsUpToDate()) {
       lines << QStringLiteral(
           "Out of date: the experimentation points have changed in Options "
