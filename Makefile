@@ -1,29 +1,50 @@
-# Crelix: `make run` builds and starts the program, `make test` runs every test.
-# Both install the Debian packages they need first.
+# Crelix: `make run` builds and starts the program, `make test` builds and runs
+# every test. Both install the Debian packages they need first.
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= 2
 
-.PHONY: all setup configure build run test bench sanitize fuzz lint format-check format package clean
+.PHONY: all setup configured configure build run test bench sanitize fuzz lint format-check format package screenshots clean
 
 all: build
 
 setup:
 	./scripts/setup.sh
 
-configure: setup
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+# The configure line a build folder was last made with.
+CONFIGURE_STAMP = $(BUILD_DIR)/.crelix-configure
 
-build: configure
+# Configures only a build folder that is new or was made with other options;
+# after that the build itself runs CMake again when a CMakeLists.txt changes.
+configured: setup
+	@if [ ! -f $(BUILD_DIR)/build.ninja ] || \
+	    [ "$$(cat $(CONFIGURE_STAMP) 2>/dev/null)" != '$(CONFIGURE)' ]; then \
+	  $(CONFIGURE) && echo '$(CONFIGURE)' > $(CONFIGURE_STAMP); \
+	fi
+
+# Configures again whatever the folder holds.
+configure: setup
+	$(CONFIGURE)
+	echo '$(CONFIGURE)' > $(CONFIGURE_STAMP)
+
+build: configured
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The program alone, none of the tests.
+run: configured
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target crelix
 	./$(BUILD_DIR)/src/app/crelix
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The pictures of docs/screenshots (the README's and the user guide's), made
+# anew under Xvfb.
+screenshots:
+	./scripts/screenshots.sh
 
 # The Debian package crelix_<version>_amd64.deb, in the top folder.
 package: setup

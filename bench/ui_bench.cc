@@ -28,6 +28,10 @@ class FixedDialogs : public crelix::ui::UserDialogs {
   void Inform(QWidget*, const QString&, const QString&) override {}
   void Warn(QWidget*, const QString&, const QString&) override {}
   bool Ask(QWidget*, const QString&, const QString&) override { return false; }
+  crelix::ui::SaveChoice AskToSave(QWidget*, const QString&,
+                                   const QString&) override {
+    return crelix::ui::SaveChoice::kDiscard;
+  }
 };
 
 struct Session {

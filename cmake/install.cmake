@@ -2,6 +2,14 @@
 include(GNUInstallDirs)
 
 install(TARGETS crelix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CRELIX_SAMPLE_LIBRARY}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/crelix/samples)
+# The user guide with the pictures it shows.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/crelix)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/screenshots
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/crelix
+        FILES_MATCHING PATTERN "*.png")
 install(FILES ${PROJECT_SOURCE_DIR}/data/crelix.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/org.crelix.Crelix.metainfo.xml

@@ -6,6 +6,11 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 set(CRELIX_WINDOW_TEST_PLATFORM
     "offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/ui/offscreen_screen.json")
 
+# What sets a screen's text size and scale for Qt.
+set(CRELIX_WINDOW_TEST_SCREEN_VARIABLES
+    QT_FONT_DPI QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING
+    QT_SCALE_FACTOR_ROUNDING_POLICY QT_USE_PHYSICAL_DPI QT_AUTO_SCREEN_SCALE_FACTOR)
+
 # crelix_window_test(NAME <ctest name> SOURCE <file> LIBRARIES <libs...>
 #                    [TIMEOUT <seconds>] [ENVIRONMENT <VAR=value...>])
 function(crelix_window_test)
@@ -21,7 +26,20 @@ function(crelix_window_test)
     set(TEST_TIMEOUT 120)
   endif()
   add_test(NAME ${TEST_NAME} COMMAND ${target})
+  # The screen's text size and scale come from the test alone, never from
+  # the shell that runs ctest.
+  set(changes "")
+  foreach(variable ${CRELIX_WINDOW_TEST_SCREEN_VARIABLES})
+    list(APPEND changes "${variable}=unset:")
+  endforeach()
+  foreach(setting "QT_QPA_PLATFORM=${CRELIX_WINDOW_TEST_PLATFORM}" ${TEST_ENVIRONMENT})
+    string(FIND "${setting}" "=" equals)
+    string(SUBSTRING "${setting}" 0 ${equals} variable)
+    math(EXPR value_start "${equals} + 1")
+    string(SUBSTRING "${setting}" ${value_start} -1 value)
+    list(APPEND changes "${variable}=set:${value}")
+  endforeach()
   set_tests_properties(${TEST_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=${CRELIX_WINDOW_TEST_PLATFORM};${TEST_ENVIRONMENT}"
+    ENVIRONMENT_MODIFICATION "${changes}"
     TIMEOUT ${TEST_TIMEOUT})
 endfunction()

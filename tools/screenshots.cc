@@ -1,48 +1,79 @@
-// Opens each of Crelix's windows on a small sample library and saves a
-// picture of each, for the README.
+// Opens each of Crelix's windows on the sample library that comes with the
+// program and saves a picture of each, for the README and the user guide.
 // Usage: screenshots <output folder>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <cstdio>
 
 #include "domain/app_state.h"
 #include "ui/common/app_icon.h"
+#include "ui/common/sample_library.h"
+#include "ui/common/twips.h"
+#include "ui/finder/best_pet_window.h"
 #include "ui/main/main_window.h"
 #include "ui/main/user_dialogs.h"
 
 namespace {
 
-constexpr const char* kSampleLibrary =
-    "612,437,358,701,245,519,683,390,274,566,Kaadu Alpha,14,4,0,3\r\n"
-    "500,480,420,610,300,350,720,410,300,520,Bolma Prime,12,1,1,4\r\n"
-    "700,650,380,560,280,420,600,520,410,640,Graul Brute,25,9,0,5\r\n"
-    "450,500,600,650,480,560,540,460,350,480,Ikopi Swift,5,7,0,2\r\n"
-    "560,540,410,520,620,700,480,390,430,610,Kliknik Warrior,15,10,1,3\r\n"
-    "380,420,300,400,260,300,520,600,700,760,Rancor Juvenile,35,3,0,6\r\n";
-
 QWidget* Window(const char* name) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (widget->objectName() == QLatin1String(name)) return widget;
   }
+  std::fprintf(stderr, "screenshots: no window %s\n", name);
   return nullptr;
 }
 
-bool Save(QWidget* window, const QDir& out, const char* file) {
-  if (window == nullptr) return false;
-  QTest::qWait(200);
-  const bool saved = window->grab().save(out.filePath(QLatin1String(file)));
+bool Write(const QPixmap& picture, const QDir& out, const char* file) {
+  const bool saved = picture.save(out.filePath(QLatin1String(file)));
   if (!saved) std::fprintf(stderr, "screenshots: cannot write %s\n", file);
   return saved;
 }
 
+// The whole window, or the part of it at `twips` (left, top, width, height).
+bool Save(QWidget* window, const QDir& out, const char* file,
+          const crelix::ui::TwipsRect* twips = nullptr) {
+  if (window == nullptr) return false;
+  QTest::qWait(200);
+  return Write(twips == nullptr ? window->grab()
+                                : window->grab(crelix::ui::ToPixels(*twips)),
+               out, file);
+}
+
 template <typename T>
 T* Child(QWidget* window, const char* name) {
-  return window->findChild<T*>(QLatin1String(name));
+  T* found = window->findChild<T*>(QLatin1String(name));
+  if (found == nullptr) std::fprintf(stderr, "screenshots: no %s\n", name);
+  return found;
+}
+
+// The main window with the slot menu open over it at the list's third row,
+// as a right click opens it.
+bool SaveSlotMenu(QWidget& main_window, const QDir& out) {
+  auto* list = Child<QTreeView>(&main_window, "ListView1");
+  auto* menu = Child<QMenu>(&main_window, "m_test");
+  if (list == nullptr || menu == nullptr) return false;
+  const QRect row = list->visualRect(list->model()->index(2, 1));
+  QTest::mousePress(list->viewport(), Qt::RightButton, {}, row.center());
+  QTest::qWait(300);
+  QPixmap picture = main_window.grab();
+  if (menu->isVisible()) {
+    QPainter painter(&picture);
+    painter.drawPixmap(main_window.mapFromGlobal(menu->pos()), menu->grab());
+    painter.end();
+    menu->hide();
+  }
+  QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, row.center());
+  return Write(picture, out, "slot-menu.png");
 }
 
 }  // namespace
@@ -56,13 +87,17 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(crelix::ui::AppIcon());
   const QDir out(QString::fromLocal8Bit(argv[1]));
   if (!out.mkpath(QStringLiteral("."))) return 1;
+  const QString samples = crelix::ui::SampleLibraryFolder();
+  if (samples.isEmpty()) {
+    std::fprintf(stderr, "screenshots: no sample library beside the tool\n");
+    return 1;
+  }
+  const QString library =
+      QDir(samples).filePath(QLatin1String(crelix::ui::kSampleLibraryFileName));
 
+  // A program folder of its own, whose settings load the sample at start.
   QTemporaryDir folder;
-  const QString library = folder.filePath(QStringLiteral("sample.txt"));
   {
-    QFile file(library);
-    if (!file.open(QIODevice::WriteOnly)) return 1;
-    file.write(kSampleLibrary);
     QFile settings(folder.filePath(QStringLiteral("crelix.cfg")));
     if (!settings.open(QIODevice::WriteOnly)) return 1;
     settings.write("Load\r\n" + QFile::encodeName(library) +
@@ -74,15 +109,31 @@ int main(int argc, char* argv[]) {
   crelix::ui::AtomicFileSinks sinks;
   crelix::ui::MainWindow main_window(state, dialogs, sinks, folder.path());
   main_window.show();
-  QTest::qWaitForWindowExposed(&main_window);
+  if (!QTest::qWaitForWindowExposed(&main_window)) return 1;
 
-  // Five templates into the five slots, as the slot menu sends them.
+  // Five templates into the five slots, as the slot menu sends them: a
+  // strider, a stalker, a glider, a lurker and a hound.
   const char* items[] = {"m_phys", "m_prow", "m_ment", "m_psych", "m_aggro"};
+  const int templates[] = {2, 6, 11, 13, 19};
   for (int slot = 0; slot < 5; ++slot) {
-    state.library.Select(slot + 1, slot + 1);
+    state.library.Select(templates[slot], templates[slot]);
     Child<QAction>(&main_window, items[slot])->trigger();
   }
+  state.library.Select(1, 1);
   bool ok = Save(&main_window, out, "main-window.png");
+  ok = SaveSlotMenu(main_window, out) && ok;
+
+  // The left column with Prowess held at its blended values by its "+".
+  Child<QAbstractButton>(&main_window, "Command2_1")->click();
+  const crelix::ui::TwipsRect left_column = {0, 690, 4215, 8760};
+  ok = Save(&main_window, out, "experiment.png", &left_column) && ok;
+  Child<QAbstractButton>(&main_window, "Command2_1")->click();
+
+  // The editor showing the current template, with "LFocus" ticked.
+  Child<QCheckBox>(&main_window, "Check1")->setChecked(true);
+  const crelix::ui::TwipsRect editor = {4140, 9750 - 1890, 8175, 1575};
+  ok = Save(&main_window, out, "editor.png", &editor) && ok;
+  Child<QCheckBox>(&main_window, "Check1")->setChecked(false);
 
   Child<QAbstractButton>(&main_window, "Command7")->click();
   QWidget* simulator = Window("Form5");
@@ -93,6 +144,18 @@ int main(int argc, char* argv[]) {
   }
   ok = Save(simulator, out, "simulator.png") && ok;
   if (simulator != nullptr) simulator->close();
+
+  main_window.OpenFinder();
+  auto* finder =
+      qobject_cast<crelix::ui::BestPetWindow*>(Window("BestPetWindow"));
+  if (finder != nullptr) {
+    Child<QSpinBox>(finder, "MaxLevelBox")->setValue(30);
+    Child<QAbstractButton>(finder, "FindButton")->click();
+    ok =
+        QTest::qWaitFor([finder] { return !finder->Searching(); }, 60000) && ok;
+  }
+  ok = Save(finder, out, "finder.png") && ok;
+  if (finder != nullptr) finder->close();
 
   main_window.OpenAddDna();
   QWidget* add_dna = Window("Form2");
@@ -107,7 +170,7 @@ int main(int argc, char* argv[]) {
     QTest::mouseClick(Child<QWidget>(add_dna, "Label1"), Qt::LeftButton);
     auto* name = Child<QLineEdit>(add_dna, "Text1_10");
     name->setFocus();
-    QTest::keyClicks(name, QStringLiteral("Kaadu Beta"));
+    QTest::keyClicks(name, QStringLiteral("Reed Skimmer"));
     QTest::keyClick(name, Qt::Key_Return);
   }
   ok = Save(add_dna, out, "add-dna.png") && ok;

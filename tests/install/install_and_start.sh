@@ -28,7 +28,8 @@ check_installed() {
       usr/share/metainfo/org.crelix.Crelix.metainfo.xml \
       usr/share/icons/hicolor/scalable/apps/crelix.svg \
       usr/share/icons/hicolor/48x48/apps/crelix.png \
-      usr/share/icons/hicolor/256x256/apps/crelix.png; do
+      usr/share/icons/hicolor/256x256/apps/crelix.png \
+      usr/share/crelix/samples/sample-library.txt; do
     if [ ! -s "$prefix/$file" ]; then
       echo "missing after install: $prefix/$file" >&2
       exit 1

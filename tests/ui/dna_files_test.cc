@@ -100,7 +100,8 @@ void DnaFilesTest::LoadShowsRowsAndCaption() {
     QCOMPARE(program.state.slot_templates[static_cast<std::size_t>(slot)].name,
              std::string("-"));
   }
-  QCOMPARE(StatusText(program), QString());
+  QCOMPARE(StatusText(program),
+           QStringLiteral("Loaded 2 templates from %1").arg(path));
 }
 
 void DnaFilesTest::LoadStopsAtABadLine_data() {
@@ -148,9 +149,11 @@ void DnaFilesTest::LoadStopsAtABadLine() {
   QCOMPARE(window.windowTitle(), QStringLiteral("Crelix v0.55"));
   QCOMPARE(program.state.current_file, path.toStdString());
   QCOMPARE(StatusText(program), QStringLiteral("Stopped at line 3: ") + reason);
-  // A complete load afterwards clears the message.
-  program.LoadFile(program.WriteDna("good.txt", DnaLine("Dee", 1, 1)));
-  QCOMPARE(StatusText(program), QString());
+  // A complete load afterwards replaces the message with its own.
+  const QString good = program.WriteDna("good.txt", DnaLine("Dee", 1, 1));
+  program.LoadFile(good);
+  QCOMPARE(StatusText(program),
+           QStringLiteral("Loaded 1 template from %1").arg(good));
 }
 
 void DnaFilesTest::AppendStopsAtAFullLibrary() {
@@ -380,14 +383,15 @@ void DnaFilesTest::FailedSaveKeepsTheOldFile() {
   const ScriptedDialogs::Message& told = program.dialogs.messages[1];
   QCOMPARE(told.kind, QStringLiteral("warn"));
   QVERIFY2(told.text.contains(bad), qPrintable(told.text));
-  QCOMPARE(window.windowTitle(), Caption(path));
+  // The fresh template is still not saved.
+  QCOMPARE(window.windowTitle(), Caption(path) + QLatin1Char('*'));
   QCOMPARE(ReadBytes(path), original);
   QCOMPARE(ReadBytes(program.Path("plain.txt")), QByteArray("just a file"));
   // Save to the chosen name fails the same way, and never says it saved.
   ClickSave(program);
   QCOMPARE(program.dialogs.messages.size(), 3);
   QCOMPARE(program.dialogs.messages[2].kind, QStringLiteral("warn"));
-  QCOMPARE(window.windowTitle(), Caption(path));
+  QCOMPARE(window.windowTitle(), Caption(path) + QLatin1Char('*'));
 }
 
 void DnaFilesTest::SettingsAreFoundAtTheNextStart() {
@@ -455,7 +459,7 @@ void DnaFilesTest::ChangedWidthsAndGeometryAreWritten() {
   QCOMPARE(program.state.exp_points, 3);
   program.List()->setColumnWidth(1, 120);
   window.move(30, 40);
-  window.resize(900, 600);
+  window.resize(900, 660);
   window.close();
   const QList<QByteArray> lines =
       ReadBytes(program.Path("crelix.cfg")).split('\n');
@@ -466,7 +470,7 @@ void DnaFilesTest::ChangedWidthsAndGeometryAreWritten() {
   QCOMPARE(lines[3], QByteArray(" 600 \r"));
   QCOMPARE(lines[17], QByteArray("Size\r"));
   QCOMPARE(lines.mid(18, 4),
-           (QList<QByteArray>{" 450 \r", " 600 \r", " 13500 \r", " 9000 \r"}));
+           (QList<QByteArray>{" 450 \r", " 600 \r", " 13500 \r", " 9900 \r"}));
   QCOMPARE(lines[22], QByteArray("Exp\r"));
 }
 

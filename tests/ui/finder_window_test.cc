@@ -561,19 +561,9 @@ void FinderWindowTest::ChangesMakeResultsOutOfDate() {
     QTest::mouseClick(program.Find<QPushButton>(QStringLiteral("Command4")),
                       Qt::LeftButton);
   } else if (change == QLatin1String("add dna")) {
-    program.ClickToolbar(10);
-    QWidget* add_dna = Program::Window(QStringLiteral("Form2"));
+    QWidget* add_dna = program.AddThroughAddDna(QStringLiteral("500"),
+                                                QStringLiteral("Added"));
     QVERIFY(add_dna != nullptr);
-    for (int field = 0; field < 10; ++field) {
-      QTest::keyClicks(
-          add_dna->findChild<QLineEdit*>(QStringLiteral("Text1_%1").arg(field)),
-          QStringLiteral("500"));
-    }
-    QTest::keyClicks(add_dna->findChild<QLineEdit*>(QStringLiteral("Text1_10")),
-                     QStringLiteral("Added"));
-    QTest::mouseClick(
-        add_dna->findChild<QPushButton*>(QStringLiteral("Command4")),
-        Qt::LeftButton);
     QCOMPARE(program.state.library.TemplateCount(), 8);
   } else if (change == QLatin1String("append") ||
              change == QLatin1String("load")) {

@@ -118,6 +118,9 @@ class AgreeingDialogs : public UserDialogs {
                  qPrintable(text));
   }
   bool Ask(QWidget*, const QString&, const QString&) override { return true; }
+  SaveChoice AskToSave(QWidget*, const QString&, const QString&) override {
+    return SaveChoice::kSave;
+  }
 
  private:
   QString save_name_;
@@ -318,8 +321,9 @@ void KillDuringSaveTest::KilledSavesLeaveAWholeFile() {
   const QStringList own_files = {kSourceA, kSourceB, kTarget, kSettings};
 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                     QStringLiteral("offscreen"));
+  environment.insert(
+      QStringLiteral("QT_QPA_PLATFORM"),
+      qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
   std::mt19937 random(kSeed);
   std::uniform_int_distribution<int> delay_us(0, kLongestDelayUs);
   qInfo("seed %u", kSeed);

@@ -28,7 +28,7 @@ class MainWindowTest : public QObject {
   void RegionsSitAtTheirPlaces_data();
   void RegionsSitAtTheirPlaces();
   void ListAndEditorFollowTheWindow();
-  void TinyWindowLeavesListAndEditorAlone();
+  void TinyWindowStopsAtTheSmallestSize();
   void ToolbarHasSixteenPositions();
   void LoadButtonOffersItsMenu();
   void UnfoldAllTogglesTheSlotLists();
@@ -124,18 +124,20 @@ void MainWindowTest::ListAndEditorFollowTheWindow() {
            Twips(4200, 960, 8895, 6855));
 }
 
-void MainWindowTest::TinyWindowLeavesListAndEditorAlone() {
+void MainWindowTest::TinyWindowStopsAtTheSmallestSize() {
   Program program;
   MainWindow& window = program.Start();
-  const QRect list = program.List()->geometry();
-  QWidget* editor = program.Find<QWidget>(QStringLiteral("Picture4"));
-  const QRect editor_place = editor->geometry();
-  window.resize(250, 600);  // 3750 twips: narrower than the list's margin
-  QCOMPARE(program.List()->geometry(), list);
-  QCOMPARE(editor->geometry(), editor_place);
+  // Every panel stays whole: the window goes no narrower than the editor
+  // beside the left column, and no lower than the left column.
+  window.resize(250, 600);  // 3750 x 9000 twips
+  QCOMPARE(window.size(), Twips(0, 0, 12355, 9750).size());
+  QCOMPARE(program.List()->geometry(),
+           Twips(4200, 960, 12355 - 4300, 9750 - 2900));
+  QCOMPARE(program.Find<QWidget>(QStringLiteral("Picture4"))->geometry(),
+           Twips(4200, 9750 - 1830, 8055, 1455));
   window.resize(1000, 600);
   QCOMPARE(program.List()->geometry(),
-           Twips(4200, 960, 15000 - 4300, 9000 - 2900));
+           Twips(4200, 960, 15000 - 4300, 9750 - 2900));
 }
 
 void MainWindowTest::ToolbarHasSixteenPositions() {

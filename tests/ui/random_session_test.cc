@@ -328,9 +328,13 @@ class UserSession {
     BringBackMain();
     const auto [expected, stops] = ExpectedLoad(path, replace);
     const int before = Library().TemplateCount();
-    const QString caption = Main().windowTitle();
+    QString caption = Main().windowTitle();
+    if (caption.endsWith(QLatin1Char('*'))) caption.chop(1);
+    const bool unsaved_before = Main().HasUnsavedChanges();
     Note(QStringLiteral("%1 %2").arg(replace ? "load" : "append",
                                      QFileInfo(path).fileName()));
+    // The user lets a replacing load throw the changes away.
+    if (replace) DiscardChangesIfAsked();
     program_.LoadFile(path, !replace);
     ForgetSlots();
     current_file_ = path;
@@ -359,8 +363,18 @@ class UserSession {
             .arg(IndexAtRow(row));
       }
     }
+    // A replacing load that read the file leaves nothing to save; an append
+    // that added templates is a change.
+    const bool unsaved =
+        replace ? unsaved_before && files_.count(path) == 0
+                : unsaved_before || Library().TemplateCount() > before;
+    if (Main().HasUnsavedChanges() != unsaved) {
+      return QStringLiteral("unsaved changes %1 after the load")
+          .arg(unsaved ? "missing" : "marked");
+    }
     const QString want =
-        stops ? caption : QStringLiteral("Crelix v0.55 [%1]").arg(path);
+        (stops ? caption : QStringLiteral("Crelix v0.55 [%1]").arg(path)) +
+        (unsaved ? QStringLiteral("*") : QString());
     if (Main().windowTitle() != want) {
       return QStringLiteral("caption '%1', expected '%2'")
           .arg(Main().windowTitle(), want);
@@ -381,6 +395,7 @@ class UserSession {
     BringBackMain();
     Note(QStringLiteral("load, dialog cancelled"));
     const int count = Library().TemplateCount();
+    DiscardChangesIfAsked();
     program_.LoadFile(QString());
     ForgetSlots();
     current_file_.clear();
@@ -925,6 +940,7 @@ class UserSession {
              .arg(mode)
              .arg(QFileInfo(target).fileName(), yes ? "" : ", answered No"));
     program_.dialogs.messages.clear();
+    const bool unsaved_before = Main().HasUnsavedChanges();
     if (mode == 0) {
       program_.ClickToolbar(2);
     } else {
@@ -958,8 +974,11 @@ class UserSession {
       return QStringLiteral("the save ended with a message of kind '%1'")
           .arg(told);
     }
+    // A file with data does not save the library.
+    const bool unsaved = mode == 2 && unsaved_before;
     if (Main().windowTitle() !=
-        QStringLiteral("Crelix v0.55 [%1]").arg(target)) {
+        QStringLiteral("Crelix v0.55 [%1]%2")
+            .arg(target, unsaved ? QStringLiteral("*") : QString())) {
       return QStringLiteral("caption '%1' after the save")
           .arg(Main().windowTitle());
     }
@@ -1020,6 +1039,7 @@ class UserSession {
     } else {
       stops = load;
     }
+    DiscardChangesIfAsked();
     program_.Restart();
     current_ = 1;
     current_row_ = 1;
@@ -1055,12 +1075,18 @@ class UserSession {
     return QString();
   }
 
+  // Closing and replacing loads ask before unsaved changes go.
+  void DiscardChangesIfAsked() {
+    if (Main().HasUnsavedChanges())
+      program_.dialogs.save_choices.push_back(SaveChoice::kDiscard);
+  }
+
   // ---- Checks after every action --------------------------------------------
 
   QString Dialogs() {
     ScriptedDialogs& dialogs = program_.dialogs;
     if (!dialogs.save_names.empty() || !dialogs.answers.empty() ||
-        !dialogs.open_names.empty()) {
+        !dialogs.open_names.empty() || !dialogs.save_choices.empty()) {
       return QStringLiteral("a dialog the user expected did not come");
     }
     for (const ScriptedDialogs::Message& message : dialogs.messages) {

@@ -171,7 +171,8 @@ void SaveFaultsTest::WriteFailingPartWay() {
   if (QTest::currentTestFailed()) return;
   QCOMPARE(ReadBytes(path), original);
   QCOMPARE(Entries(program.folder.path()), entries);  // no temporary file left
-  QCOMPARE(window.windowTitle(), Caption(path));
+  // The appended templates are still not saved.
+  QCOMPARE(window.windowTitle(), Caption(path) + QLatin1Char('*'));
 
   // Once the disk is fine again, "Save" writes the remembered file whole.
   sinks.allowance = -1;
@@ -226,7 +227,8 @@ void SaveFaultsTest::TargetThatCannotBeWritten() {
 
   CheckTold(program, entry, target, QString(), false);
   if (QTest::currentTestFailed()) return;
-  QCOMPARE(window.windowTitle(), Caption(loaded));
+  // The appended templates are still not saved.
+  QCOMPARE(window.windowTitle(), Caption(loaded) + QLatin1Char('*'));
   QCOMPARE(Entries(program.folder.path()), entries);
   if (parent_is_a_file) QCOMPARE(ReadBytes(blocker), QByteArray("just a file"));
   if (entry.menu_key != nullptr) QCOMPARE(ReadBytes(loaded), original);

@@ -1,13 +1,18 @@
-// Every window at the screen's scale: no label's text is wider or taller than
-// the label that shows it. ctest runs this at 100 %, 150 % and 200 %.
+// Every window at the screen's text size and scale: the layout follows the
+// logical dpi, no label's text is wider or taller than the label that shows
+// it, and what the settings file remembers goes back as it came. ctest runs
+// this at 96, 120, 144 and 192 dpi, at the device scales of 150 % and 200 %,
+// and at the scales Qt makes of 144 dpi (tests/ui/CMakeLists.txt).
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+#include <cmath>
 
 #include "ui/finder/best_pet_window.h"
 #include "ui_test_support.h"
@@ -65,6 +70,35 @@ QStringList CutLabels(const QWidget* window) {
   return cut;
 }
 
+// The logical dpi or device scale this run asked for.
+double Asked(const char* variable) {
+  bool ok = false;
+  const double value = qEnvironmentVariable(variable).toDouble(&ok);
+  if (ok) return value;
+  return qstrcmp(variable, "CRELIX_TEST_DPI") == 0 ? 96 : 1;
+}
+
+// Twips in pixels at the asked dpi, worked out apart from the program's own
+// conversion: a twip is 1/1440 of a logical inch.
+int AtDpi(int twips) {
+  return static_cast<int>(std::lround(twips * Asked("CRELIX_TEST_DPI") / 1440));
+}
+
+QRect AtDpi(int left, int top, int width, int height) {
+  return {AtDpi(left), AtDpi(top), AtDpi(width), AtDpi(height)};
+}
+
+QMargins Frame(const QWidget& window) {
+  const QRect outer = window.frameGeometry();
+  const QRect inner = window.geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(),
+          outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+}
+
+QRect Available() {
+  return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
 }  // namespace
 
 class ScalingTest : public QObject {
@@ -73,6 +107,10 @@ class ScalingTest : public QObject {
  private slots:
   void init();
   void cleanup();
+  void ScreenIsTheOneAsked();
+  void LayoutFollowsTheTextSize();
+  void SmallestWindowShowsEveryPanel();
+  void RememberedSizesGoBackAsRead();
   void LabelsFit_data();
   void LabelsFit();
   void ToolbarShowsEveryButton();
@@ -101,6 +139,119 @@ void ScalingTest::init() {
 void ScalingTest::cleanup() {
   for (QWidget* widget : QApplication::topLevelWidgets()) widget->close();
   program_.reset();
+}
+
+void ScalingTest::ScreenIsTheOneAsked() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  QCOMPARE(screen->logicalDotsPerInchY(), Asked("CRELIX_TEST_DPI"));
+  QCOMPARE(screen->devicePixelRatio(), Asked("CRELIX_TEST_SCALE"));
+}
+
+void ScalingTest::LayoutFollowsTheTextSize() {
+  Program& program = *program_;
+  MainWindow& main = *program.window;
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  // The designed size, unless the screen is smaller.
+  const QMargins frame = Frame(main);
+  const QSize room = Available().size().shrunkBy(frame);
+  QCOMPARE(main.size(), QSize(AtDpi(14595), AtDpi(9750)).boundedTo(room));
+  QVERIFY(Available().contains(main.frameGeometry()));
+  QCOMPARE(main.minimumSize(),
+           QSize(AtDpi(12355), AtDpi(9750)).boundedTo(main.size()));
+  const struct {
+    const char* name;
+    QRect place;
+  } regions[] = {
+      {"Label2_4", AtDpi(120, 3645, 1575, 255)},
+      {"Picture1_4", AtDpi(120, 4080, 1935, 855)},
+      {"Picture3", AtDpi(120, 6960, 3975, 2415)},
+      {"Label12", AtDpi(4200, 750, 975, 255)},
+  };
+  for (const auto& region : regions) {
+    QCOMPARE(program.Find<QWidget>(QLatin1String(region.name))->geometry(),
+             region.place);
+  }
+  // The list takes what the window has beyond its margins.
+  main.resize(main.minimumSize() + QSize(41, 23));
+  QCOMPARE(program.List()->geometry(),
+           QRect(AtDpi(4200), AtDpi(960), main.width() - AtDpi(4300),
+                 main.height() - AtDpi(2900)));
+  auto* editor = program.Find<QWidget>(QStringLiteral("Picture4"));
+  QCOMPARE(editor->geometry(), QRect(AtDpi(4200), main.height() - AtDpi(1830),
+                                     AtDpi(8055), AtDpi(1455)));
+}
+
+// Shrunk as far as it goes, the window still shows every panel whole, with
+// the list between them, where the screen has room for that.
+void ScalingTest::SmallestWindowShowsEveryPanel() {
+  Program& program = *program_;
+  MainWindow& main = *program.window;
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  const QSize smallest(AtDpi(12355), AtDpi(9750));
+  main.resize(1, 1);
+  QCOMPARE(main.size(), main.minimumSize());
+  if (main.size() != smallest) {
+    // The screen is smaller than that: the window fits the screen instead.
+    QCOMPARE(main.size(), smallest.boundedTo(main.size()));
+    QVERIFY(Available().contains(main.frameGeometry()));
+    return;
+  }
+  const QWidget* status = program.Find<QWidget>(QStringLiteral("StatusBar1"));
+  QRect room = main.rect();
+  room.setBottom(status->geometry().top() - 1);
+  for (const char* name :
+       {"Picture1_0", "Picture1_1", "Picture1_2", "Picture1_3", "Picture1_4",
+        "Command5", "Command6", "Command7", "Picture2", "Picture3", "Picture4",
+        "ListView1"}) {
+    const QWidget* panel = program.Find<QWidget>(QLatin1String(name));
+    QVERIFY2(room.contains(panel->geometry()),
+             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                            .arg(QLatin1String(name))
+                            .arg(panel->x())
+                            .arg(panel->y())
+                            .arg(panel->width())
+                            .arg(panel->height())
+                            .arg(room.width())
+                            .arg(room.height())));
+  }
+  const QWidget* list = program.List();
+  QVERIFY(list->width() > 0 && list->height() > 0);
+  QVERIFY(list->geometry().bottom() <
+          program.Find<QWidget>(QStringLiteral("Picture4"))->y());
+}
+
+// Column widths and a window geometry in twips that are no whole number of
+// pixels at this dpi, and a size larger than some screens: held on the
+// screen, and unchanged by the user, they go back as they were read.
+void ScalingTest::RememberedSizesGoBackAsRead() {
+  Program& program = *program_;
+  program.window->close();
+  program.window.reset();
+  program.state = AppState();
+  QByteArray settings = "Col\r\n";
+  for (int column = 0; column < kListColumnCount; ++column) {
+    settings += " " + QByteArray::number(1001 + 97 * column) + " \r\n";
+  }
+  settings += "Size\r\n 1001 \r\n 997 \r\n 19007 \r\n 15503 \r\nExp\r\n 3 \r\n";
+  WriteBytes(program.Path(QStringLiteral("crelix.cfg")), settings);
+  MainWindow& main = program.Start();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  QVERIFY(Available().contains(main.frameGeometry()));
+  QCOMPARE(program.List()->columnWidth(3), AtDpi(1001 + 97 * 3));
+  main.close();
+  QCOMPARE(ReadBytes(program.Path(QStringLiteral("crelix.cfg"))), settings);
+
+  // A width the user changes is written in whole twips, rounded down.
+  program.Restart();
+  program.List()->setColumnWidth(1, 101);
+  program.window->close();
+  const QList<QByteArray> lines =
+      ReadBytes(program.Path(QStringLiteral("crelix.cfg"))).split('\n');
+  QCOMPARE(lines.value(2), " " +
+                               QByteArray::number(static_cast<int>(std::floor(
+                                   101 * 1440 / Asked("CRELIX_TEST_DPI")))) +
+                               " \r");
+  QCOMPARE(lines.value(1), QByteArray(" 1001 \r"));
 }
 
 void ScalingTest::LabelsFit_data() {
@@ -156,13 +307,16 @@ void ScalingTest::LabelsFit() {
   if (!cut.isEmpty()) QFAIL(qPrintable(cut.join(QLatin1String("; "))));
 }
 
-// At the designed width every toolbar button stands on the toolbar itself,
-// none pushed behind its overflow button.
+// At the designed width (or the screen's, where that is narrower) every
+// toolbar button stands on the toolbar itself, none pushed behind its
+// overflow button.
 void ScalingTest::ToolbarShowsEveryButton() {
   Program& program = *program_;
   MainWindow& main = *program.window;
   QVERIFY(QTest::qWaitForWindowExposed(&main));
-  QCOMPARE(main.width(), TwipsToPixels(14595));
+  QCOMPARE(main.width(),
+           std::min(AtDpi(14595), Available().width() - Frame(main).left() -
+                                      Frame(main).right()));
   auto* toolbar = program.Find<QToolBar>(QStringLiteral("Toolbar1"));
   auto* overflow =
       toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));

@@ -320,11 +320,14 @@ void SlotsTest::MenuOffersTheFiveSlots() {
     texts << action->text();
     names << action->objectName();
   }
+  // After a separator, the entry that deletes the template.
   QCOMPARE(texts,
            (QStringList{"Send to Physique", "Send to Prowess", "Send to Mental",
-                        "Send to Psychology", "Send to Aggresiveness"}));
-  QCOMPARE(names,
-           (QStringList{"m_phys", "m_prow", "m_ment", "m_psych", "m_aggro"}));
+                        "Send to Psychology", "Send to Aggresiveness", "",
+                        "Delete Template"}));
+  QCOMPARE(names, (QStringList{"m_phys", "m_prow", "m_ment", "m_psych",
+                               "m_aggro", "", "m_delete"}));
+  QVERIFY(menu->actions()[5]->isSeparator());
   QCOMPARE(menu->defaultAction(), menu->actions().first());
   // It opens where the button was pressed.
   QVERIFY(window.OpenMenuOn(1));
@@ -492,6 +495,8 @@ void SlotsTest::DoubleClickOnRowsFillsEmptySlots() {
     QVERIFY(window.Lines(slot).isEmpty());
   }
 
+  // The fresh template is not kept.
+  window.program.dialogs.save_choices = {SaveChoice::kDiscard};
   window.Load(FiveTemplates() + Line(QStringLiteral("-"), Every(200)) +
               Line(QStringLiteral("Last"), Every(300)));
   // Rows 0 to 4 go to the slots in turn; row 5 is a template named "-".
@@ -529,6 +534,7 @@ void SlotsTest::DoubleClickOnSlotBoxEmptiesIt() {
   Slots window;
   QTest::mouseClick(window.Button(QStringLiteral("Command4")), Qt::LeftButton);
   if (filled) {
+    window.program.dialogs.save_choices = {SaveChoice::kDiscard};
     window.Load(Line(QStringLiteral("Full"), Every(500)));
     QVERIFY(window.FillAllFrom(0));
     QVERIFY(window.Text("Label43", 13) != QStringLiteral("0"));

@@ -236,7 +236,7 @@ void StartUpInputsTest::RememberedGeometryIsKeptOnTheScreen_data() {
       << QRect(916, 100, 1000, 700);
   QTest::newRow("no size at all")
       << QByteArray(" 1500 \r\n 1200 \r\n 0 \r\n 0 \r\n")
-      << QRect(100, 80, 287, 193);
+      << QRect(100, 80, 824, 650);
   QTest::newRow("a size beyond any screen")
       << QByteArray(" 1500 \r\n 1200 \r\n 1E300 \r\n 1E300 \r\n")
       << QRect(0, 0, 1916, 1076);
@@ -272,10 +272,13 @@ void StartUpInputsTest::NamesThatAreNotUtf8() {
   WriteBytes(program.Path("crelix.cfg"),
              "Load\r\n" + name + "\r\nExp\r\n 3 \r\n");
 
-  program.Start();
+  const MainWindow& window = program.Start();
   QCOMPARE(program.Column(kColName), (QStringList{"Ama", "Bix"}));
   QCOMPARE(program.state.current_file, name.toStdString());
-  QCOMPARE(StatusText(program), QString());
+  // Named as the caption names it.
+  QCOMPARE(StatusText(program),
+           QStringLiteral("Loaded 2 templates from ") +
+               window.windowTitle().section(QLatin1Char('['), 1).chopped(1));
 
   // Saving under that name is refused, and says what to do instead.
   program.ClickToolbar(2);

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -30,7 +32,7 @@ namespace crelix::ui::testing {
 class ScriptedDialogs : public UserDialogs {
  public:
   struct Message {
-    QString kind;  // "inform", "warn" or "ask"
+    QString kind;  // "inform", "warn", "ask" or "save changes"
     QString title;
     QString text;
   };
@@ -38,15 +40,19 @@ class ScriptedDialogs : public UserDialogs {
   std::deque<QString> open_names;
   std::deque<QString> save_names;
   std::deque<bool> answers;
+  // The answers to "Save changes?", Save, Discard or Cancel.
+  std::deque<SaveChoice> save_choices;
   QList<Message> messages;
+  // Where each file dialog started: a folder, or for a save the path whose
+  // name it filled in.
   QStringList dialog_folders;
 
   QString OpenFileName(QWidget*, const QString& folder) override {
     dialog_folders << folder;
     return Take(open_names, "open-file dialog");
   }
-  QString SaveFileName(QWidget*, const QString& folder) override {
-    dialog_folders << folder;
+  QString SaveFileName(QWidget*, const QString& start) override {
+    dialog_folders << start;
     return Take(save_names, "save-file dialog");
   }
   void Inform(QWidget*, const QString& title, const QString& text) override {
@@ -64,6 +70,17 @@ class ScriptedDialogs : public UserDialogs {
     const bool answer = answers.front();
     answers.pop_front();
     return answer;
+  }
+  SaveChoice AskToSave(QWidget*, const QString& title,
+                       const QString& text) override {
+    messages.append({QStringLiteral("save changes"), title, text});
+    if (save_choices.empty()) {
+      QTest::qFail("unexpected \"Save changes?\"", __FILE__, __LINE__);
+      return SaveChoice::kDiscard;
+    }
+    const SaveChoice choice = save_choices.front();
+    save_choices.pop_front();
+    return choice;
   }
 
  private:
@@ -207,7 +224,42 @@ struct Program {
     const QRect rect = list->visualRect(list->model()->index(row, 1));
     QTest::mouseClick(list->viewport(), button, {}, rect.center());
   }
+
+  // Opens Add DNA from the toolbar, types every stat as `stat` and the name,
+  // and presses "Save"; the window stays open and is returned.
+  QWidget* AddThroughAddDna(const QString& stat, const QString& name) const {
+    ClickToolbar(10);
+    QWidget* add_dna = Window(QStringLiteral("Form2"));
+    if (add_dna == nullptr) return nullptr;
+    for (int field = 0; field < kStatCount; ++field) {
+      QTest::keyClicks(
+          add_dna->findChild<QLineEdit*>(QStringLiteral("Text1_%1").arg(field)),
+          stat);
+    }
+    QTest::keyClicks(add_dna->findChild<QLineEdit*>(QStringLiteral("Text1_10")),
+                     name);
+    QTest::mouseClick(
+        add_dna->findChild<QPushButton*>(QStringLiteral("Command4")),
+        Qt::LeftButton);
+    return add_dna;
+  }
 };
+
+// Replaces the text of a text box as the user would: focus, select all,
+// then one typed key per character.
+inline void TypeInto(QWidget* box, const QString& text) {
+  box->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(box, Qt::Key_Backspace);
+  QTest::keyClicks(box, text);
+}
+
+// The caption of a main window that shows `path`, with or without the mark
+// of unsaved changes.
+inline QString CaptionWith(const QString& path, bool unsaved = false) {
+  return QStringLiteral("Crelix v0.55 [%1]%2")
+      .arg(path, unsaved ? QStringLiteral("*") : QString());
+}
 
 // A region's geometry in twips, as the layout tables give it.
 inline QRect Twips(int left, int top, int width, int height) {

@@ -11,6 +11,26 @@ bool TemplateLibrary::Append(const DnaTemplate& tmpl) {
   return true;
 }
 
+bool TemplateLibrary::Remove(int index) {
+  if (index < 1 || index > count_) return false;
+  const auto first = records_.begin() + index;
+  const auto end = records_.begin() + count_ + 1;
+  std::move(first + 1, end, first);
+  records_[static_cast<std::size_t>(count_)] = DnaTemplate{};
+  --count_;
+  return true;
+}
+
+bool TemplateLibrary::Insert(int index, const DnaTemplate& tmpl) {
+  if (IsFull() || index < 1 || index > count_ + 1) return false;
+  const auto at = records_.begin() + index;
+  const auto end = records_.begin() + count_ + 1;
+  std::move_backward(at, end, end + 1);
+  *at = tmpl;
+  ++count_;
+  return true;
+}
+
 DnaTemplate& TemplateLibrary::At(int index) {
   return records_[static_cast<std::size_t>(std::clamp(index, 0, kCapacity))];
 }

@@ -8,8 +8,8 @@ namespace crelix {
 
 // The library of DNA templates: records 1 to TemplateCount() are the
 // templates, record 0 is never used, and records above the count are not part
-// of the library whatever they still hold. The library only grows, or is
-// emptied as a whole for a replacing load.
+// of the library whatever they still hold. Templates are appended, removed
+// one at a time (the gap closes) or emptied as a whole for a replacing load.
 class TemplateLibrary {
  public:
   static constexpr int kCapacity = 500;
@@ -20,6 +20,17 @@ class TemplateLibrary {
   // Stores the template at index TemplateCount() + 1. Refused (false, nothing
   // changed) when the library already holds kCapacity templates.
   bool Append(const DnaTemplate& tmpl);
+
+  // Removes the template at `index` (1 to TemplateCount()); the templates
+  // after it move down by one and the record freed at the end is blanked.
+  // Refused (false, nothing changed) for any other index. The selection is
+  // the caller's to set.
+  bool Remove(int index);
+
+  // Puts `tmpl` at `index` (1 to TemplateCount() + 1), the templates from
+  // there on moving up by one: the inverse of Remove. Refused (false,
+  // nothing changed) for any other index and when the library is full.
+  bool Insert(int index, const DnaTemplate& tmpl);
 
   // Empties the library for a replacing load. The records keep their old
   // contents until they are overwritten.

@@ -1,5 +1,7 @@
 #include "ui/common/window_geometry.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 
 namespace crelix::ui {
@@ -26,6 +28,16 @@ QRect KeptOnScreen(const QRect& wanted, const QSize& minimum,
   const int top = Held(wanted.y(), available.top(),
                        available.top() + available.height() - height);
   return QRect(left, top, width, height);
+}
+
+OpeningSize OpeningSizeOnScreen(const QSize& designed, const QSize& smallest) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {designed, smallest};
+  const QRect available = screen->availableGeometry();
+  const QSize minimum = smallest.boundedTo(available.size());
+  return {
+      KeptOnScreen(QRect(QPoint(), designed), minimum, available, false).size(),
+      minimum};
 }
 
 }  // namespace crelix::ui

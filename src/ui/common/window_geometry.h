@@ -12,4 +12,15 @@ namespace crelix::ui {
 QRect KeptOnScreen(const QRect& wanted, const QSize& minimum,
                    const QRect& available, bool keep_place);
 
+// The client size a window opens with when no size is remembered: its
+// designed size held within the primary screen's available area as a
+// remembered one is (a large text size can make the design larger than the
+// screen), and the smallest size the user can give it there: `smallest`,
+// or the available area where that is smaller still.
+struct OpeningSize {
+  QSize size;
+  QSize minimum;
+};
+OpeningSize OpeningSizeOnScreen(const QSize& designed, const QSize& smallest);
+
 }  // namespace crelix::ui

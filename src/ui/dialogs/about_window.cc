@@ -72,6 +72,8 @@ void AboutWindow::BuildControls() {
   who_cares->setObjectName(QStringLiteral("Command4"));
   Place(who_cares, kWhoCares);
   connect(who_cares, &QPushButton::clicked, this, &QWidget::close);
+  // Enter on the focused button presses it, as Space does.
+  who_cares->setAutoDefault(true);
 }
 
 void AboutWindow::Open() {

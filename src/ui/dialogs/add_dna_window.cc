@@ -12,6 +12,7 @@
 
 #include "domain/reference_tables.h"
 #include "engine/preview.h"
+#include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/clickable_label.h"
 #include "ui/common/name_validator.h"
@@ -112,6 +113,10 @@ void AddDnaWindow::BuildControls() {
   exit_->setObjectName(QStringLiteral("Command1"));
   Place(exit_, kExit);
   connect(exit_, &QPushButton::clicked, this, &QWidget::close);
+  // Enter on a focused button presses it, as Space does, so that a template
+  // can be typed in and saved without the mouse.
+  save_->setAutoDefault(true);
+  exit_->setAutoDefault(true);
 
   refusal_ = new QLabel(this);
   refusal_->setObjectName(QStringLiteral("SaveRefusal"));
@@ -142,6 +147,7 @@ void AddDnaWindow::BuildControls() {
                   level ? kLevelValueHeight : kRowHeight});
     preview_values_[r] = value;
   }
+  NameControlsByCaptions(this);
 }
 
 void AddDnaWindow::Open() {
@@ -183,7 +189,12 @@ void AddDnaWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void AddDnaWindow::Unload() { emit Closed(); }
+void AddDnaWindow::Unload() {
+  // Narrow again, so that the next opening is placed beside the main window
+  // at the width it opens with.
+  setFixedWidth(TwipsToPixels(kNarrowClientWidth));
+  emit Closed();
+}
 
 void AddDnaWindow::ClearForm() {
   for (SelectAllEdit* field : fields_) field->clear();
@@ -252,8 +263,9 @@ void AddDnaWindow::Save() {
                             : FromAscii(result.cells[c]));
   }
   emit templateAdded(result.index, cells);
-  // The preview keeps its values and the focus stays where it was.
+  // The preview keeps its values; the next template is typed in at once.
   ClearForm();
+  fields_[0]->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace crelix::ui

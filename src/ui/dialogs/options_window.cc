@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/twips.h"
 #include "ui/common/window_keys.h"
@@ -78,6 +79,10 @@ void OptionsWindow::BuildControls() {
   cancel->setObjectName(QStringLiteral("Command1"));
   Place(cancel, kCancel);
   connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+  // Enter on a focused button presses it, as Space does.
+  save->setAutoDefault(true);
+  cancel->setAutoDefault(true);
+  NameControlsByCaptions(this);
 }
 
 void OptionsWindow::Open() {

@@ -19,6 +19,7 @@
 
 #include "engine/objective.h"
 #include "files/numbers.h"
+#include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/window_keys.h"
@@ -130,6 +131,7 @@ BestPetWindow::BestPetWindow(AppState& state, QWidget* parent)
   // Escape stays with the weight being typed; closing drops the results.
   AddCloseKeys(this, false);
   BuildControls();
+  NameControlsByCaptions(this);
   ConnectControls();
   // Room for the ten results and the chart, within the screen.
   const QSize room = screen()->availableGeometry().size() * 0.95;

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
@@ -151,6 +152,32 @@ QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent,
 
 constexpr char kChooseSkin[] = "Choose Skin";
 
+constexpr std::array<const char*, kCategoryCount> kCategoryNames = {
+    "Physique", "Prowess", "Mental", "Psychology", "Aggressiveness"};
+
+// Category c's name and its two stats, as "Physique (Hardiness and
+// Fortitude)".
+QString CategoryWithStats(int category) {
+  QString first = QString::fromLatin1(kStatCaptions[At(2 * category)]);
+  QString second = QString::fromLatin1(kStatCaptions[At(2 * category + 1)]);
+  first.chop(1);
+  second.chop(1);
+  return QStringLiteral("%1 (%2 and %3)")
+      .arg(QLatin1String(kCategoryNames[At(category)]), first, second);
+}
+
+// The keys of the two commands that open the simulator.
+const QKeySequence kSimulateKey(Qt::CTRL | Qt::Key_E);
+const QKeySequence kAloneKey(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
+
+QString WithKey(const QString& tip, const QKeySequence& key) {
+  return QStringLiteral("%1 (%2)").arg(tip,
+                                       key.toString(QKeySequence::NativeText));
+}
+
+const QString kNotAvailable =
+    QStringLiteral("Not available in this version of Crelix");
+
 }  // namespace
 
 SlotBox::SlotBox(QWidget* parent) : QListWidget(parent) {
@@ -230,9 +257,18 @@ void ExperimentDisplay::BuildExperimentPanel(int slot) {
   percentages_[At(slot)] =
       MakeLabel(QStringLiteral("Label42_%1").arg(slot), QStringLiteral("0%/0%"),
                 panel, kExpPercentage);
+  percentages_[At(slot)]->setToolTip(
+      QStringLiteral("%1 of the pet now / fully experimented, in percent")
+          .arg(QLatin1String(kCategoryNames[At(slot)])));
   auto* toggle = new QPushButton(QStringLiteral("+"), panel);
   toggle->setObjectName(QStringLiteral("Command2_%1").arg(slot));
   toggle->setEnabled(false);
+  toggle->setAutoDefault(true);
+  toggle->setToolTip(
+      QStringLiteral("\"+\": count %1 as fully experimented, so that the pet "
+                     "takes the blended values; \"-\": back to the start "
+                     "values.")
+          .arg(CategoryWithStats(slot)));
   Place(toggle, kExpToggle);
   toggles_[At(slot)] = toggle;
 
@@ -255,6 +291,9 @@ void ExperimentDisplay::BuildExperimentPanel(int slot) {
          kContributionWidth, kContributionHeight});
     number->setAlignment(Qt::AlignCenter);
     number->setFont(numbers_font);
+    number->setToolTip(
+        QStringLiteral("What this slot's template gives the blend of %1")
+            .arg(CategoryWithStats(category)));
     if (category == slot) {
       QPalette own = number->palette();
       own.setColor(QPalette::WindowText, Qt::white);
@@ -348,11 +387,16 @@ std::vector<FitSample> ExperimentDisplay::BuildPetAttributesPanel(
   }
   skins_->setCurrentIndex(-1);
   skins_->lineEdit()->setText(QString::fromLatin1(kChooseSkin));
+  skins_->setAccessibleName(QStringLiteral("Skin"));
+  skins_->setToolTip(
+      QStringLiteral("A skin's lowest level: a pet predicted below it shows "
+                     "that level"));
   Place(skins_, kSkinList);
 
   store_button_ = new QPushButton(QStringLiteral("Store this pet"), panel);
   store_button_->setObjectName(QStringLiteral("Command1"));
   store_button_->setEnabled(false);
+  store_button_->setToolTip(kNotAvailable);
   Place(store_button_, kStoreButton);
 
   drop_label_ = new DropLabel(
@@ -366,11 +410,23 @@ std::vector<FitSample> ExperimentDisplay::BuildPetAttributesPanel(
 
   alone_button_ = new QPushButton(QStringLiteral("E"), panel);
   alone_button_->setObjectName(QStringLiteral("Command8"));
+  alone_button_->setAutoDefault(true);
+  alone_button_->setShortcut(kAloneKey);
+  alone_button_->setToolTip(WithKey(
+      QStringLiteral("Experiment on the selected template alone: opens the "
+                     "simulator with every ceiling at 1000"),
+      kAloneKey));
   Place(alone_button_, kAloneButton);
   return widest;
 }
 
 void ExperimentDisplay::ConnectControls() {
+  QPushButton* simulate = regions_.simulate_button;
+  simulate->setShortcut(kSimulateKey);
+  simulate->setToolTip(WithKey(
+      QStringLiteral("Play an experimentation session on the pet of the five "
+                     "slots, in the simulator"),
+      kSimulateKey));
   for (int slot = 0; slot < kSlotCount; ++slot) {
     connect(toggles_[At(slot)], &QPushButton::clicked, this,
             [this, slot] { ToggleCategory(slot); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <array>
 
 #include "domain/app_state.h"
@@ -11,10 +12,6 @@ namespace crelix::ui::layout {
 
 inline constexpr int kClientWidth = 14595;  // when no size is remembered
 inline constexpr int kClientHeight = 9750;
-// The smallest client area a remembered size can bring back: the list's
-// margins, below which it has no room left.
-inline constexpr int kSmallestClientWidth = 4300;
-inline constexpr int kSmallestClientHeight = 2900;
 
 inline constexpr int kToolbarHeight = 570;
 inline constexpr int kStatusBarHeight = 255;
@@ -80,6 +77,27 @@ inline constexpr std::array<int, 8> kUnfoldedPanelHeight = {kSlotListUnfolded,
                                                             1695,
                                                             2415,
                                                             1455};
+
+// The smallest client area, for the window and for a remembered size: the
+// editor panel whole beside the left column, with the margin the list keeps
+// on its right, and the left column's lowest panel unfolded above the status
+// bar, with the margin the column keeps on its left. Any room beyond it goes
+// to the list.
+inline constexpr int kPanelMargin = kPetAttributesPanel.left;
+inline constexpr int kSmallestClientWidth =
+    kEditorLeft + kEditorWidth + (kListWidthMargin - kListLeft);
+inline constexpr int kSmallestClientHeight =
+    kPetAttributesPanel.top + kUnfoldedPanelHeight[kFoldPetAttributes] +
+    kPanelMargin + kStatusBarHeight;
+static_assert(kSmallestClientWidth <= kClientWidth &&
+                  kSmallestClientHeight <= kClientHeight,
+              "the designed size holds every panel");
+
+// The smallest client area in pixels of the screen's text size.
+inline QSize SmallestClientSize() {
+  return {TwipsToPixels(kSmallestClientWidth),
+          TwipsToPixels(kSmallestClientHeight)};
+}
 
 // Inside the editor panel.
 inline constexpr int kEditorRowTop = 150;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QListWidget>
@@ -19,9 +20,12 @@
 #include "domain/reference_tables.h"
 #include "engine/window_texts.h"
 #include "files/numbers.h"
+#include "ui/common/accessible_names.h"
 #include "ui/common/lazy_icon.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
+#include "ui/common/window_geometry.h"
+#include "ui/common/window_placement.h"
 #include "ui/dialogs/about_window.h"
 #include "ui/dialogs/add_dna_window.h"
 #include "ui/dialogs/options_window.h"
@@ -45,21 +49,43 @@ enum class ButtonStyle { kPlain, kDropDown, kCheck, kGroup, kSeparator };
 // there but do nothing ("Filter", "Filter On").
 using Action = void (MainWindow::*)();
 
+// What the tooltip of a command that cannot be used says.
+constexpr char kNotAvailableTip[] = "Not available in this version of Crelix";
+
 struct MenuEntry {
   const char* text;
   const char* key;
   Action action;
+  const char* tip;
+  QKeySequence::StandardKey standard_key;
+  QKeyCombination shortcut;  // when the desktop has no standard key for it
 };
 using Menu = std::array<MenuEntry, 3>;
+// "Load DNA" is what "Load" does, and "Load" has the key.
 constexpr Menu kLoadMenu = {{
-    {"Load DNA", "t_dna", &MainWindow::LoadReplacing},
-    {"Append DNA", "t_app", &MainWindow::LoadAppending},
-    {nullptr, nullptr, nullptr},
+    {"Load DNA",
+     "t_dna",
+     &MainWindow::LoadReplacing,
+     "Replace the library with the templates of a DNA file, as Load does",
+     QKeySequence::UnknownKey,
+     {}},
+    {"Append DNA", "t_app", &MainWindow::LoadAppending,
+     "Add the templates of a DNA file to the library", QKeySequence::UnknownKey,
+     Qt::CTRL | Qt::SHIFT | Qt::Key_O},
+    {nullptr, nullptr, nullptr, nullptr, QKeySequence::UnknownKey, {}},
 }};
 constexpr Menu kSaveMenu = {{
-    {"Save As", "t_saveas", &MainWindow::SaveAs},
-    {"Save With Data", "t_savedata", &MainWindow::SaveWithData},
-    {"WYSIWYG", "t_wysiwyg", &MainWindow::SaveWysiwyg},
+    {"Save As", "t_saveas", &MainWindow::SaveAs,
+     "Save the library to a file of your choice", QKeySequence::SaveAs,
+     Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+    {"Save With Data", "t_savedata", &MainWindow::SaveWithData,
+     "Save with the planet, origin and quality in words; loaded again, the "
+     "file gives them as \"?\", \"Wild\" and \"Poor\"",
+     QKeySequence::UnknownKey, Qt::CTRL | Qt::ALT | Qt::Key_S},
+    {"WYSIWYG", "t_wysiwyg", &MainWindow::SaveWysiwyg,
+     "What you see is what you get: save the templates in the order the list "
+     "shows them",
+     QKeySequence::UnknownKey, Qt::CTRL | Qt::SHIFT | Qt::Key_W},
 }};
 
 struct ToolbarButton {
@@ -71,6 +97,7 @@ struct ToolbarButton {
   const Menu* menu;  // of a drop-down button
   QKeySequence::StandardKey standard_key;
   QKeyCombination key;  // when the desktop has no standard key for it
+  const char* tip;
 };
 
 constexpr ToolbarButton kSeparator = {"",
@@ -80,35 +107,23 @@ constexpr ToolbarButton kSeparator = {"",
                                       nullptr,
                                       nullptr,
                                       QKeySequence::UnknownKey,
-                                      {}};
+                                      {},
+                                      nullptr};
 
-// The toolbar from left to right; positions count from 1.
+// The toolbar from left to right; positions count from 1. The keys of
+// their own keep clear of the desktop's standard keys.
 constexpr std::array<ToolbarButton, 17> kToolbarButtons = {{
-    {"Load",
-     ButtonStyle::kDropDown,
-     QStyle::SP_DialogOpenButton,
-     true,
-     &MainWindow::LoadReplacing,
-     &kLoadMenu,
-     QKeySequence::Open,
-     {}},
-    {"Save",
-     ButtonStyle::kDropDown,
-     QStyle::SP_DialogSaveButton,
-     true,
-     &MainWindow::Save,
-     &kSaveMenu,
-     QKeySequence::Save,
-     {}},
+    {"Load", ButtonStyle::kDropDown, QStyle::SP_DialogOpenButton, true,
+     &MainWindow::LoadReplacing, &kLoadMenu, QKeySequence::Open,
+     Qt::CTRL | Qt::Key_O,
+     "Replace the library with the templates of a DNA file"},
+    {"Save", ButtonStyle::kDropDown, QStyle::SP_DialogSaveButton, true,
+     &MainWindow::Save, &kSaveMenu, QKeySequence::Save, Qt::CTRL | Qt::Key_S,
+     "Save the library to its file"},
     kSeparator,
-    {"Clear",
-     ButtonStyle::kPlain,
-     QStyle::SP_DialogResetButton,
-     true,
-     &MainWindow::ClearAllSlots,
-     nullptr,
-     QKeySequence::UnknownKey,
-     {}},
+    {"Clear", ButtonStyle::kPlain, QStyle::SP_DialogResetButton, true,
+     &MainWindow::ClearAllSlots, nullptr, QKeySequence::UnknownKey,
+     Qt::CTRL | Qt::Key_L, "Empty the five slots; the library stays"},
     kSeparator,
     {"Filter",
      ButtonStyle::kPlain,
@@ -117,7 +132,8 @@ constexpr std::array<ToolbarButton, 17> kToolbarButtons = {{
      nullptr,
      nullptr,
      QKeySequence::UnknownKey,
-     {}},
+     {},
+     kNotAvailableTip},
     {"Filter On",
      ButtonStyle::kCheck,
      QStyle::SP_FileDialogInfoView,
@@ -125,33 +141,19 @@ constexpr std::array<ToolbarButton, 17> kToolbarButtons = {{
      nullptr,
      nullptr,
      QKeySequence::UnknownKey,
-     {}},
-    {"No Sort",
-     ButtonStyle::kPlain,
-     QStyle::SP_BrowserReload,
-     true,
-     &MainWindow::ShowLibraryOrder,
-     nullptr,
-     QKeySequence::UnknownKey,
-     {}},
+     {},
+     kNotAvailableTip},
+    {"No Sort", ButtonStyle::kPlain, QStyle::SP_BrowserReload, true,
+     &MainWindow::ShowLibraryOrder, nullptr, QKeySequence::Refresh, Qt::Key_F5,
+     "Show the list in library order again, unsorted"},
     kSeparator,
-    {"Add DNA",
-     ButtonStyle::kPlain,
-     QStyle::SP_FileDialogNewFolder,
-     true,
-     &MainWindow::OpenAddDna,
-     nullptr,
-     QKeySequence::UnknownKey,
-     {}},
+    {"Add DNA", ButtonStyle::kPlain, QStyle::SP_FileDialogNewFolder, true,
+     &MainWindow::OpenAddDna, nullptr, QKeySequence::UnknownKey, Qt::Key_Insert,
+     "Type in new templates"},
     kSeparator,
-    {"DNA View",
-     ButtonStyle::kGroup,
-     QStyle::SP_FileDialogListView,
-     true,
-     &MainWindow::ShowDnaView,
-     nullptr,
-     QKeySequence::UnknownKey,
-     {}},
+    {"DNA View", ButtonStyle::kGroup, QStyle::SP_FileDialogListView, true,
+     &MainWindow::ShowDnaView, nullptr, QKeySequence::UnknownKey,
+     Qt::CTRL | Qt::Key_1, "Show the template list"},
     {"Pet View",
      ButtonStyle::kGroup,
      QStyle::SP_FileDialogDetailedView,
@@ -159,28 +161,37 @@ constexpr std::array<ToolbarButton, 17> kToolbarButtons = {{
      &MainWindow::ShowPetView,
      nullptr,
      QKeySequence::UnknownKey,
-     {}},
+     {},
+     kNotAvailableTip},
     kSeparator,
-    {"Options",
-     ButtonStyle::kPlain,
-     QStyle::SP_ComputerIcon,
-     true,
-     &MainWindow::OpenOptions,
-     nullptr,
-     QKeySequence::UnknownKey,
-     {}},
-    {"About",
-     ButtonStyle::kPlain,
-     QStyle::SP_MessageBoxInformation,
-     true,
-     &MainWindow::OpenAbout,
-     nullptr,
-     QKeySequence::UnknownKey,
-     {}},
+    {"Options", ButtonStyle::kPlain, QStyle::SP_ComputerIcon, true,
+     &MainWindow::OpenOptions, nullptr, QKeySequence::Preferences,
+     Qt::CTRL | Qt::Key_Comma,
+     "The options, the level equations and the experimentation points"},
+    {"About", ButtonStyle::kPlain, QStyle::SP_MessageBoxInformation, true,
+     &MainWindow::OpenAbout, nullptr, QKeySequence::HelpContents, Qt::Key_F1,
+     "The program's version and credits"},
     {"Find Pet", ButtonStyle::kPlain, QStyle::SP_DialogApplyButton, true,
      &MainWindow::OpenFinder, nullptr, QKeySequence::UnknownKey,
-     Qt::CTRL | Qt::Key_F},
+     Qt::CTRL | Qt::Key_F,
+     "Find the five templates that make the best pet under a level cap"},
 }};
+
+// Gives a command its key, the desktop's standard one where it has one,
+// and a tooltip that says what the command does and names the key.
+void SetKeyAndTip(QAction* action, QKeySequence::StandardKey standard_key,
+                  QKeyCombination key, const char* tip) {
+  if (standard_key != QKeySequence::UnknownKey)
+    action->setShortcuts(standard_key);
+  if (action->shortcut().isEmpty() && key != QKeyCombination())
+    action->setShortcut(QKeySequence(key));
+  QString text = tip != nullptr ? QString::fromLatin1(tip) : action->text();
+  if (!action->shortcut().isEmpty()) {
+    text += QStringLiteral(" (%1)").arg(
+        action->shortcut().toString(QKeySequence::NativeText));
+  }
+  action->setToolTip(text);
+}
 
 constexpr std::array<const char*, kSlotCount> kSlotCaptionTexts = {
     "Physique:", "Prowess:", "Mental:", "Psychology:", "Aggressiveness:"};
@@ -214,11 +225,14 @@ constexpr std::array<SlotMenuItem, kSlotCount> kSlotMenuItems = {{
     {"Send to Aggresiveness", "m_aggro"},
 }};
 
+const QString kFoldHandleTip = QStringLiteral("Fold or unfold this panel");
+
 ClickableLabel* MakeFoldHandle(const QString& name, QWidget* panel) {
   auto* handle = new ClickableLabel(QStringLiteral("^"), panel);
   handle->setObjectName(name);
   // The handle is smaller than a line: the caret sits at the top of one.
   handle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  handle->setToolTip(kFoldHandleTip);
   Place(handle, layout::kFoldHandle);
   return handle;
 }
@@ -238,8 +252,15 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
   small.setPointSize(8);
   setFont(small);
   setWindowTitle(FromAscii(CaptionText(state_.current_file, false)));
-  resize(TwipsToPixels(layout::kClientWidth),
-         TwipsToPixels(layout::kClientHeight));
+  // Every panel stays visible down to the smallest size, and no size the
+  // window opens with is larger than the screen.
+  const OpeningSize opening =
+      OpeningSizeOnScreen({TwipsToPixels(layout::kClientWidth),
+                           TwipsToPixels(layout::kClientHeight)},
+                          layout::SmallestClientSize());
+  setMinimumSize(opening.minimum);
+  resize(opening.size);
+  fit_frame_when_shown_ = FrameFit::kSize;
 
   // Start-up, in the order the rest of the program relies on.
   state_.library.Reset();
@@ -264,7 +285,10 @@ void MainWindow::ShowStartupNotes() {
   startup_notes_.clear();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The history's last signals must not reach a window half destroyed.
+  history_.blockSignals(true);
+}
 
 SimulatorWindow& MainWindow::Simulator() {
   if (!simulator_) {
@@ -291,15 +315,7 @@ AddDnaWindow& MainWindow::AddDna() {
     connect(add_dna_.get(), &AddDnaWindow::Closed, this,
             &MainWindow::OnSecondaryWindowClosed);
     connect(add_dna_.get(), &AddDnaWindow::templateAdded, this,
-            [this](int index, const QStringList& cells) {
-              TemplateListModel::Row row{index, {}};
-              for (int column = 0; column < kListColumnCount; ++column) {
-                row.cells[static_cast<std::size_t>(column)] =
-                    cells.value(column);
-              }
-              list_model_->AddRow(row);
-              emit LibraryChanged();
-            });
+            &MainWindow::OnTemplateAdded);
   }
   return *add_dna_;
 }
@@ -354,6 +370,7 @@ void MainWindow::OnSecondaryWindowClosed() {
 void MainWindow::OpenSimulator(bool reset_enabled) {
   SimulatorWindow& simulator = Simulator();
   simulator.SetResetEnabled(reset_enabled);
+  PlaceBeside(&simulator, this);
   simulator.Open();
 }
 
@@ -375,6 +392,8 @@ void MainWindow::BuildRegions() {
     caption->setObjectName(QStringLiteral("Label2_%1").arg(slot));
     // The slot box below reaches over the caption's lower edge.
     caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    caption->setToolTip(QStringLiteral("Fold or unfold the %1 slot's list")
+                            .arg(AccessibleCaption(caption->text())));
     Place(caption, layout::kSlotCaptions[s]);
     slot_captions_[s] = caption;
     auto* list = new SlotBox(this);
@@ -430,6 +449,25 @@ void MainWindow::BuildRegions() {
   BuildKeys();
   ConnectRegions();
   LayoutRegions();
+
+  // What a newcomer cannot guess from the captions, and the names a screen
+  // reader gives the controls.
+  editor_->FoldHandle()->setToolTip(kFoldHandleTip);
+  auto* lfocus = editor_->findChild<QCheckBox*>(QStringLiteral("Check1"));
+  if (lfocus != nullptr) {
+    lfocus->setToolTip(QStringLiteral(
+        "Ticked, each field is stored in the template as you leave it; "
+        "unticked, \"Edit\" stores them all at once, and values not stored "
+        "are dropped when another row is chosen"));
+  }
+  pet_tree_->setAccessibleName(kPetViewCaption);
+  // The editor's pick lists have no caption; they show "Any" at first.
+  for (const auto& [list, name] :
+       {std::pair{"Combo2", "Planet"}, std::pair{"Combo1", "Quality"}}) {
+    auto* pick = editor_->findChild<QWidget*>(QLatin1String(list));
+    if (pick != nullptr) pick->setAccessibleName(QLatin1String(name));
+  }
+  NameControlsByCaptions(this);
 }
 
 void MainWindow::BuildToolbar() {
@@ -453,14 +491,7 @@ void MainWindow::BuildToolbar() {
                                           QString::fromLatin1(button.caption));
     action->setObjectName(name);
     action->setEnabled(button.enabled);
-    if (button.standard_key != QKeySequence::UnknownKey) {
-      action->setShortcut(button.standard_key);
-    } else if (button.key != QKeyCombination()) {
-      action->setShortcut(QKeySequence(button.key));
-      const QString keys =
-          action->shortcut().toString(QKeySequence::NativeText);
-      action->setToolTip(QStringLiteral("%1 (%2)").arg(action->text(), keys));
-    }
+    SetKeyAndTip(action, button.standard_key, button.key, button.tip);
     if (button.style == ButtonStyle::kCheck) action->setCheckable(true);
     if (button.style == ButtonStyle::kGroup) {
       action->setCheckable(true);
@@ -474,10 +505,14 @@ void MainWindow::BuildToolbar() {
     tool_button->setObjectName(name);
     if (button.menu != nullptr) {
       auto* menu = new QMenu(tool_button);
+      menu->setToolTipsVisible(true);
       for (const MenuEntry& entry : *button.menu) {
         if (entry.text == nullptr) continue;
         QAction* item = menu->addAction(QString::fromLatin1(entry.text));
         item->setObjectName(QString::fromLatin1(entry.key));
+        SetKeyAndTip(item, entry.standard_key, entry.shortcut, entry.tip);
+        // The key works with the menu closed too.
+        addAction(item);
         connect(item, &QAction::triggered, this, entry.action);
       }
       tool_button->setMenu(menu);
@@ -488,7 +523,10 @@ void MainWindow::BuildToolbar() {
 
 void MainWindow::BuildKeys() {
   auto* quit = new QShortcut(QKeySequence::Quit, this);
+  // Desktops of the Windows kind have no standard key for it.
+  if (quit->key().isEmpty()) quit->setKey(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(quit, &QShortcut::activated, this, &QWidget::close);
+  BuildHistory();
 }
 
 void MainWindow::BuildPetTree() {
@@ -573,10 +611,23 @@ void MainWindow::ShowLibraryOrder() {
 
 void MainWindow::ShowDnaView() { ShowView(false); }
 void MainWindow::ShowPetView() { ShowView(true); }
-void MainWindow::OpenAddDna() { AddDna().Open(); }
-void MainWindow::OpenOptions() { Options().Open(); }
-void MainWindow::OpenAbout() { About().Open(); }
-void MainWindow::OpenFinder() { Finder().Open(); }
+// Each opens beside the main window, not over it.
+void MainWindow::OpenAddDna() {
+  PlaceBeside(&AddDna(), this);
+  AddDna().Open();
+}
+void MainWindow::OpenOptions() {
+  PlaceBeside(&Options(), this);
+  Options().Open();
+}
+void MainWindow::OpenAbout() {
+  PlaceBeside(&About(), this);
+  About().Open();
+}
+void MainWindow::OpenFinder() {
+  PlaceBeside(&Finder(), this);
+  Finder().Open();
+}
 
 void MainWindow::ShowView(bool pet_view) {
   pet_tree_->setVisible(pet_view);
@@ -612,19 +663,20 @@ void MainWindow::LayoutRegions() {
 
 void MainWindow::PlaceListAndEditor() {
   using namespace layout;
-  const int client_width = PixelsToTwips(width());
-  const int client_height = PixelsToTwips(height());
+  // The list takes whatever the window has beyond its margins; the window's
+  // minimum keeps that positive, so only a minimised window, whose size
+  // means nothing, is left alone.
   const bool folded = state_.panel_folded[kFoldEditor];
-  const int list_width = client_width - kListWidthMargin;
+  const int list_width = width() - TwipsToPixels(kListWidthMargin);
   const int list_height =
-      client_height -
-      (folded ? kListHeightMarginEditorFolded : kListHeightMarginEditorOpen);
+      height() - TwipsToPixels(folded ? kListHeightMarginEditorFolded
+                                      : kListHeightMarginEditorOpen);
   if (list_width < 0 || list_height < 0) return;
-  Place(list_view_, {kListLeft, kListTop, list_width, list_height});
-  editor_->move(
-      TwipsToPixels(kEditorLeft),
-      TwipsToPixels(client_height - (folded ? kEditorBottomOffsetFolded
-                                            : kEditorBottomOffsetOpen)));
+  list_view_->setGeometry(TwipsToPixels(kListLeft), TwipsToPixels(kListTop),
+                          list_width, list_height);
+  editor_->move(TwipsToPixels(kEditorLeft),
+                height() - TwipsToPixels(folded ? kEditorBottomOffsetFolded
+                                                : kEditorBottomOffsetOpen));
 }
 
 void MainWindow::SetSlotListHeight(int slot) {
@@ -732,9 +784,14 @@ void MainWindow::BuildSlotMenu() {
     action->setObjectName(QString::fromLatin1(item.name));
     // The item acts on the template that is current when it is chosen.
     connect(action, &QAction::triggered, this,
-            [this, slot] { experiment_->SendToSlot(slot); });
+            [this, slot] { SendCurrentToSlot(slot); });
     if (slot == 0) slot_menu_->setDefaultAction(action);
   }
+  slot_menu_->addSeparator();
+  QAction* remove = slot_menu_->addAction(QStringLiteral("Delete Template"));
+  remove->setObjectName(QStringLiteral("m_delete"));
+  connect(remove, &QAction::triggered, this,
+          &MainWindow::DeleteCurrentTemplate);
   // The menu takes the release of the right button that opened it; the
   // editor is filled when it closes, as that release would have done.
   connect(slot_menu_, &QMenu::aboutToHide, this, [this] {
@@ -755,7 +812,7 @@ void MainWindow::OnListDragStarting() {
 void MainWindow::OnListDoubleClicked() {
   if (!SelectFromList()) return;
   const int slot = experiment_->FirstEmptySlot();
-  if (slot >= 0) experiment_->SendToSlot(slot);
+  if (slot >= 0) SendCurrentToSlot(slot);
 }
 
 void MainWindow::OnListReleased(Qt::MouseButton /*button*/) {
@@ -792,6 +849,7 @@ void MainWindow::OnNewTemplate() {
   }
   library.Select(index, index);
   editor_->FillEditor();
+  RecordAppended(index, QStringLiteral("New template"), std::nullopt, true);
   emit LibraryChanged();
 }
 
@@ -825,12 +883,13 @@ void MainWindow::SendCombinationToSlots(
 // ---- Caption and shutdown
 // ----------------------------------------------------
 
-void MainWindow::ShowFileInCaption() {
-  setWindowTitle(PathFromBytes(CaptionText(state_.current_file, true)));
-}
-
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!settings_written_) {
+    // Cancel keeps the program open with nothing written.
+    if (!OfferToSaveChanges()) {
+      event->ignore();
+      return;
+    }
     settings_written_ = true;
     WriteSettings();
   }

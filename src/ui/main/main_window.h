@@ -4,8 +4,10 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,11 +81,21 @@ class MainWindow : public QWidget {
   void OpenFinder();        // "Find Pet"
 
   void LoadDnaFile(LoadMode mode, FileChoice choice);
-  void SaveDnaFile(SaveMode mode);
+  // True when the library was written.
+  bool SaveDnaFile(SaveMode mode);
   void FillTemplateList();
   // Empties slot 0 to 4.
   void ClearSlot(int slot);
   void ShowFileInCaption();
+
+  // "Delete Template" and the Delete key on the list: removes the current
+  // template from the library.
+  void DeleteCurrentTemplate();
+  // Ctrl+Z and Ctrl+Shift+Z: one library change taken back or made again.
+  void UndoLibraryChange();
+  void RedoLibraryChange();
+  // Whether the library holds changes that no save has written.
+  bool HasUnsavedChanges() const { return !history_.isClean(); }
 
   // The other windows, each created on first use and hidden until opened.
   SimulatorWindow& Simulator();
@@ -123,6 +135,8 @@ class MainWindow : public QWidget {
   void BuildTemplateList();
   void BuildPetTree();
   void BuildKeys();
+  // Ctrl+Z and Ctrl+Shift+Z, the caption's "*", the list's keys.
+  void BuildHistory();
   void ConnectRegions();
 
   void LayoutRegions();
@@ -150,7 +164,15 @@ class MainWindow : public QWidget {
   void OnHeaderClicked(int column);
   void OnCellWritten(int column, const QString& text);
   void OnNewTemplate();
+  void OnTemplateAdded(int index, const QStringList& cells);
   bool SelectFromList();
+  // The keys on the list that act on its selected row.
+  void OnListMenuKey();
+  void OnListSelectedByKey();
+  // The slot menu's entries and a double-click send the current template.
+  void SendCurrentToSlot(int slot);
+  // "Sent Kaadu Alpha to Prowess".
+  void ShowSentToSlot(int slot);
   // Puts five library templates into the slots as the slot menu does, and
   // for a fully experimented pet presses "+" on all five categories; the
   // current template and its row stay as they were.
@@ -159,6 +181,47 @@ class MainWindow : public QWidget {
   // The list row of cells made in core for the template at `library_index`.
   static TemplateListModel::Row ListRow(int library_index,
                                         const ListCells& cells);
+
+  // Before unsaved changes are thrown away: asks whether to save them
+  // first. False when the user cancels, or the save did not happen.
+  bool OfferToSaveChanges();
+
+  // What the caption shows and which file "Save" writes: given back when an
+  // appending load is taken back.
+  struct FileState {
+    std::string current_file;
+    std::string caption_file;
+    bool caption_shows_file = false;
+    bool current_file_partly_read = false;
+  };
+  FileState CurrentFileState() const;
+  void RestoreFileState(const FileState& file);
+  // The caption: the file last shown in it, and a "*" while the library
+  // holds unsaved changes.
+  void UpdateCaption();
+
+  // Library changes, each one step of the history. A step is pushed once
+  // its change is made; `undo` and `redo` take it back and make it again.
+  void PushLibraryChange(const QString& text, std::function<void()> undo,
+                         std::function<void()> redo);
+  // The templates from `first` to the last were just appended (by "New",
+  // Add DNA or an appending load): one step that removes them again. With
+  // `file_before`, taking it back also gives back the file it replaced;
+  // with `show_last`, making it again shows the last as "New" did.
+  void RecordAppended(int first, const QString& text,
+                      const std::optional<FileState>& file_before,
+                      bool show_last);
+  void RemoveTemplatesFrom(int first);
+  void RemoveTemplate(int index, int row);
+  void InsertTemplate(int index, const DnaTemplate& tmpl);
+  // Makes `index` current with its row selected, and shows it in the
+  // editor; an empty library leaves both selection values at 1.
+  void ShowTemplate(int index);
+  // Keeps the current template's row number right after rows moved; one
+  // that left the library gives way to the last template.
+  void KeepCurrentTemplate();
+  void OnCommitStarting();
+  void OnCommitFinished();
 
   bool WriteDnaFile(SaveFormat format, const std::vector<int>& order);
   std::vector<int> DisplayedOrder() const;
@@ -211,6 +274,23 @@ class MainWindow : public QWidget {
   // overwrite it without asking.
   bool current_file_partly_read_ = false;
   bool settings_written_ = false;
+  // The file the caption last showed, and whether it shows one.
+  std::string caption_file_;
+  bool caption_shows_file_ = false;
+  // Every library change since the last replacing load; its clean state is
+  // the last save.
+  QUndoStack history_;
+  QAction* undo_action_ = nullptr;
+  QAction* redo_action_ = nullptr;
+  // While the history takes a step, the editor's commits are not steps.
+  bool applying_history_ = false;
+  // The template an editor commit works on, as it was before.
+  struct PendingEdit {
+    int index = 0;
+    DnaTemplate before;
+    std::optional<TemplateListModel::Cells> cells_before;
+  };
+  std::optional<PendingEdit> pending_edit_;
   // Whether a restored geometry still has to take the frame into account.
   enum class FrameFit { kNone, kSize, kPlaceAndSize };
   FrameFit fit_frame_when_shown_ = FrameFit::kNone;

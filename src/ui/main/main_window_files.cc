@@ -29,13 +29,38 @@
 #include "ui/main/user_dialogs.h"
 
 namespace crelix::ui {
-namespace {}  // namespace
+namespace {
+
+// The suffix of the dialogs' one filter, given to a name chosen without one.
+const QString kDnaSuffix = QStringLiteral("txt");
+
+QString WithDnaSuffix(const QString& name) {
+  const QFileInfo chosen(name);
+  // A folder's name is no file name to complete.
+  if (name.isEmpty() || !chosen.suffix().isEmpty() || chosen.isDir())
+    return name;
+  QString with = name;
+  if (!with.endsWith(QLatin1Char('.'))) with += QLatin1Char('.');
+  return with + kDnaSuffix;
+}
+
+QString TemplatesText(int count) {
+  return count == 1 ? QStringLiteral("1 template")
+                    : QStringLiteral("%1 templates").arg(count);
+}
+
+}  // namespace
 
 QString MainWindow::CurrentFileName() const {
   return PathFromBytes(state_.current_file);
 }
 
 QString MainWindow::DialogFolder() const {
+  // The folder of the file last loaded, saved or chosen, while it is there.
+  if (!state_.current_file.empty()) {
+    const QFileInfo current(CurrentFileName());
+    if (current.absoluteDir().exists()) return current.absolutePath();
+  }
   return QFileInfo(program_folder_).isWritable() ? program_folder_
                                                  : QDir::homePath();
 }
@@ -49,6 +74,11 @@ QString MainWindow::SettingsPath() const {
 
 void MainWindow::LoadDnaFile(LoadMode mode, FileChoice choice) {
   const bool replace = mode == LoadMode::kReplace;
+  // A replacing load throws the library away: unsaved changes are offered
+  // for saving before anything else happens.
+  if (replace && !OfferToSaveChanges()) return;
+  const FileState file_before = CurrentFileState();
+  const int count_before = state_.library.TemplateCount();
   ClearAllSlots();
   list_model_->SetSortingOff();
   if (choice == FileChoice::kDialog) {
@@ -71,6 +101,9 @@ void MainWindow::LoadDnaFile(LoadMode mode, FileChoice choice) {
     return;
   }
 
+  // What the replacing load drops cannot be taken back, and what it reads is
+  // what the file holds.
+  if (replace) history_.clear();
   DnaReader reader(state_.library, replace);
   FeedReader(file, reader);
   // The rows read are the last templates of the library, in order.
@@ -95,10 +128,23 @@ void MainWindow::LoadDnaFile(LoadMode mode, FileChoice choice) {
         QStringLiteral("Stopped at line %1: %2")
             .arg(reader.StopLine())
             .arg(QString::fromStdString(reader.StopText())));
-    return;
+  } else {
+    current_file_partly_read_ = false;
+    ShowFileInCaption();
+    status_bar_->showMessage(
+        QStringLiteral("Loaded %1 from %2")
+            .arg(TemplatesText(static_cast<int>(cells.size())),
+                 CurrentFileName()));
   }
-  current_file_partly_read_ = false;
-  ShowFileInCaption();
+  // An append the user chose is a change of the library; the start-up's
+  // load of the remembered file is where the run starts from.
+  if (!replace && choice == FileChoice::kDialog &&
+      state_.library.TemplateCount() > count_before) {
+    RecordAppended(count_before + 1,
+                   QStringLiteral("Append %1")
+                       .arg(QFileInfo(CurrentFileName()).fileName()),
+                   file_before, false);
+  }
 }
 
 // ---- Saving
@@ -141,25 +187,32 @@ bool MainWindow::WriteDnaFile(SaveFormat format,
   return false;
 }
 
-void MainWindow::SaveDnaFile(SaveMode mode) {
+bool MainWindow::SaveDnaFile(SaveMode mode) {
   status_bar_->clearMessage();
   if (mode == SaveMode::kSave && !state_.current_file.empty() &&
       !current_file_partly_read_) {
-    if (!WriteDnaFile(SaveFormat::kNormal, {})) return;
+    if (!WriteDnaFile(SaveFormat::kNormal, {})) return false;
+    history_.setClean();
     dialogs_.Inform(
         this, QStringLiteral("Saved"),
         QStringLiteral("Your file has been saved as ") + CurrentFileName());
     ShowFileInCaption();
-    return;
+    status_bar_->showMessage(QStringLiteral("Saved %1").arg(CurrentFileName()));
+    return true;
   }
 
+  // The dialog starts at the current file, its name filled in.
+  QString start = DialogFolder();
+  if (!state_.current_file.empty()) {
+    start = QDir(start).filePath(QFileInfo(CurrentFileName()).fileName());
+  }
   state_.current_file =
-      PathToBytes(dialogs_.SaveFileName(this, DialogFolder()));
-  if (state_.current_file.empty()) return;
+      PathToBytes(WithDnaSuffix(dialogs_.SaveFileName(this, start)));
+  if (state_.current_file.empty()) return false;
   if (!dialogs_.Ask(
           this, QStringLiteral("Save DNA"),
           QStringLiteral("Save to ") + CurrentFileName() + QLatin1Char('?'))) {
-    return;
+    return false;
   }
   const bool written =
       mode == SaveMode::kSaveWithData
@@ -167,9 +220,14 @@ void MainWindow::SaveDnaFile(SaveMode mode) {
           : WriteDnaFile(SaveFormat::kNormal, mode == SaveMode::kWysiwyg
                                                   ? DisplayedOrder()
                                                   : std::vector<int>{});
-  if (!written) return;
+  if (!written) return false;
   current_file_partly_read_ = false;
+  // A file with data does not load back its planets, origins and qualities:
+  // the library is not saved by it.
+  if (mode != SaveMode::kSaveWithData) history_.setClean();
   ShowFileInCaption();
+  status_bar_->showMessage(QStringLiteral("Saved %1").arg(CurrentFileName()));
+  return true;
 }
 
 // ---- Settings
@@ -247,6 +305,7 @@ void MainWindow::FitFrameOnScreen() {
   const bool placed = fit_frame_when_shown_ == FrameFit::kPlaceAndSize;
   const QRect kept = KeepOnScreen(QRect(pos(), size()), frame, placed);
   if (placed) move(kept.topLeft());
+  setMinimumSize(minimumSize().boundedTo(kept.size()));
   resize(kept.size());
   // What the user has not changed is still written back as it was read.
   const std::array<int, 4> now = {x(), y(), width(), height()};

@@ -20,6 +20,12 @@ constexpr std::array<const char*, 12> kBoxCaptions = {
     kStatCaptions[4], kStatCaptions[5], kStatCaptions[6], kStatCaptions[7],
     kStatCaptions[8], kStatCaptions[9], "Name:",          "Level:"};
 
+const QString kEditTip =
+    QStringLiteral("Stores the values typed in the editor in the template");
+const QString kUnstoredTip = QStringLiteral(
+    "The typed values are not stored in the template yet: \"Edit\" stores "
+    "them, selecting another row drops them");
+
 }  // namespace
 
 std::optional<int> PickedEntry(const PickList& list) {
@@ -97,6 +103,7 @@ void TemplateEditor::BuildControls() {
 
   edit_button_ = new QPushButton(QStringLiteral("Edit"), this);
   edit_button_->setObjectName(QStringLiteral("Command3"));
+  edit_button_->setToolTip(kEditTip);
   Place(edit_button_, kEditorEditButton);
   new_button_ = new QPushButton(QStringLiteral("New"), this);
   new_button_->setObjectName(QStringLiteral("Command4"));
@@ -115,7 +122,17 @@ void TemplateEditor::ConnectControls() {
     connect(edit, &SelectAllEdit::Left, this, [this, box] {
       if (LFocusTicked()) CommitEditorField(box);
     });
+    connect(edit, &QLineEdit::textChanged, this,
+            &TemplateEditor::UpdateUnstoredMark);
   }
+  for (PickList* list : {planet_list_, quality_list_}) {
+    connect(list, &PickList::currentTextChanged, this,
+            &TemplateEditor::UpdateUnstoredMark);
+  }
+  connect(mission_, &QRadioButton::toggled, this,
+          &TemplateEditor::UpdateUnstoredMark);
+  connect(this, &TemplateEditor::CommitFinished, this,
+          &TemplateEditor::UpdateUnstoredMark);
   connect(planet_list_, &PickList::Left, this, [this] {
     if (LFocusTicked()) CommitPlanet();
   });
@@ -127,8 +144,10 @@ void TemplateEditor::ConnectControls() {
       if (LFocusTicked()) CommitOrigin();
     });
   }
-  connect(lfocus_, &QCheckBox::toggled, edit_button_,
-          [this](bool ticked) { edit_button_->setEnabled(!ticked); });
+  connect(lfocus_, &QCheckBox::toggled, edit_button_, [this](bool ticked) {
+    edit_button_->setEnabled(!ticked);
+    UpdateUnstoredMark();
+  });
   connect(edit_button_, &QPushButton::clicked, this,
           &TemplateEditor::CommitAll);
   connect(new_button_, &QPushButton::clicked, this,
@@ -139,6 +158,46 @@ bool TemplateEditor::LFocusTicked() const { return lfocus_->isChecked(); }
 
 void TemplateEditor::SetLFocusTicked(bool ticked) {
   lfocus_->setChecked(ticked);
+}
+
+TemplateEditor::CommitFrame::CommitFrame(TemplateEditor& editor)
+    : editor_(editor) {
+  if (editor_.open_commits_++ == 0) emit editor_.CommitStarting();
+}
+
+TemplateEditor::CommitFrame::~CommitFrame() {
+  if (--editor_.open_commits_ == 0) emit editor_.CommitFinished();
+}
+
+bool TemplateEditor::HoldsUnstoredValues() const {
+  const DnaTemplate& tmpl = library_.Current();
+  for (int box = 0; box < kBoxCount; ++box) {
+    const QString text = boxes_[static_cast<std::size_t>(box)]->text();
+    if (box == kNameBox) {
+      const std::optional<std::string> name = ToWindows1252(text);
+      if (!name || *name != tmpl.name) return true;
+      continue;
+    }
+    const std::optional<std::int16_t> value =
+        ReadEditorNumber(text.toStdString());
+    const std::int16_t stored = box == kLevelBox
+                                    ? tmpl.level
+                                    : tmpl.stats[static_cast<std::size_t>(box)];
+    if (!value || *value != stored) return true;
+  }
+  // A selector showing no entry stores nothing.
+  const std::optional<int> planet = PickedEntry(*planet_list_);
+  if (planet && *planet != tmpl.planet) return true;
+  const std::optional<int> quality = PickedEntry(*quality_list_);
+  if (quality && quality != QualityIndex(tmpl.quality)) return true;
+  return mission_->isChecked() != (tmpl.origin != 0);
+}
+
+void TemplateEditor::UpdateUnstoredMark() {
+  const bool marked = !LFocusTicked() && HoldsUnstoredValues();
+  if (edit_button_->isDefault() == marked) return;
+  edit_button_->setDefault(marked);
+  edit_button_->setToolTip(marked ? kUnstoredTip : kEditTip);
 }
 
 void TemplateEditor::FillEditor() {
@@ -157,10 +216,12 @@ void TemplateEditor::FillEditor() {
   (view.mission ? mission_ : wild_)->setChecked(true);
   // Choosing the option counts as a click on it.
   if (LFocusTicked()) CommitOrigin();
+  UpdateUnstoredMark();
 }
 
 bool TemplateEditor::CommitEditorField(int box) {
   if (box < 0 || box >= kBoxCount) return false;
+  const CommitFrame frame(*this);
   DnaTemplate& tmpl = library_.Current();
   const QString text = boxes_[static_cast<std::size_t>(box)]->text();
   if (box == kNameBox) {
@@ -185,6 +246,7 @@ bool TemplateEditor::CommitEditorField(int box) {
 }
 
 void TemplateEditor::CommitAll() {
+  const CommitFrame frame(*this);
   for (int box = 0; box < kBoxCount; ++box) {
     if (!CommitEditorField(box)) return;
   }
@@ -194,6 +256,7 @@ void TemplateEditor::CommitAll() {
 }
 
 void TemplateEditor::CommitPlanet() {
+  const CommitFrame frame(*this);
   const std::optional<int> planet = PickedEntry(*planet_list_);
   if (!planet) return;
   library_.Current().planet = static_cast<std::int16_t>(*planet);
@@ -201,6 +264,7 @@ void TemplateEditor::CommitPlanet() {
 }
 
 void TemplateEditor::CommitQuality() {
+  const CommitFrame frame(*this);
   const std::optional<int> quality = PickedEntry(*quality_list_);
   if (!quality) return;
   library_.Current().quality = static_cast<float>(*quality);
@@ -208,6 +272,7 @@ void TemplateEditor::CommitQuality() {
 }
 
 void TemplateEditor::CommitOrigin() {
+  const CommitFrame frame(*this);
   const int origin = mission_->isChecked() ? 1 : 0;
   library_.Current().origin = static_cast<std::int16_t>(origin);
   emit CellWritten(kColOrigin, FromAscii(OriginName(origin)));

@@ -22,7 +22,11 @@ class PickList;
 // The template editor (Picture4): shows the library's current template and
 // writes what the user types back into it, one field at a time while
 // "LFocus" is ticked, or all at once by "Edit". Each stored field is
-// reported with its new list cell, for the list row of the current template.
+// reported with its new list cell, for the list row of the current template,
+// and every commit is framed by CommitStarting and CommitFinished, so that
+// what it changed can be taken as one step. While "LFocus" is unticked and
+// the boxes hold values the template does not, "Edit" is marked as the
+// button that would store them.
 class TemplateEditor : public QFrame {
   Q_OBJECT
 
@@ -47,11 +51,22 @@ class TemplateEditor : public QFrame {
   bool LFocusTicked() const;
   void SetLFocusTicked(bool ticked);
 
+  // Whether "Edit" would store something the current template does not
+  // hold yet.
+  bool HoldsUnstoredValues() const;
+  // Marks "Edit" (the default button, and a tooltip that says so) while
+  // "LFocus" is unticked and the editor holds unstored values.
+  void UpdateUnstoredMark();
+
   ClickableLabel* FoldHandle() const { return fold_handle_; }
 
  signals:
   void CellWritten(int column, const QString& text);
   void NewClicked();
+  // Around every commit, however many fields it stores; commits inside
+  // another are not framed again.
+  void CommitStarting();
+  void CommitFinished();
 
  private:
   void BuildControls();
@@ -60,7 +75,20 @@ class TemplateEditor : public QFrame {
   void CommitQuality();
   void CommitOrigin();
 
+  // Frames a commit with CommitStarting and CommitFinished.
+  class CommitFrame {
+   public:
+    explicit CommitFrame(TemplateEditor& editor);
+    ~CommitFrame();
+    CommitFrame(const CommitFrame&) = delete;
+    CommitFrame& operator=(const CommitFrame&) = delete;
+
+   private:
+    TemplateEditor& editor_;
+  };
+
   TemplateLibrary& library_;
+  int open_commits_ = 0;
   std::array<SelectAllEdit*, kBoxCount> boxes_{};
   PickList* planet_list_ = nullptr;
   PickList* quality_list_ = nullptr;

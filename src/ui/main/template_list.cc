@@ -1,7 +1,9 @@
 #include "ui/main/template_list.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
@@ -103,6 +105,17 @@ void TemplateListModel::SetCell(int row, int column, const QString& text) {
   emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
+const TemplateListModel::Cells& TemplateListModel::RowCells(int row) const {
+  return rows_[static_cast<std::size_t>(row)].cells;
+}
+
+void TemplateListModel::SetRowCells(int row, const Cells& cells) {
+  if (row < 0 || row >= rowCount()) return;
+  rows_[static_cast<std::size_t>(row)].cells = cells;
+  emit dataChanged(index(row, 0), index(row, kListColumnCount - 1),
+                   {Qt::DisplayRole});
+}
+
 const QString& TemplateListModel::Cell(int row, int column) const {
   return rows_[static_cast<std::size_t>(row)]
       .cells[static_cast<std::size_t>(column)];
@@ -117,6 +130,26 @@ int TemplateListModel::RowOfTemplate(int library_index) const {
 
 int TemplateListModel::TemplateOfRow(int row) const {
   return rows_[static_cast<std::size_t>(row)].library_index;
+}
+
+void TemplateListModel::RemoveTemplatesAbove(int count) {
+  // From the bottom up, so that each run of rows goes in one step.
+  int row = rowCount() - 1;
+  while (row >= 0) {
+    if (rows_[static_cast<std::size_t>(row)].library_index <= count) {
+      --row;
+      continue;
+    }
+    int first = row;
+    while (first > 0 &&
+           rows_[static_cast<std::size_t>(first - 1)].library_index > count) {
+      --first;
+    }
+    beginRemoveRows(QModelIndex(), first, row);
+    rows_.erase(rows_.begin() + first, rows_.begin() + row + 1);
+    endRemoveRows();
+    row = first - 1;
+  }
 }
 
 void TemplateListModel::SortBy(int column, Qt::SortOrder order) {
@@ -323,6 +356,66 @@ int TemplateListView::SelectedRow() const {
   if (selectionModel() == nullptr) return -1;
   const QModelIndexList rows = selectionModel()->selectedRows();
   return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TemplateListView::SelectRow(int row) {
+  if (selectionModel() == nullptr || model() == nullptr) return;
+  if (row < 0 || row >= model()->rowCount()) {
+    selectionModel()->clearSelection();
+    return;
+  }
+  const QModelIndex cell = model()->index(row, kColName);
+  selectionModel()->setCurrentIndex(
+      cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(cell);
+}
+
+QPoint TemplateListView::SelectedRowMenuPosition() {
+  const int row = SelectedRow();
+  if (row < 0) return viewport()->mapToGlobal(QPoint(0, 0));
+  const QModelIndex cell = model()->index(row, kColName);
+  scrollTo(cell);
+  const QRect rect = visualRect(cell);
+  const int left =
+      std::clamp(rect.left(), 0, std::max(0, viewport()->width() - 1));
+  return viewport()->mapToGlobal(QPoint(left, rect.center().y()));
+}
+
+void TemplateListView::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers =
+      event->modifiers() & ~Qt::KeypadModifier;
+  const int key = event->key();
+  if (key == Qt::Key_Menu ||
+      (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+    event->accept();
+    emit MenuKeyPressed();
+    return;
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      modifiers == Qt::NoModifier) {
+    event->accept();
+    emit EnterPressed();
+    return;
+  }
+  if (key == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+    event->accept();
+    emit DeleteKeyPressed();
+    return;
+  }
+  const int before = SelectedRow();
+  QTreeView::keyPressEvent(event);
+  const int after = SelectedRow();
+  if (after >= 0 && after != before) emit SelectedByKey();
+}
+
+void TemplateListView::contextMenuEvent(QContextMenuEvent* event) {
+  // A right press opens the slot menu itself.
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit MenuKeyPressed();
 }
 
 void TemplateListView::mousePressEvent(QMouseEvent* event) {

@@ -52,6 +52,8 @@ class TemplateListModel : public QAbstractTableModel {
   // view only once.
   void AddRows(std::vector<Row> rows);
   void SetCell(int row, int column, const QString& text);
+  const Cells& RowCells(int row) const;
+  void SetRowCells(int row, const Cells& cells);
   // Where a column's cells and caption stand in their room.
   static Qt::Alignment CellAlignment(int column);
   const QString& Cell(int row, int column) const;
@@ -60,6 +62,10 @@ class TemplateListModel : public QAbstractTableModel {
   int RowOfTemplate(int library_index) const;
   // The library index of the template the row at `row` shows.
   int TemplateOfRow(int row) const;
+
+  // Removes every row of a template above `count`, the others staying in
+  // their order.
+  void RemoveTemplatesAbove(int count);
 
   // Switches sorting on with this key and order, and sorts the rows.
   void SortBy(int column, Qt::SortOrder order);
@@ -103,7 +109,9 @@ class TemplateCellPainter : public QStyledItemDelegate {
 };
 
 // The template list's view. It reports mouse presses and releases once the
-// view has selected the row under the mouse.
+// view has selected the row under the mouse, and the keys that act on the
+// selected row: the menu key (or Shift+F10), Enter, Delete, and the keys that
+// move the selection.
 class TemplateListView : public QTreeView {
   Q_OBJECT
 
@@ -112,6 +120,11 @@ class TemplateListView : public QTreeView {
 
   // 0-based position of the selected row, or -1 when none is.
   int SelectedRow() const;
+  // Selects the row at `row` (none for -1) and scrolls it into view.
+  void SelectRow(int row);
+  // Where on the screen a menu for the selected row opens: at the left of
+  // its "ID" cell, halfway down.
+  QPoint SelectedRowMenuPosition();
 
  signals:
   // `global_position`: where on the screen the button went down.
@@ -121,11 +134,20 @@ class TemplateListView : public QTreeView {
   // template, so it must be chosen before the drag leaves.
   void DragStarting();
   void RowDoubleClicked();
+  // Keys on the list; each stands for the selected row.
+  void MenuKeyPressed();
+  void EnterPressed();
+  void DeleteKeyPressed();
+  // A key has selected another row.
+  void SelectedByKey();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  // The desktop's own keyboard request for a context menu.
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void startDrag(Qt::DropActions supported_actions) override;
   // Qt lays out the scroll bars whenever the rows are laid out, and raising
   // them marks the whole list to be painted again: after a sort or a reload

@@ -4,10 +4,14 @@
 #include <QCloseEvent>
 #include <QColor>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QPushButton>
 #include <QString>
 #include <algorithm>
@@ -17,6 +21,7 @@
 
 #include "best_plan_panel.h"
 #include "simulator_layout.h"
+#include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
@@ -33,6 +38,7 @@ std::size_t At(int index) { return static_cast<std::size_t>(index); }
 constexpr QColor kWhite(255, 255, 255);
 constexpr QColor kYellow(255, 255, 0);
 constexpr QColor kGreen(0, 255, 0);
+constexpr int kFocusRingWidth = 2;
 
 constexpr std::array<const char*, kStatCount> kStatCaptions = {
     "Hardiness:",  "Fortitude:",     "Dexterity:", "Endurance:",  "Intellect:",
@@ -70,12 +76,15 @@ void MakeColourBox(QFrame* box) {
 }
 
 // A box of a category row, which the user clicks to place or take back a
-// point. Hidden boxes receive no clicks.
+// point. Hidden boxes receive no clicks. Tab reaches the shown boxes, row by
+// row, and Space clicks the one with the focus; a mouse click leaves the
+// focus where it was, so the colours stay as the design paints them.
 class PointBox : public QFrame {
  public:
   explicit PointBox(std::function<void()> on_click)
       : on_click_(std::move(on_click)) {
     MakeColourBox(this);
+    setFocusPolicy(Qt::TabFocus);
   }
 
  protected:
@@ -89,9 +98,58 @@ class PointBox : public QFrame {
     QFrame::mouseReleaseEvent(event);
   }
 
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+      // Held down, the key clicks once.
+      if (!event->isAutoRepeat()) on_click_();
+      event->accept();
+      return;
+    }
+    QFrame::keyPressEvent(event);
+  }
+
+  void focusInEvent(QFocusEvent* event) override {
+    QFrame::focusInEvent(event);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QFrame::focusOutEvent(event);
+    update();
+  }
+
+  // The focus is a ring in the selection colour inside the outline, clear
+  // on white, yellow and green alike.
+  void paintEvent(QPaintEvent* event) override {
+    QFrame::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    QPen ring(palette().color(QPalette::Highlight));
+    ring.setWidth(kFocusRingWidth);
+    ring.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(ring);
+    painter.setBrush(Qt::NoBrush);
+    const int inset = lineWidth() + kFocusRingWidth / 2;
+    painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+  }
+
  private:
   std::function<void()> on_click_;
 };
+
+// What a screen reader says of a box beside its name.
+QString BoxStateText(BoxState state) {
+  switch (state) {
+    case BoxState::kFilled:
+      return QStringLiteral("filled");
+    case BoxState::kPending:
+      return QStringLiteral("point placed, not yet run");
+    case BoxState::kEmpty:
+      return QStringLiteral("empty");
+    case BoxState::kHidden:
+      break;
+  }
+  return QStringLiteral("beyond the ceiling");
+}
 
 QColor BoxColour(BoxState state) {
   switch (state) {
@@ -174,10 +232,16 @@ void SimulatorWindow::BuildControls() {
     auto* row = new QWidget(this);
     row->setObjectName(QStringLiteral("Picture%1").arg(5 + c));
     Place(row, layout::InRow(layout::kBoxRow, c));
+    // "Experimental Physique, box 1": the row caption, and the box counted
+    // from 1 as the user counts the steps.
+    const QString row_name =
+        AccessibleCaption(QLatin1String(kRowCaptions[At(c)]));
     for (int k = 0; k < kBoxesPerCategory; ++k) {
       auto* box = new PointBox([this, c, k] { ClickBox(c, k); });
       box->setParent(row);
       box->setObjectName(row->objectName() + QStringLiteral("_%1").arg(k));
+      box->setAccessibleName(
+          QStringLiteral("%1, box %2").arg(row_name).arg(k + 1));
       Place(box, layout::RowBox(k));
       boxes_[At(c)][At(k)] = box;
     }
@@ -202,6 +266,11 @@ void SimulatorWindow::BuildControls() {
 
   plan_panel_ = new BestPlanPanel(state_.finder_choices, this);
   Place(plan_panel_, layout::kPlanSection);
+  // Enter on a focused button presses it, as Space does.
+  for (QPushButton* button : {run_button_, reset_button_, done_button_}) {
+    button->setAutoDefault(true);
+  }
+  NameControlsByCaptions(this);
 
   connect(run_button_, &QPushButton::clicked, this,
           &SimulatorWindow::RunExperiment);
@@ -234,6 +303,7 @@ void SimulatorWindow::ShowDesignTexts() {
   for (const auto& row : boxes_) {
     for (QFrame* box : row) {
       Paint(box, kWhite);
+      box->setAccessibleDescription(BoxStateText(BoxState::kEmpty));
       box->setVisible(true);
     }
   }
@@ -416,6 +486,7 @@ void SimulatorWindow::PaintBoxes(
       const BoxState box_state = boxes[At(c)][At(k)];
       QFrame* box = boxes_[At(c)][At(k)];
       Paint(box, BoxColour(box_state));
+      box->setAccessibleDescription(BoxStateText(box_state));
       box->setVisible(box_state != BoxState::kHidden);
     }
   }
