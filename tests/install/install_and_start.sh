@@ -44,6 +44,15 @@ check_installed() {
   # The search from the command line needs no display.
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$root" \
     "$prefix/usr/bin/crelix" find --help | grep -q '^Usage: crelix find LIBRARY.txt'
+  # The installed program reads the installed sample whole.
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$root" \
+    "$prefix/usr/bin/crelix" find "$prefix/usr/share/crelix/samples/sample-library.txt" \
+    --maximize health --max-level 1000 --top 1 > "$root/sample.csv" 2> "$root/sample.err"
+  grep -q '^1,' "$root/sample.csv" || { echo "no result from the sample" >&2; exit 1; }
+  if [ -s "$root/sample.err" ]; then
+    echo "the sample did not load whole: $(cat "$root/sample.err")" >&2
+    exit 1
+  fi
 
   # The installed program must start and keep running until it is stopped.
   status=0
