@@ -56,6 +56,8 @@ constexpr unsigned kSeed = 20240612;
 constexpr int kMostRounds = 200;
 constexpr int kFewestRounds = 40;  // run even on a slow machine
 constexpr qint64 kRoundsBudgetMs = 20000;
+// The kills come up to this long after the window is up, or over a whole
+// first cycle where that takes longer (a sanitizer build).
 constexpr int kLongestDelayUs = 40000;
 // Tells a child that hangs from a slow one.
 constexpr int kHangMs = 20000;
@@ -314,19 +316,71 @@ void KillDuringSaveTest::KilledSavesLeaveAWholeFile() {
   WriteSources(folder.path());
   const QString target = folder.filePath(kTarget);
   const QString settings = folder.filePath(kSettings);
-  WriteBytes(target, dna_[kSaveA]);
-  WriteBytes(settings, cfg_[kCloseX]);
-  char dna_now = kSaveA;
-  char cfg_now = kCloseX;
   const QStringList own_files = {kSourceA, kSourceB, kTarget, kSettings};
 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(
       QStringLiteral("QT_QPA_PLATFORM"),
       qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
+
+  // One child left to run through its first cycle times, on this machine
+  // and build, when its close starts and ends after the window is up.
+  qint64 close_begin_us = 0;
+  qint64 close_end_us = 0;
+  {
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QString::fromLatin1(kChildFlag), folder.path(), QStringLiteral("0")});
+    QVERIFY2(child.waitForStarted(kHangMs), qPrintable(child.errorString()));
+    QElapsedTimer since_ready;
+    QElapsedTimer waited;
+    waited.start();
+    while (close_end_us == 0 && child.state() == QProcess::Running &&
+           waited.elapsed() < kHangMs) {
+      child.waitForReadyRead(100);
+      for (const char c : child.readAllStandardOutput()) {
+        if (c == kReady && !since_ready.isValid()) since_ready.start();
+        if (!since_ready.isValid()) continue;
+        if (c == kCloseX && close_begin_us == 0) {
+          close_begin_us = since_ready.nsecsElapsed() / 1000;
+        }
+        if (c == kCloseDone && close_begin_us > 0) {
+          close_end_us = since_ready.nsecsElapsed() / 1000;
+        }
+      }
+    }
+    if (child.state() == QProcess::Running) {
+      ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    }
+    QVERIFY(child.waitForFinished(kHangMs));
+    QVERIFY2(close_end_us > close_begin_us && close_begin_us > 0,
+             "the timing child never closed its window");
+    for (const QString& name :
+         QDir(folder.path()).entryList(QDir::Files | QDir::Hidden)) {
+      if (!own_files.contains(name)) QFile::remove(folder.filePath(name));
+    }
+  }
+  WriteBytes(target, dna_[kSaveA]);
+  WriteBytes(settings, cfg_[kCloseX]);
+  char dna_now = kSaveA;
+  char cfg_now = kCloseX;
+
   std::mt19937 random(kSeed);
-  std::uniform_int_distribution<int> delay_us(0, kLongestDelayUs);
-  qInfo("seed %u", kSeed);
+  // Kills spread over the first cycle; every fourth round waits for the
+  // close to begin and kills within it, a small share of the cycle.
+  const qint64 cycle_us =
+      std::max<qint64>(kLongestDelayUs, close_end_us + close_end_us / 10);
+  std::uniform_int_distribution<qint64> delay_us(0, cycle_us);
+  std::uniform_int_distribution<qint64> close_delay_us(
+      0, close_end_us - close_begin_us);
+  qInfo(
+      "seed %u, kills up to %lld us after the window is up, its close from "
+      "%lld to %lld us",
+      kSeed, static_cast<long long>(cycle_us),
+      static_cast<long long>(close_begin_us),
+      static_cast<long long>(close_end_us));
 
   int rounds = 0;
   int rounds_with_saves = 0;
@@ -353,9 +407,16 @@ void KillDuringSaveTest::KilledSavesLeaveAWholeFile() {
       child.waitForReadyRead(100);
       beats += child.readAllStandardOutput();
     }
+    const bool at_close = rounds % 4 == 3;
+    while (at_close && !beats.contains(kCloseX) && !beats.contains(kCloseY) &&
+           child.state() == QProcess::Running && waited.elapsed() < kHangMs) {
+      child.waitForReadyRead(100);
+      beats += child.readAllStandardOutput();
+    }
     const bool running = child.state() == QProcess::Running;
     if (running && beats.contains(kReady)) {
-      QThread::usleep(static_cast<unsigned long>(delay_us(random)));
+      const qint64 delay = at_close ? close_delay_us(random) : delay_us(random);
+      QThread::usleep(static_cast<unsigned long>(delay));
     }
     const bool killed_running = child.state() == QProcess::Running;
     if (killed_running) ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
