@@ -14,8 +14,8 @@
 
 #include "domain/app_state.h"
 #include "files/dna_file.h"
+#include "ui/common/user_dialogs.h"
 #include "ui/main/main_window.h"
-#include "ui/main/user_dialogs.h"
 
 namespace {
 

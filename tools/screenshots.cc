@@ -19,9 +19,9 @@
 #include "ui/common/app_icon.h"
 #include "ui/common/sample_library.h"
 #include "ui/common/twips.h"
+#include "ui/common/user_dialogs.h"
 #include "ui/finder/best_pet_window.h"
 #include "ui/main/main_window.h"
-#include "ui/main/user_dialogs.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "domain/app_state.h"
 #include "ui/common/app_icon.h"
+#include "ui/common/user_dialogs.h"
 #include "ui/main/main_window.h"
-#include "ui/main/user_dialogs.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

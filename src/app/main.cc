@@ -4,8 +4,8 @@
 #include "app/find_command_line.h"
 #include "domain/app_state.h"
 #include "ui/common/app_icon.h"
+#include "ui/common/user_dialogs.h"
 #include "ui/main/main_window.h"
-#include "ui/main/user_dialogs.h"
 
 int main(int argc, char* argv[]) {
   // Decided before any QApplication exists, which needs a display.

@@ -588,6 +588,36 @@ TEST_F(DnaFileLoad, WithDataFileLoadsBackWithoutPlanetOriginOrQuality) {
   }
 }
 
+// Only a file whose planets, origins and qualities load back is a library;
+// Save With Data's words read as 0.
+TEST(DnaFile, LibraryLinesAreToldFromExports) {
+  DnaTemplate with_planet = Bolma();
+  with_planet.planet = 4;
+  const struct {
+    std::string line;
+    bool library;
+  } cases[] = {
+      {FormatDnaLine(Bolma()).substr(0, FormatDnaLine(Bolma()).size() - 2),
+       true},
+      {"1,2,3,4,5,6,7,8,9,10,A", true},
+      {"1,2,3,4,5,6,7,8,9,10,A,3", true},
+      {"1,2,3,4,5,6,7,8,9,10,A,3, -1.5e0", false},  // planet -2
+      {"1,2,3,4,5,6,7,8,9,10,A,3,2,1, 2.5", true},
+      {"1,2,3,4,5,6,7,8,9,10,A,3,+2,.0,1,more,fields", true},
+      {FormatDnaLineWithData(with_planet)
+           .substr(0, FormatDnaLineWithData(with_planet).size() - 2),
+       false},
+      {"1,2,3,4,5,6,7,8,9,10,A,3,?,Wild,Poor", false},
+      {"1,2,3,4,5,6,7,8,9,10,A,3,2,1,", false},
+      {"1,2,3,4,5,6,7,8,9,10", false},  // too few fields
+      {"123456,2,3,4,5,6,7,8,9,10,A", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsLibraryLine(c.line), c.library) << c.line;
+  }
+}
+
 TEST_F(DnaFileLoad, BinaryAndHugeFilesNeverCrash) {
   std::string binary;
   for (int i = 0; i < 200000; ++i) {

@@ -78,6 +78,22 @@ TEST(LineSplitter, ChunkBoundariesDoNotMatter) {
   EXPECT_EQ(SplitChunks({"a\r", "\r", "\n"}), (Lines{"a", ""}));
 }
 
+// The count of lines, however the input arrives, is the number of lines the
+// splitter hands out.
+TEST(LineSplitter, CounterCountsTheLinesTheSplitterGives) {
+  for (const SplitCase& c : kSplitCases) {
+    const std::string& in = c.input;
+    const auto expected = static_cast<long long>(c.expected.size());
+    for (std::size_t cut = 0; cut <= in.size(); ++cut) {
+      LineCounter counter;
+      counter.Feed(in.substr(0, cut));
+      counter.Feed(in.substr(cut));
+      EXPECT_EQ(counter.Lines(), expected)
+          << "input: '" << in << "' cut at " << cut;
+    }
+  }
+}
+
 // The loader must be able to stop at a line without waiting for more input.
 TEST(LineSplitter, HandsOutALineAsSoonAsItsCrArrives) {
   LineSplitter splitter;

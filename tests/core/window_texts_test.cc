@@ -275,6 +275,37 @@ TEST(WindowTextsSkin, LevelText) {
   }
 }
 
+TEST(WindowTextsSaves, PartlyReadQuestionNamesTheLinesLost) {
+  const struct {
+    int stop_line;
+    long long total;
+    const char* text;
+  } cases[] = {
+      {10, 22,
+       "lib.txt was read only up to line 9; saving under its name drops lines "
+       "10 to 22 (13 lines). Save anyway?"},
+      {10, 11,
+       "lib.txt was read only up to line 9; saving under its name drops lines "
+       "10 to 11 (2 lines). Save anyway?"},
+      {3, 3,
+       "lib.txt was read only up to line 2; saving under its name drops line 3 "
+       "(1 line). Save anyway?"},
+      {1, 4,
+       "lib.txt could not be read from line 1 on; saving under its name drops "
+       "lines 1 to 4 (4 lines). Save anyway?"},
+      {7, 0,
+       "lib.txt was read only up to line 6; saving under its name drops line 7 "
+       "and every line after it. Save anyway?"},
+      {0, 0,
+       "lib.txt could not be read; saving under its name replaces whatever it "
+       "holds. Save anyway?"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PartlyReadSaveQuestion("lib.txt", c.stop_line, c.total), c.text)
+        << c.stop_line << " of " << c.total;
+  }
+}
+
 TEST(WindowTextsCaption, WithAndWithoutFile) {
   EXPECT_EQ(CaptionText("", false), "Crelix v0.55");
   EXPECT_EQ(CaptionText("/home/crafter/dna.txt", false), "Crelix v0.55");

@@ -343,17 +343,23 @@ void DnaFilesTest::SaveAfterAnIncompleteLoadAsks() {
   QCOMPARE(ReadBytes(path), original);
   QCOMPARE(program.dialogs.messages.size(), 1);
   QCOMPARE(program.dialogs.messages[0].kind, QStringLiteral("ask"));
-  // Until a save succeeds, every Save asks.
+  // Until a save succeeds, every Save asks; replacing the file asks again,
+  // naming the lines it would lose.
   program.dialogs.save_names = {path};
-  program.dialogs.answers = {true};
+  program.dialogs.answers = {true, true};
   ClickSave(program);
   QCOMPARE(ReadBytes(path), DnaLine("Ama", 1, 2));
-  QCOMPARE(program.dialogs.messages.size(), 2);
+  QCOMPARE(program.dialogs.messages.size(), 3);
+  QCOMPARE(program.dialogs.messages[2].kind, QStringLiteral("ask safely"));
+  QCOMPARE(program.dialogs.messages[2].text,
+           QStringLiteral("partly.txt was read only up to line 1; saving under "
+                          "its name drops lines 2 to 3 (2 lines). Save "
+                          "anyway?"));
   QCOMPARE(program.window->windowTitle(), Caption(path));
   // From then on Save writes the remembered file.
   ClickSave(program);
-  QCOMPARE(program.dialogs.messages.size(), 3);
-  QCOMPARE(program.dialogs.messages[2].kind, QStringLiteral("inform"));
+  QCOMPARE(program.dialogs.messages.size(), 4);
+  QCOMPARE(program.dialogs.messages[3].kind, QStringLiteral("inform"));
 }
 
 void DnaFilesTest::FailedSaveKeepsTheOldFile_data() {

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QtTest>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -278,7 +279,7 @@ void FullDiskTest::SaveOntoAFullDisk() {
   if (QTest::currentTestFailed()) return;
   const QStringList entries = Entries(program.folder.path());
 
-  SaveIn(program, entry, target);
+  const int questions = SaveIn(program, entry, target);
 
   const QList<ScriptedDialogs::Message>& messages = program.dialogs.messages;
   if (entry.menu_key != nullptr) {
@@ -287,7 +288,7 @@ void FullDiskTest::SaveOntoAFullDisk() {
   }
   if (free == Free::kJustEnough) {
     QCOMPARE(ReadBytes(target), whole);
-    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.size(), std::max(questions, 1));
     if (entry.menu_key == nullptr)
       QCOMPARE(messages[0].title, QStringLiteral("Saved"));
     return;
@@ -305,7 +306,7 @@ void FullDiskTest::SaveOntoAFullDisk() {
   QCOMPARE(window.windowTitle(), caption);
 
   // Told once, in a warning that names the file and the full disk.
-  QCOMPARE(messages.size(), entry.menu_key == nullptr ? 1 : 2);
+  QCOMPARE(messages.size(), questions + 1);
   for (const ScriptedDialogs::Message& message : messages) {
     QVERIFY2(message.title != QLatin1String("Saved"), qPrintable(message.text));
   }
@@ -324,9 +325,9 @@ void FullDiskTest::SaveOntoAFullDisk() {
   // With space again, the same save writes the whole file.
   QVERIFY(QFile::remove(filler));
   program.dialogs.messages.clear();
-  SaveIn(program, entry, target);
+  const int asked_again = SaveIn(program, entry, target);
   QCOMPARE(ReadBytes(target), whole);
-  QCOMPARE(messages.size(), 1);
+  QCOMPARE(messages.size(), std::max(asked_again, 1));
   QCOMPARE(messages[0].kind, entry.menu_key == nullptr
                                  ? QStringLiteral("inform")
                                  : QStringLiteral("ask"));

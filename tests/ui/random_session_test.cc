@@ -19,10 +19,12 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -268,6 +270,17 @@ class UserSession {
     current_row_ = row + 1;
   }
 
+  // A load keeps the current template, or the last one when the current one
+  // is gone, and selects its row.
+  void FollowCurrentAfterLoad() {
+    const int count = Library().TemplateCount();
+    current_ = std::clamp(current_, 1, std::max(count, 1));
+    current_row_ = 1;
+    for (int row = 0; row < Rows(); ++row) {
+      if (IndexAtRow(row) == current_) current_row_ = row + 1;
+    }
+  }
+
   // A user reaches for the main window again after it was minimised.
   void BringBackMain() {
     if (Main().isMinimized()) Main().showNormal();
@@ -339,6 +352,14 @@ class UserSession {
     ForgetSlots();
     current_file_ = path;
     partly_read_ = stops;
+    if (files_.count(path) != 0) {
+      FollowCurrentAfterLoad();
+      if (stops) {
+        partial_files_.insert(path);
+      } else {
+        partial_files_.erase(path);
+      }
+    }
     if (Library().TemplateCount() != static_cast<int>(expected.size())) {
       return QStringLiteral("%1 templates after the load, expected %2")
           .arg(Library().TemplateCount())
@@ -777,6 +798,8 @@ class UserSession {
     program_.ClickToolbar(10);
     if (!Showing("Form2")) return QStringLiteral("Add DNA did not open");
     const int saves = Between(1, 3);
+    // A refused template stays typed in the form.
+    bool form_typed = false;
     for (int i = 0; i < saves; ++i) {
       DnaTemplate t = RandomTemplate();
       for (int s = 0; s < kStatCount; ++s) {
@@ -799,6 +822,7 @@ class UserSession {
           QString::fromLatin1(t.origin == 1 ? "Option1_1" : "Option1_0")));
       // Now and then a number its field cannot hold: nothing may be added.
       const bool refused = Chance(10);
+      form_typed = refused;
       if (refused) {
         const int field = Chance(50) ? Pick(kStatCount) : 11;
         Type(In<QLineEdit>("Form2", QStringLiteral("Text1_%1").arg(field)),
@@ -820,6 +844,7 @@ class UserSession {
       if (count == kCapacity) {
         if (Library().TemplateCount() != kCapacity)
           return QStringLiteral("Add DNA passed the capacity");
+        form_typed = true;  // nothing was added, nothing cleared
         continue;
       }
       if (Library().TemplateCount() != count + 1 ||
@@ -830,10 +855,14 @@ class UserSession {
     }
     if (Chance(80)) {
       Note(QStringLiteral("Add DNA Exit"));
+      // The user drops what is still typed.
+      if (form_typed) program_.dialogs.answers.push_back(true);
       QTest::mouseClick(In<QPushButton>("Form2", QStringLiteral("Command1")),
                         Qt::LeftButton);
       if (Showing("Form2")) return QStringLiteral("Add DNA stayed open");
+      form_typed = false;
     }
+    add_dna_typed_ = form_typed;
     return QString();
   }
 
@@ -923,6 +952,16 @@ class UserSession {
       program_.dialogs.save_names.push_back(target);
       if (!target.isEmpty()) program_.dialogs.answers.push_back(yes);
     }
+    // Replacing a file read only in part, or a library by an export, is
+    // asked again; the user agrees.
+    int safe_questions = 0;
+    if (!target.isEmpty() && yes) {
+      if (partial_files_.count(target) != 0) ++safe_questions;
+      if (mode == 2 && HoldsLibrary(target)) ++safe_questions;
+    }
+    for (int q = 0; q < safe_questions; ++q) {
+      program_.dialogs.answers.push_back(true);
+    }
     std::vector<int> order;
     if (mode == 3) {
       for (int row = 0; row < std::min(Rows(), Library().TemplateCount());
@@ -970,7 +1009,9 @@ class UserSession {
       }
       return QString();
     }
-    if (told != QLatin1String(asks ? "ask" : "inform")) {
+    const QLatin1String last_question(safe_questions > 0 ? "ask safely"
+                                                         : "ask");
+    if (told != (asks ? last_question : QLatin1String("inform"))) {
       return QStringLiteral("the save ended with a message of kind '%1'")
           .arg(told);
     }
@@ -983,6 +1024,7 @@ class UserSession {
           .arg(Main().windowTitle());
     }
     partly_read_ = false;
+    partial_files_.erase(target);
     files_[target] = content;
     if (!loadable_.contains(target)) loadable_ << target;
     // The file loads back to the library it was written from.
@@ -1040,7 +1082,16 @@ class UserSession {
       stops = load;
     }
     DiscardChangesIfAsked();
+    // What is still typed in an open Add DNA is dropped too.
+    if (Showing("Form2") && add_dna_typed_) {
+      program_.dialogs.answers.push_back(true);
+    }
+    add_dna_typed_ = false;
     program_.Restart();
+    partial_files_.clear();
+    if (load && stops && files_.count(current_file_) != 0) {
+      partial_files_.insert(current_file_);
+    }
     current_ = 1;
     current_row_ = 1;
     for (auto& slot : slots_) slot.reset();
@@ -1077,7 +1128,7 @@ class UserSession {
 
   // Closing and replacing loads ask before unsaved changes go.
   void DiscardChangesIfAsked() {
-    if (Main().HasUnsavedChanges())
+    if (Main().HasUnsavedChanges() || Main().EditorHoldsUnstoredValues())
       program_.dialogs.save_choices.push_back(SaveChoice::kDiscard);
   }
 
@@ -1186,6 +1237,10 @@ class UserSession {
   std::array<std::optional<DnaTemplate>, kSlotCount> slots_{};
   std::array<std::string, kSlotCount> names_{};
   QString current_file_;
+  // The files this run read only in part, as saves over them ask.
+  std::set<QString> partial_files_;
+  // Whether an Add DNA left open holds a template typed and not added.
+  bool add_dna_typed_ = false;
   bool partly_read_ = false;
 };
 

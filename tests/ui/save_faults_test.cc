@@ -86,10 +86,10 @@ QString Caption(const QString& path) {
 // The messages a failed save leaves: the question of the dialog modes, then
 // one warning that names the file and why, and says whether a file that was
 // there is kept.
-void CheckTold(const Program& program, const ModeEntry& mode,
+void CheckTold(const Program& program, const ModeEntry& mode, int questions,
                const QString& target, const QString& reason, bool existed) {
   const QList<ScriptedDialogs::Message>& messages = program.dialogs.messages;
-  QCOMPARE(messages.size(), mode.menu_key == nullptr ? 1 : 2);
+  QCOMPARE(messages.size(), questions + 1);
   if (mode.menu_key != nullptr)
     QCOMPARE(messages[0].kind, QStringLiteral("ask"));
   QCOMPARE(messages.last().kind, QStringLiteral("warn"));
@@ -165,9 +165,9 @@ void SaveFaultsTest::WriteFailingPartWay() {
     const qint64 at = fails_at.toLongLong();
     sinks.allowance = at < 0 ? static_cast<qint64>(whole.size()) + at : at;
   }
-  SaveIn(program, entry, path);
+  const int questions = SaveIn(program, entry, path);
 
-  CheckTold(program, entry, path, kInjected, true);
+  CheckTold(program, entry, questions, path, kInjected, true);
   if (QTest::currentTestFailed()) return;
   QCOMPARE(ReadBytes(path), original);
   QCOMPARE(Entries(program.folder.path()), entries);  // no temporary file left
@@ -223,9 +223,9 @@ void SaveFaultsTest::TargetThatCannotBeWritten() {
   if (parent_is_a_file) WriteBytes(blocker, "just a file");
   const QStringList entries = Entries(program.folder.path());
 
-  SaveIn(program, entry, target);
+  const int questions = SaveIn(program, entry, target);
 
-  CheckTold(program, entry, target, QString(), false);
+  CheckTold(program, entry, questions, target, QString(), false);
   if (QTest::currentTestFailed()) return;
   // The appended templates are still not saved.
   QCOMPARE(window.windowTitle(), Caption(loaded) + QLatin1Char('*'));

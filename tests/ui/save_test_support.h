@@ -35,16 +35,22 @@ inline QStringList Entries(const QString& folder) {
 }
 
 // Saves in `mode`; a mode other than "Save" picks `target` in the dialog and
-// answers Yes.
-inline void SaveIn(Program& program, const ModeEntry& mode,
-                   const QString& target) {
+// answers Yes, also to replacing a library with an export. Gives the number
+// of questions the save asks.
+inline int SaveIn(Program& program, const ModeEntry& mode,
+                  const QString& target) {
   if (mode.menu_key == nullptr) {
     program.ClickToolbar(2);
-    return;
+    return 0;
   }
   program.dialogs.save_names = {target};
   program.dialogs.answers = {true};
+  if (mode.format == SaveFormat::kWithData && HoldsLibrary(target)) {
+    program.dialogs.answers.push_back(true);
+  }
+  const int questions = static_cast<int>(program.dialogs.answers.size());
   program.Find<QAction>(QString::fromLatin1(mode.menu_key))->trigger();
+  return questions;
 }
 
 // The library indices of the rows as the list shows them.

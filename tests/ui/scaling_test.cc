@@ -283,6 +283,8 @@ void ScalingTest::LabelsFit() {
     auto* power = add_dna->findChild<QLineEdit*>(QStringLiteral("Text1_9"));
     power->setFocus();
     QTest::keyClick(power, Qt::Key_Return);
+    // The typed template is dropped when the test closes the program.
+    program.dialogs.answers = {true};
   } else if (window == QLatin1String("Form3")) {
     TriggerAction(main, "Toolbar1_15");
   } else if (window == QLatin1String("Form4")) {

@@ -21,9 +21,11 @@
 #include <memory>
 
 #include "domain/app_state.h"
+#include "files/dna_file.h"
+#include "files/line_splitter.h"
 #include "ui/common/twips.h"
+#include "ui/common/user_dialogs.h"
 #include "ui/main/main_window.h"
-#include "ui/main/user_dialogs.h"
 
 namespace crelix::ui::testing {
 
@@ -32,7 +34,8 @@ namespace crelix::ui::testing {
 class ScriptedDialogs : public UserDialogs {
  public:
   struct Message {
-    QString kind;  // "inform", "warn", "ask" or "save changes"
+    // "inform", "warn", "ask", "ask safely" or "save changes"
+    QString kind;
     QString title;
     QString text;
   };
@@ -63,6 +66,17 @@ class ScriptedDialogs : public UserDialogs {
   }
   bool Ask(QWidget*, const QString& title, const QString& text) override {
     messages.append({QStringLiteral("ask"), title, text});
+    if (answers.empty()) {
+      QTest::qFail("unexpected question", __FILE__, __LINE__);
+      return false;
+    }
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  // Answered from `answers` as Ask() is.
+  bool AskSafely(QWidget*, const QString& title, const QString& text) override {
+    messages.append({QStringLiteral("ask safely"), title, text});
     if (answers.empty()) {
       QTest::qFail("unexpected question", __FILE__, __LINE__);
       return false;
@@ -105,6 +119,17 @@ inline QByteArray ReadBytes(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
   return file.readAll();
+}
+
+// Whether the file at `path` starts with a line as Save writes it, so that
+// Save With Data asks before replacing it.
+inline bool HoldsLibrary(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  const std::vector<std::string> lines = SplitLines(std::string_view(
+      bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return !lines.empty() && IsLibraryLine(lines.front());
 }
 
 // One DNA file line: ten stats, the name and level 1, planet 1, origin 0,

@@ -132,4 +132,39 @@ std::string AboutVersionText() {
   return "v0." + FormatInt(kVersionMinor) + "." + FormatInt(kVersionPatch);
 }
 
+std::string PartlyReadSaveQuestion(std::string_view file, int stop_line,
+                                   long long total_lines) {
+  std::string text(file);
+  if (stop_line <= 0) {
+    text +=
+        " could not be read; saving under its name replaces whatever it "
+        "holds";
+  } else {
+    const auto lines = [](long long count) {
+      return FormatInt(count) + (count == 1 ? " line" : " lines");
+    };
+    text += stop_line == 1
+                ? std::string(" could not be read from line 1 on")
+                : " was read only up to line " + FormatInt(stop_line - 1);
+    text += "; saving under its name drops ";
+    if (total_lines < stop_line) {
+      text += "line " + FormatInt(stop_line) + " and every line after it";
+    } else if (total_lines == stop_line) {
+      text += "line " + FormatInt(stop_line) + " (1 line)";
+    } else {
+      text += "lines " + FormatInt(stop_line) + " to " +
+              FormatInt(total_lines) + " (" +
+              lines(total_lines - stop_line + 1) + ")";
+    }
+  }
+  return text + ". Save anyway?";
+}
+
+std::string ExportOverLibraryQuestion(std::string_view file) {
+  return std::string(file) +
+         " holds a DNA library. Saved with data, it will no longer load as "
+         "one: its planets, origins and qualities would load back as \"?\", "
+         "\"Wild\" and \"Poor\". Replace it anyway?";
+}
+
 }  // namespace crelix

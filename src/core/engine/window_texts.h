@@ -79,6 +79,20 @@ int ContributionLabelIndex(int panel, int category);
 // prediction does not exceed it, else the prediction to two decimals.
 std::string SkinLevelText(float predicted_level, std::int16_t min_level);
 
+// ---- Saves that would lose lines -------------------------------------------
+
+// What is asked before a save replaces `file`, whose load stopped at line
+// `stop_line` of its `total_lines`: "lib.txt was read only up to line 9;
+// saving under its name drops lines 10 to 22 (13 lines). Save anyway?". A
+// total of 0 stands for a file whose lines could not be counted, and a stop
+// line of 0 for one that could not be read at all.
+std::string PartlyReadSaveQuestion(std::string_view file, int stop_line,
+                                   long long total_lines);
+
+// What is asked before Save With Data replaces `file`, which loads as a
+// library.
+std::string ExportOverLibraryQuestion(std::string_view file);
+
 // ---- Caption and version -------------------------------------------------
 
 // "Crelix v0.55", with " [file]" once a file has been loaded or saved.

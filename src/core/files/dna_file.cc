@@ -188,6 +188,32 @@ ParsedLine ParseDnaLine(std::string_view line, int index) {
   return ParseFields(fields, index);
 }
 
+namespace {
+
+// A field a load reads as a number written in it, not as the 0 of a word:
+// a sign, a decimal point or a digit comes first once blanks are dropped.
+bool HoldsNumber(std::string_view field) {
+  std::size_t at = field.find_first_not_of(" \t\n");
+  if (at != std::string_view::npos && (field[at] == '+' || field[at] == '-')) {
+    at = field.find_first_not_of(" \t\n", at + 1);
+  }
+  if (at != std::string_view::npos && field[at] == '.') {
+    at = field.find_first_not_of(" \t\n", at + 1);
+  }
+  return at != std::string_view::npos && field[at] >= '0' && field[at] <= '9';
+}
+
+}  // namespace
+
+bool IsLibraryLine(std::string_view line) {
+  if (ParseDnaLine(line, 1).stop != LineStop::kNone) return false;
+  const Fields fields = SplitFields(line);
+  for (const int field : {kFieldPlanet, kFieldOrigin, kFieldQuality}) {
+    if (fields.Has(field) && !HoldsNumber(fields.At(field))) return false;
+  }
+  return true;
+}
+
 DnaLoader::DnaLoader(TemplateLibrary& library, bool replace)
     : library_(library) {
   if (replace) library_.Reset();

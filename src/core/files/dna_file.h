@@ -84,6 +84,12 @@ std::string FormatDnaLineWithData(const DnaTemplate& tmpl);
 
 enum class SaveFormat { kNormal, kWithData };
 
+// Whether `line`, a file's first line, is a library line as Save writes it:
+// a template line whose planet, origin and quality, where it has them, are
+// numbers. A line of Save With Data, whose last three fields are words, is
+// not: such a file loads back without its planets, origins and qualities.
+bool IsLibraryLine(std::string_view line);
+
 // The lines of library indices 1 to TemplateCount(), or of the indices in
 // `order` (the list's display order) when it is given; indices outside 1 to
 // TemplateCount() are left out.

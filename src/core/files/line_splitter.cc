@@ -53,6 +53,19 @@ void LineSplitter::Compact() {
   line_start_ = 0;
 }
 
+void LineCounter::Feed(std::string_view bytes) {
+  for (const char byte : bytes) {
+    const bool line_end_lf = after_cr_ && byte == '\n';
+    after_cr_ = byte == '\r';
+    if (after_cr_) {
+      ++ended_;
+      open_line_ = false;
+    } else if (!line_end_lf) {
+      open_line_ = true;
+    }
+  }
+}
+
 std::vector<std::string> SplitLines(std::string_view bytes) {
   LineSplitter splitter;
   splitter.Feed(bytes);

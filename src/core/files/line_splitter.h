@@ -45,6 +45,20 @@ class LineSplitter {
   bool finished_ = false;
 };
 
+// Counts the lines of an input as it arrives, by the same rules, without
+// holding any of it: a file too big to keep still tells how many lines it has.
+class LineCounter {
+ public:
+  void Feed(std::string_view bytes);
+  // The lines of everything fed, the last one without a line end included.
+  long long Lines() const { return ended_ + (open_line_ ? 1 : 0); }
+
+ private:
+  long long ended_ = 0;     // lines ended by a CR
+  bool open_line_ = false;  // bytes have come since the last line end
+  bool after_cr_ = false;   // the last byte was a CR: an LF now is its end
+};
+
 // Every line of a complete input, by the same rules.
 std::vector<std::string> SplitLines(std::string_view bytes);
 

@@ -20,6 +20,7 @@
 #include "ui/common/select_all_edit.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
+#include "ui/common/user_dialogs.h"
 #include "ui/common/window_keys.h"
 #include "ui/dialogs/add_dna_layout.h"
 
@@ -46,8 +47,9 @@ std::optional<int> Chosen(const QComboBox& list) {
 
 }  // namespace
 
-AddDnaWindow::AddDnaWindow(AppState& state, QWidget* parent)
-    : QWidget(parent, Qt::Window), state_(state) {
+AddDnaWindow::AddDnaWindow(AppState& state, UserDialogs& dialogs,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window), state_(state), dialogs_(dialogs) {
   setObjectName(QStringLiteral("Form2"));
   AddCloseKeys(this, false);
   setWindowTitle(QStringLiteral("Add DNA"));
@@ -180,12 +182,40 @@ void AddDnaWindow::Load() {
   if (!on_top && windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
     setWindowFlag(Qt::WindowStaysOnTopHint, false);
   }
+  untouched_form_ = FormContents();
+  drop_agreed_ = false;
   emit Opened();
+}
+
+QStringList AddDnaWindow::FormContents() const {
+  QStringList contents;
+  for (const SelectAllEdit* field : fields_) contents << field->text();
+  contents << planet_list_->currentText() << quality_list_->currentText()
+           << (mission_->isChecked() ? QStringLiteral("Mission")
+                                     : QStringLiteral("Wild"));
+  return contents;
+}
+
+bool AddDnaWindow::ConfirmClose() {
+  if (drop_agreed_ || !isVisible() || FormContents() == untouched_form_) {
+    return true;
+  }
+  drop_agreed_ = dialogs_.AskSafely(
+      this, QStringLiteral("Add DNA"),
+      QStringLiteral("The values typed in Add DNA have not been added to the "
+                     "library. Close the window and drop them?"));
+  return drop_agreed_;
 }
 
 void AddDnaWindow::closeEvent(QCloseEvent* event) {
   // Closing a window that is not shown has nothing to unload.
-  if (isVisible()) Unload();
+  if (isVisible()) {
+    if (!ConfirmClose()) {
+      event->ignore();
+      return;
+    }
+    Unload();
+  }
   event->accept();
 }
 
@@ -265,6 +295,7 @@ void AddDnaWindow::Save() {
   emit templateAdded(result.index, cells);
   // The preview keeps its values; the next template is typed in at once.
   ClearForm();
+  untouched_form_ = FormContents();
   fields_[0]->setFocus(Qt::OtherFocusReason);
 }
 

@@ -18,6 +18,7 @@ namespace crelix::ui {
 
 class SelectAllEdit;
 class ClickableLabel;
+class UserDialogs;
 
 // The Add DNA window (Form2): new templates are typed in one after the other
 // and appended to the library, with a live preview of the pet each one alone
@@ -26,11 +27,17 @@ class AddDnaWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit AddDnaWindow(AppState& state, QWidget* parent = nullptr);
+  // `dialogs` asks before typed values are thrown away.
+  AddDnaWindow(AppState& state, UserDialogs& dialogs,
+               QWidget* parent = nullptr);
 
   // Shows the window, loading it afresh; a window already open is only
   // brought to the front.
   void Open();
+
+  // Before the window closes: true when nothing typed would be lost, or the
+  // user agrees to drop it. Asked once for each opening.
+  bool ConfirmClose();
 
  signals:
   // A template was appended at library index `index`; `cells` are the 16
@@ -57,8 +64,16 @@ class AddDnaWindow : public QWidget {
   void FieldEntered(int field);
   void Save();
   void SetOuterWidth(int twips);
+  // Everything the user can change in the form, to tell typed values from
+  // an untouched form.
+  QStringList FormContents() const;
 
   AppState& state_;
+  UserDialogs& dialogs_;
+  // What the form holds with nothing typed: as it opened, or as the last
+  // "Save" cleared it.
+  QStringList untouched_form_;
+  bool drop_agreed_ = false;
 
   std::array<SelectAllEdit*, kAddDnaFieldCount> fields_{};
   QComboBox* planet_list_ = nullptr;          // Combo2

@@ -309,7 +309,7 @@ SimulatorWindow& MainWindow::Simulator() {
 
 AddDnaWindow& MainWindow::AddDna() {
   if (!add_dna_) {
-    add_dna_ = std::make_unique<AddDnaWindow>(state_);
+    add_dna_ = std::make_unique<AddDnaWindow>(state_, dialogs_);
     connect(add_dna_.get(), &AddDnaWindow::Opened, this,
             &MainWindow::OnSecondaryWindowOpened);
     connect(add_dna_.get(), &AddDnaWindow::Closed, this,
@@ -589,6 +589,12 @@ void MainWindow::ConnectRegions() {
           &MainWindow::OnCellWritten);
   connect(editor_, &TemplateEditor::NewClicked, this,
           &MainWindow::OnNewTemplate);
+  connect(editor_, &TemplateEditor::StaleCommitRefused, this, [this] {
+    status_bar_->showMessage(
+        QStringLiteral("Nothing stored: the editor showed another template "
+                       "than the current one, and now shows %1")
+            .arg(FromWindows1252(state_.library.Current().name)));
+  });
 }
 
 // ---- Toolbar ---------------------------------------------------------------
@@ -811,6 +817,8 @@ void MainWindow::OnListDragStarting() {
 
 void MainWindow::OnListDoubleClicked() {
   if (!SelectFromList()) return;
+  // The editor follows the template the double-click made current.
+  if (!editor_->ShowsCurrent()) editor_->FillEditor();
   const int slot = experiment_->FirstEmptySlot();
   if (slot >= 0) SendCurrentToSlot(slot);
 }
@@ -847,8 +855,8 @@ void MainWindow::OnNewTemplate() {
     state_.list_sorted = false;
     FillTemplateList();
   }
-  library.Select(index, index);
-  editor_->FillEditor();
+  // The new row is the selected one, as the editor shows it.
+  ShowTemplate(index);
   RecordAppended(index, QStringLiteral("New template"), std::nullopt, true);
   emit LibraryChanged();
 }
@@ -885,8 +893,9 @@ void MainWindow::SendCombinationToSlots(
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!settings_written_) {
-    // Cancel keeps the program open with nothing written.
-    if (!OfferToSaveChanges()) {
+    // Cancel keeps the program open with nothing written; a template half
+    // typed in Add DNA is asked about first, as closing that window would.
+    if ((add_dna_ && !add_dna_->ConfirmClose()) || !OfferToSaveChanges()) {
       event->ignore();
       return;
     }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +97,9 @@ class MainWindow : public QWidget {
   void RedoLibraryChange();
   // Whether the library holds changes that no save has written.
   bool HasUnsavedChanges() const { return !history_.isClean(); }
+  // Whether the editor holds values typed over the current template that
+  // are not stored in it.
+  bool EditorHoldsUnstoredValues() const;
 
   // The other windows, each created on first use and hidden until opened.
   SimulatorWindow& Simulator();
@@ -217,6 +221,11 @@ class MainWindow : public QWidget {
   // Makes `index` current with its row selected, and shows it in the
   // editor; an empty library leaves both selection values at 1.
   void ShowTemplate(int index);
+  // After the library changed under the editor (a load, an append, a step of
+  // the history): the current template, or the last when the current one
+  // left the library, is selected in the list and shown in the editor. An
+  // editor still showing it as it is keeps what was typed in it.
+  void ShowCurrentTemplate();
   // Keeps the current template's row number right after rows moved; one
   // that left the library gives way to the last template.
   void KeepCurrentTemplate();
@@ -224,6 +233,13 @@ class MainWindow : public QWidget {
   void OnCommitFinished();
 
   bool WriteDnaFile(SaveFormat format, const std::vector<int>& order);
+  // Before a save replaces CurrentFile: a file this run read only in part,
+  // or a library that Save With Data would turn into an export, is replaced
+  // only once the user says so. False when the user says No.
+  bool ConfirmReplacing(SaveMode mode);
+  // Notes how much of CurrentFile a load read: up to the line it stopped at
+  // (0 when the file could not be read at all), or all of it.
+  void NoteFileRead(std::optional<int> stop_line);
   std::vector<int> DisplayedOrder() const;
   QString CurrentFileName() const;
   QString DialogFolder() const;
@@ -273,6 +289,14 @@ class MainWindow : public QWidget {
   // CurrentFile names a file whose load stopped early: "Save" must not
   // overwrite it without asking.
   bool current_file_partly_read_ = false;
+  // The files this run read only in part, by their full names: where a
+  // load stopped and how many lines the file had. A file leaves once it is
+  // read whole or saved over knowingly.
+  struct PartialRead {
+    int stop_line = 0;
+    long long total_lines = 0;
+  };
+  std::map<std::string, PartialRead> partly_read_files_;
   bool settings_written_ = false;
   // The file the caption last showed, and whether it shows one.
   std::string caption_file_;

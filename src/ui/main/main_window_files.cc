@@ -9,10 +9,13 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QStatusBar>
+#include <climits>
+#include <cstdlib>
 
 #include "engine/window_texts.h"
 #include "files/dna_file.h"
 #include "files/dna_reader.h"
+#include "files/line_splitter.h"
 #include "files/numbers.h"
 #include "files/save_check.h"
 #include "files/settings_file.h"
@@ -20,13 +23,13 @@
 #include "ui/common/settings_store.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
+#include "ui/common/user_dialogs.h"
 #include "ui/common/window_geometry.h"
 #include "ui/dialogs/options_window.h"
 #include "ui/main/layout_table.h"
 #include "ui/main/main_window.h"
 #include "ui/main/template_editor.h"
 #include "ui/main/template_list.h"
-#include "ui/main/user_dialogs.h"
 
 namespace crelix::ui {
 namespace {
@@ -42,6 +45,69 @@ QString WithDnaSuffix(const QString& name) {
   QString with = name;
   if (!with.endsWith(QLatin1Char('.'))) with += QLatin1Char('.');
   return with + kDnaSuffix;
+}
+
+// The name a file goes by whichever way it was named, links and relative
+// parts resolved; empty when there is no such file.
+std::string FullName(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return {};
+  char* full = ::realpath(path.c_str(), nullptr);
+  if (full == nullptr) return {};
+  std::string name(full);
+  std::free(full);
+  return name;
+}
+
+// Enough to hold the first lines of a file without holding much of it.
+constexpr qint64 kReadChunk = 64 * 1024;
+
+// The lines of the file at `path` as a load counts them; 0 when it cannot
+// be read to its end.
+long long CountFileLines(const std::string& path) {
+  QFile file;
+  QString error;
+  if (OpenRegularFile(path, file, &error) != OpenOutcome::kOpened) return 0;
+  LineCounter counter;
+  for (;;) {
+    const QByteArray chunk = file.read(kReadChunk);
+    if (chunk.isEmpty()) break;
+    counter.Feed(std::string_view(chunk.constData(),
+                                  static_cast<std::size_t>(chunk.size())));
+  }
+  return file.error() == QFileDevice::NoError ? counter.Lines() : 0;
+}
+
+// Whether the file at `path` is a library a load reads back as it was saved.
+bool HoldsLibrary(const std::string& path) {
+  QFile file;
+  QString error;
+  if (OpenRegularFile(path, file, &error) != OpenOutcome::kOpened) {
+    return false;
+  }
+  LineSplitter splitter;
+  std::string line;
+  qint64 read = 0;
+  for (;;) {
+    if (splitter.NextLine(line)) return IsLibraryLine(line);
+    const QByteArray chunk = file.read(kReadChunk);
+    read += chunk.size();
+    if (chunk.isEmpty() || read > static_cast<qint64>(kLongestDnaLine)) break;
+    splitter.Feed(std::string_view(chunk.constData(),
+                                   static_cast<std::size_t>(chunk.size())));
+  }
+  splitter.Finish();
+  return splitter.NextLine(line) && IsLibraryLine(line);
+}
+
+// Where Save With Data proposes to write: beside the library, so that the
+// export never takes the library's own name by an Enter.
+QString ExportName(const QString& library) {
+  const QFileInfo info(library);
+  QString base = info.completeBaseName();
+  if (!base.endsWith(QStringLiteral("-with-data"))) {
+    base += QStringLiteral("-with-data");
+  }
+  return info.dir().filePath(base + QLatin1Char('.') + kDnaSuffix);
 }
 
 QString TemplatesText(int count) {
@@ -96,6 +162,7 @@ void MainWindow::LoadDnaFile(LoadMode mode, FileChoice choice) {
       OpenOutcome::kOpened) {
     ClearAllSlots();
     current_file_partly_read_ = true;
+    NoteFileRead(0);
     status_bar_->showMessage(
         QStringLiteral("Could not open %1: %2").arg(CurrentFileName(), error));
     return;
@@ -119,17 +186,20 @@ void MainWindow::LoadDnaFile(LoadMode mode, FileChoice choice) {
   } else {
     list_model_->AddRows(std::move(rows));
   }
+  ShowCurrentTemplate();
   emit LibraryChanged();
 
   if (reader.Stopped()) {
     ClearAllSlots();
     current_file_partly_read_ = true;
+    NoteFileRead(reader.StopLine());
     status_bar_->showMessage(
         QStringLiteral("Stopped at line %1: %2")
             .arg(reader.StopLine())
             .arg(QString::fromStdString(reader.StopText())));
   } else {
     current_file_partly_read_ = false;
+    NoteFileRead(std::nullopt);
     ShowFileInCaption();
     status_bar_->showMessage(
         QStringLiteral("Loaded %1 from %2")
@@ -147,8 +217,43 @@ void MainWindow::LoadDnaFile(LoadMode mode, FileChoice choice) {
   }
 }
 
+void MainWindow::NoteFileRead(std::optional<int> stop_line) {
+  const std::string name = FullName(state_.current_file);
+  if (name.empty()) return;  // nothing there to lose
+  if (!stop_line) {
+    partly_read_files_.erase(name);
+    return;
+  }
+  partly_read_files_[name] = {
+      *stop_line, *stop_line > 0 ? CountFileLines(state_.current_file) : 0};
+}
+
 // ---- Saving
 // ------------------------------------------------------------------
+
+bool MainWindow::ConfirmReplacing(SaveMode mode) {
+  const std::string name = FullName(state_.current_file);
+  if (name.empty()) return true;  // a new file
+  const auto partly_read = partly_read_files_.find(name);
+  if (partly_read != partly_read_files_.end()) {
+    const QString file = QFileInfo(CurrentFileName()).fileName();
+    const QString question = QString::fromStdString(PartlyReadSaveQuestion(
+        file.toStdString(), partly_read->second.stop_line,
+        partly_read->second.total_lines));
+    if (!dialogs_.AskSafely(this, QStringLiteral("Save DNA"), question)) {
+      return false;
+    }
+  }
+  if (mode == SaveMode::kSaveWithData && HoldsLibrary(state_.current_file)) {
+    const QString file = QFileInfo(CurrentFileName()).fileName();
+    const QString question =
+        QString::fromStdString(ExportOverLibraryQuestion(file.toStdString()));
+    if (!dialogs_.AskSafely(this, QStringLiteral("Save With Data"), question)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::vector<int> MainWindow::DisplayedOrder() const {
   std::vector<int> order;
@@ -191,7 +296,10 @@ bool MainWindow::SaveDnaFile(SaveMode mode) {
   status_bar_->clearMessage();
   if (mode == SaveMode::kSave && !state_.current_file.empty() &&
       !current_file_partly_read_) {
+    if (!ConfirmReplacing(mode)) return false;
+    const std::string full_name = FullName(state_.current_file);
     if (!WriteDnaFile(SaveFormat::kNormal, {})) return false;
+    partly_read_files_.erase(full_name);
     history_.setClean();
     dialogs_.Inform(
         this, QStringLiteral("Saved"),
@@ -201,10 +309,12 @@ bool MainWindow::SaveDnaFile(SaveMode mode) {
     return true;
   }
 
-  // The dialog starts at the current file, its name filled in.
+  // The dialog starts at the current file, its name filled in; an export
+  // starts beside it under a name of its own.
   QString start = DialogFolder();
   if (!state_.current_file.empty()) {
     start = QDir(start).filePath(QFileInfo(CurrentFileName()).fileName());
+    if (mode == SaveMode::kSaveWithData) start = ExportName(start);
   }
   state_.current_file =
       PathToBytes(WithDnaSuffix(dialogs_.SaveFileName(this, start)));
@@ -214,6 +324,8 @@ bool MainWindow::SaveDnaFile(SaveMode mode) {
           QStringLiteral("Save to ") + CurrentFileName() + QLatin1Char('?'))) {
     return false;
   }
+  if (!ConfirmReplacing(mode)) return false;
+  const std::string full_name = FullName(state_.current_file);
   const bool written =
       mode == SaveMode::kSaveWithData
           ? WriteDnaFile(SaveFormat::kWithData, {})
@@ -221,6 +333,7 @@ bool MainWindow::SaveDnaFile(SaveMode mode) {
                                                   ? DisplayedOrder()
                                                   : std::vector<int>{});
   if (!written) return false;
+  partly_read_files_.erase(full_name);
   current_file_partly_read_ = false;
   // A file with data does not load back its planets, origins and qualities:
   // the library is not saved by it.

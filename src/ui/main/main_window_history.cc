@@ -9,15 +9,16 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QUndoCommand>
+#include <algorithm>
 #include <utility>
 
 #include "engine/window_texts.h"
 #include "ui/common/text_convert.h"
+#include "ui/common/user_dialogs.h"
 #include "ui/main/experiment_display.h"
 #include "ui/main/main_window.h"
 #include "ui/main/template_editor.h"
 #include "ui/main/template_list.h"
-#include "ui/main/user_dialogs.h"
 
 namespace crelix::ui {
 namespace {
@@ -111,17 +112,57 @@ void MainWindow::BuildHistory() {
 // ---- Unsaved changes
 // ---------------------------------------------------------
 
+bool MainWindow::EditorHoldsUnstoredValues() const {
+  return editor_->CurrentInLibrary() && editor_->ShowsCurrent() &&
+         editor_->HoldsUnstoredValues();
+}
+
 bool MainWindow::OfferToSaveChanges() {
-  if (!HasUnsavedChanges()) return true;
+  // Values typed over a template and not stored yet count as changes too.
+  const bool typed = EditorHoldsUnstoredValues();
+  if (!HasUnsavedChanges() && !typed) return true;
   // The file "Save" would write without a dialog.
   const bool names_file =
       !state_.current_file.empty() && !current_file_partly_read_;
-  const QString question =
-      names_file ? QStringLiteral("Save changes to %1?").arg(CurrentFileName())
-                 : QStringLiteral("Save changes?");
+  const QString name = TemplateName(state_.library.Current());
+  QString question;
+  if (!typed) {
+    question =
+        names_file
+            ? QStringLiteral("Save changes to %1?").arg(CurrentFileName())
+            : QStringLiteral("Save changes?");
+  } else if (!HasUnsavedChanges()) {
+    question =
+        QStringLiteral(
+            "The values typed in the editor for \"%1\" are not stored. Store "
+            "them and save%2?")
+            .arg(name, names_file ? QStringLiteral(" to ") + CurrentFileName()
+                                  : QString());
+  } else {
+    question =
+        (names_file
+             ? QStringLiteral("Save changes to %1?").arg(CurrentFileName())
+             : QStringLiteral("Save changes?")) +
+        QStringLiteral(
+            " The values typed in the editor for \"%1\" are not "
+            "stored yet; saving stores them first.")
+            .arg(name);
+  }
   switch (
       dialogs_.AskToSave(this, QStringLiteral("Unsaved changes"), question)) {
     case SaveChoice::kSave:
+      if (typed) {
+        editor_->CommitAll();
+        if (editor_->HoldsUnstoredValues()) {
+          dialogs_.Warn(
+              this, QStringLiteral("Not saved"),
+              QStringLiteral("A value typed in the editor for \"%1\" does not "
+                             "fit its field and cannot be stored. Correct it, "
+                             "or choose Discard.")
+                  .arg(name));
+          return false;
+        }
+      }
       return SaveDnaFile(SaveMode::kSave);
     case SaveChoice::kDiscard:
       return true;
@@ -172,6 +213,7 @@ void MainWindow::UndoLibraryChange() {
   const QString text = history_.undoText();
   applying_history_ = true;
   history_.undo();
+  ShowCurrentTemplate();
   applying_history_ = false;
   status_bar_->showMessage(QStringLiteral("Undone: %1").arg(text));
 }
@@ -181,6 +223,7 @@ void MainWindow::RedoLibraryChange() {
   const QString text = history_.redoText();
   applying_history_ = true;
   history_.redo();
+  ShowCurrentTemplate();
   applying_history_ = false;
   status_bar_->showMessage(QStringLiteral("Redone: %1").arg(text));
 }
@@ -196,6 +239,17 @@ void MainWindow::ShowTemplate(int index) {
     library.Select(index, row + 1);
   }
   editor_->FillEditor();
+}
+
+void MainWindow::ShowCurrentTemplate() {
+  TemplateLibrary& library = state_.library;
+  const int count = library.TemplateCount();
+  const int index =
+      std::clamp(library.CurrentTemplate(), 1, std::max(count, 1));
+  const int row = index <= count ? list_model_->RowOfTemplate(index) : -1;
+  list_view_->SelectRow(row);
+  library.Select(index, row >= 0 ? row + 1 : 1);
+  if (!editor_->ShowsCurrent()) editor_->FillEditor();
 }
 
 void MainWindow::KeepCurrentTemplate() {
@@ -311,6 +365,8 @@ void MainWindow::OnTemplateAdded(int index, const QStringList& cells) {
     row.cells[static_cast<std::size_t>(column)] = cells.value(column);
   }
   list_model_->AddRow(row);
+  // The empty editor of an empty library stood for the record just filled.
+  if (!editor_->ShowsCurrent()) ShowCurrentTemplate();
   const QString name = TemplateName(state_.library.At(index));
   RecordAppended(index, QStringLiteral("Add %1").arg(name), std::nullopt,
                  false);

@@ -44,6 +44,8 @@ TemplateEditor::TemplateEditor(TemplateLibrary& library, QWidget* parent)
   setFrameShape(QFrame::Box);
   BuildControls();
   ConnectControls();
+  // The boxes start as an empty template's.
+  filled_index_ = library_.CurrentTemplate();
 }
 
 void TemplateEditor::BuildControls() {
@@ -169,8 +171,34 @@ TemplateEditor::CommitFrame::~CommitFrame() {
   if (--editor_.open_commits_ == 0) emit editor_.CommitFinished();
 }
 
+TemplateEditor::StoredFrom::~StoredFrom() {
+  if (editor_.filled_in_library_) {
+    editor_.filled_record_ = editor_.library_.Current();
+  }
+}
+
+bool TemplateEditor::CurrentInLibrary() const {
+  const int index = library_.CurrentTemplate();
+  return index >= 1 && index <= library_.TemplateCount();
+}
+
+bool TemplateEditor::ShowsCurrent() const {
+  if (filled_index_ != library_.CurrentTemplate()) return false;
+  if (filled_in_library_ != CurrentInLibrary()) return false;
+  return !filled_in_library_ || library_.Current() == filled_record_;
+}
+
+bool TemplateEditor::RefusedAsStale() {
+  if (ShowsCurrent()) return false;
+  // What was typed belongs to a template that is no longer the current one
+  // as it was: nothing is stored, and the editor shows what is current.
+  FillEditor();
+  emit StaleCommitRefused();
+  return true;
+}
+
 bool TemplateEditor::HoldsUnstoredValues() const {
-  const DnaTemplate& tmpl = library_.Current();
+  const DnaTemplate& tmpl = filled_record_;
   for (int box = 0; box < kBoxCount; ++box) {
     const QString text = boxes_[static_cast<std::size_t>(box)]->text();
     if (box == kNameBox) {
@@ -201,7 +229,11 @@ void TemplateEditor::UpdateUnstoredMark() {
 }
 
 void TemplateEditor::FillEditor() {
-  const EditorView view = FillEditorView(library_.Current());
+  filled_index_ = library_.CurrentTemplate();
+  filled_in_library_ = CurrentInLibrary();
+  // A record outside the library may still hold a template that was there.
+  filled_record_ = filled_in_library_ ? library_.Current() : DnaTemplate{};
+  const EditorView view = FillEditorView(filled_record_);
   for (int s = 0; s < kStatCount; ++s) {
     boxes_[static_cast<std::size_t>(s)]->setText(
         FromAscii(view.stats[static_cast<std::size_t>(s)]));
@@ -220,8 +252,9 @@ void TemplateEditor::FillEditor() {
 }
 
 bool TemplateEditor::CommitEditorField(int box) {
-  if (box < 0 || box >= kBoxCount) return false;
+  if (box < 0 || box >= kBoxCount || RefusedAsStale()) return false;
   const CommitFrame frame(*this);
+  const StoredFrom stored(*this);
   DnaTemplate& tmpl = library_.Current();
   const QString text = boxes_[static_cast<std::size_t>(box)]->text();
   if (box == kNameBox) {
@@ -246,6 +279,7 @@ bool TemplateEditor::CommitEditorField(int box) {
 }
 
 void TemplateEditor::CommitAll() {
+  if (RefusedAsStale()) return;
   const CommitFrame frame(*this);
   for (int box = 0; box < kBoxCount; ++box) {
     if (!CommitEditorField(box)) return;
@@ -256,7 +290,9 @@ void TemplateEditor::CommitAll() {
 }
 
 void TemplateEditor::CommitPlanet() {
+  if (RefusedAsStale()) return;
   const CommitFrame frame(*this);
+  const StoredFrom stored(*this);
   const std::optional<int> planet = PickedEntry(*planet_list_);
   if (!planet) return;
   library_.Current().planet = static_cast<std::int16_t>(*planet);
@@ -264,7 +300,9 @@ void TemplateEditor::CommitPlanet() {
 }
 
 void TemplateEditor::CommitQuality() {
+  if (RefusedAsStale()) return;
   const CommitFrame frame(*this);
+  const StoredFrom stored(*this);
   const std::optional<int> quality = PickedEntry(*quality_list_);
   if (!quality) return;
   library_.Current().quality = static_cast<float>(*quality);
@@ -272,7 +310,9 @@ void TemplateEditor::CommitQuality() {
 }
 
 void TemplateEditor::CommitOrigin() {
+  if (RefusedAsStale()) return;
   const CommitFrame frame(*this);
+  const StoredFrom stored(*this);
   const int origin = mission_->isChecked() ? 1 : 0;
   library_.Current().origin = static_cast<std::int16_t>(origin);
   emit CellWritten(kColOrigin, FromAscii(OriginName(origin)));

@@ -38,8 +38,18 @@ class TemplateEditor : public QFrame {
 
   TemplateEditor(TemplateLibrary& library, QWidget* parent);
 
-  // Shows the current template.
+  // Shows the current template, or an empty one when the current index is
+  // outside the library.
   void FillEditor();
+
+  // Whether the boxes were filled from the current template as the library
+  // holds it now. Anything else (a load, a delete, a step of the history)
+  // calls for FillEditor() first: until then nothing is stored, so that
+  // typed values never land in another template than the one they were
+  // typed over.
+  bool ShowsCurrent() const;
+  // Whether the current template is one of the library's.
+  bool CurrentInLibrary() const;
 
   // Stores text box `box` into the current template; false when its number
   // does not fit the field, and then nothing is stored.
@@ -67,6 +77,9 @@ class TemplateEditor : public QFrame {
   // another are not framed again.
   void CommitStarting();
   void CommitFinished();
+  // A commit found the boxes filled from another template than the current
+  // one: it stored nothing, and the boxes now show the current template.
+  void StaleCommitRefused();
 
  private:
   void BuildControls();
@@ -74,6 +87,8 @@ class TemplateEditor : public QFrame {
   void CommitPlanet();
   void CommitQuality();
   void CommitOrigin();
+  // Whether a commit must store nothing, the boxes being stale.
+  bool RefusedAsStale();
 
   // Frames a commit with CommitStarting and CommitFinished.
   class CommitFrame {
@@ -86,8 +101,24 @@ class TemplateEditor : public QFrame {
    private:
     TemplateEditor& editor_;
   };
+  // What a commit stores becomes part of the template the boxes show.
+  class StoredFrom {
+   public:
+    explicit StoredFrom(TemplateEditor& editor) : editor_(editor) {}
+    ~StoredFrom();
+    StoredFrom(const StoredFrom&) = delete;
+    StoredFrom& operator=(const StoredFrom&) = delete;
+
+   private:
+    TemplateEditor& editor_;
+  };
 
   TemplateLibrary& library_;
+  // The template the boxes were filled from, as the editor's own commits
+  // have changed it since.
+  int filled_index_ = 0;
+  bool filled_in_library_ = false;
+  DnaTemplate filled_record_;
   int open_commits_ = 0;
   std::array<SelectAllEdit*, kBoxCount> boxes_{};
   PickList* planet_list_ = nullptr;

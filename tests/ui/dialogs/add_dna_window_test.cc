@@ -13,6 +13,7 @@
 #include "domain/app_state.h"
 #include "engine/pet_prediction.h"
 #include "ui/common/twips.h"
+#include "ui_test_support.h"
 
 namespace crelix::ui {
 namespace {
@@ -62,6 +63,7 @@ class AddDnaWindowTest : public QObject {
   void Save() const;
 
   std::unique_ptr<AppState> state_;
+  std::unique_ptr<testing::ScriptedDialogs> dialogs_;
   std::unique_ptr<QWidget> main_;
   std::unique_ptr<AddDnaWindow> window_;
   // How often the window told the main window it opened and closed.
@@ -77,7 +79,8 @@ void AddDnaWindowTest::init() {
   main_->show();
   opened_ = 0;
   closed_ = 0;
-  window_ = std::make_unique<AddDnaWindow>(*state_);
+  dialogs_ = std::make_unique<testing::ScriptedDialogs>();
+  window_ = std::make_unique<AddDnaWindow>(*state_, *dialogs_);
   connect(window_.get(), &AddDnaWindow::Opened, this, [this] { ++opened_; });
   connect(window_.get(), &AddDnaWindow::Closed, this, [this] { ++closed_; });
 }
@@ -85,6 +88,7 @@ void AddDnaWindowTest::init() {
 void AddDnaWindowTest::cleanup() {
   window_.reset();
   main_.reset();
+  dialogs_.reset();
   state_.reset();
 }
 
@@ -459,6 +463,7 @@ void AddDnaWindowTest::openingTwiceLoadsOnce() {
   QTRY_COMPARE(window_->frameGeometry().width(), TwipsToPixels(5730));
   QCOMPARE(opened_, 1);
 
+  dialogs_->answers = {true};  // drop the typed 42
   window_->close();
   window_->Open();
   QVERIFY(Field(3)->text().isEmpty());

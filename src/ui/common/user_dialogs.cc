@@ -1,4 +1,4 @@
-#include "ui/main/user_dialogs.h"
+#include "ui/common/user_dialogs.h"
 
 #include <QFileDialog>
 #include <QList>
@@ -54,6 +54,14 @@ bool StandardDialogs::Ask(QWidget* parent, const QString& title,
   return QMessageBox::question(parent, title, text,
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool StandardDialogs::AskSafely(QWidget* parent, const QString& title,
+                                const QString& text) {
+  // Enter and Escape both keep what is there.
+  return QMessageBox::warning(parent, title, text,
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) == QMessageBox::Yes;
 }
 
 SaveChoice StandardDialogs::AskToSave(QWidget* parent, const QString& title,

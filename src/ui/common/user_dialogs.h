@@ -9,8 +9,8 @@ namespace crelix::ui {
 // The answers to "Save changes?".
 enum class SaveChoice { kSave, kDiscard, kCancel };
 
-// The file dialogs and message boxes the main window needs. The program uses
-// the standard dialogs; tests script the answers.
+// The file dialogs and message boxes the windows need. The program uses the
+// standard dialogs; tests script the answers.
 class UserDialogs {
  public:
   virtual ~UserDialogs() = default;
@@ -30,6 +30,12 @@ class UserDialogs {
   // A question with Yes and No buttons; true for Yes.
   virtual bool Ask(QWidget* parent, const QString& title,
                    const QString& text) = 0;
+  // A question with Yes and No buttons whose default is No, asked before
+  // something the user may not mean would lose data; true for Yes.
+  virtual bool AskSafely(QWidget* parent, const QString& title,
+                         const QString& text) {
+    return Ask(parent, title, text);
+  }
   // A question with Save, Discard and Cancel buttons, asked before unsaved
   // changes would be thrown away.
   virtual SaveChoice AskToSave(QWidget* parent, const QString& title,
@@ -46,6 +52,8 @@ class StandardDialogs : public UserDialogs {
   void Warn(QWidget* parent, const QString& title,
             const QString& text) override;
   bool Ask(QWidget* parent, const QString& title, const QString& text) override;
+  bool AskSafely(QWidget* parent, const QString& title,
+                 const QString& text) override;
   SaveChoice AskToSave(QWidget* parent, const QString& title,
                        const QString& text) override;
 };
