@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "ui/common/user_dialogs.h"
+#include "ui/main/template_editor.h"
 #include "ui_test_support.h"
 
 Q_DECLARE_METATYPE(crelix::ui::SaveChoice)
@@ -107,6 +108,7 @@ class WorkKeptTest : public QObject {
   void ExportProposesItsOwnNameAndAsksOverALibrary();
   void EditorFollowsALoad_data();
   void EditorFollowsALoad();
+  void EditorStoresOnlyIntoTheTemplateItShows();
   void HighlightedRowIsTheEditorsTemplate();
   void AddDnaIntoAnEmptyLibraryIsShown();
   void CloseCountsValuesTyped_data();
@@ -328,6 +330,58 @@ void WorkKeptTest::EditorFollowsALoad() {
   // An empty file leaves an empty editor.
   program.LoadFile(program.WriteDna(QStringLiteral("empty.txt"), ""));
   CheckOneTemplateShown(program, "after an empty load");
+}
+
+// Whatever path changes the library under the editor, its boxes are never
+// stored into a template they were not filled from.
+void WorkKeptTest::EditorStoresOnlyIntoTheTemplateItShows() {
+  TemplateLibrary library;
+  DnaTemplate bolma;
+  bolma.name = "Bolma";
+  bolma.stats[0] = 400;
+  DnaTemplate kaadu = bolma;
+  kaadu.name = "Kaadu";
+  kaadu.stats[0] = 200;
+  library.Append(bolma);
+  library.Append(kaadu);
+  TemplateEditor editor(library, nullptr);
+  QSignalSpy refused(&editor, &TemplateEditor::StaleCommitRefused);
+  library.Select(1, 1);
+  editor.FillEditor();
+  auto* hardiness = editor.findChild<QLineEdit*>(QStringLiteral("Text1_0"));
+  hardiness->setText(QStringLiteral("999"));
+
+  // Another template made current: neither one field nor all are stored.
+  library.Select(2, 2);
+  QVERIFY(!editor.CommitEditorField(0));
+  QCOMPARE(library.At(1), bolma);
+  QCOMPARE(library.At(2), kaadu);
+  QCOMPARE(refused.size(), 1);
+  // Refused, the editor shows what is current now.
+  QCOMPARE(hardiness->text(), QStringLiteral("200"));
+  hardiness->setText(QStringLiteral("999"));
+  library.Select(1, 1);
+  editor.CommitAll();
+  QCOMPARE(library.At(1), bolma);
+  QCOMPARE(library.At(2), kaadu);
+  QCOMPARE(refused.size(), 2);
+
+  // The same index holding another template, as after a load.
+  hardiness->setText(QStringLiteral("999"));
+  library.At(1).name = "Cliff Prowler";
+  editor.CommitAll();
+  QCOMPARE(library.At(1).stats[0], 400);
+  QCOMPARE(refused.size(), 3);
+
+  // Its own commits keep it in step: a field, then all of them.
+  hardiness->setText(QStringLiteral("321"));
+  QVERIFY(editor.CommitEditorField(0));
+  editor.findChild<QLineEdit*>(QStringLiteral("Text1_1"))
+      ->setText(QStringLiteral("77"));
+  editor.CommitAll();
+  QCOMPARE(library.At(1).stats[0], 321);
+  QCOMPARE(library.At(1).stats[1], 77);
+  QCOMPARE(refused.size(), 3);
 }
 
 void WorkKeptTest::HighlightedRowIsTheEditorsTemplate() {
