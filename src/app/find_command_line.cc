@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,16 +18,33 @@
 namespace crelix::app {
 namespace {
 
-// A bad option or an unreadable file: one line, and the search does not run.
-constexpr int kUsageStatus = 2;
+// A bad option, an unreadable file or output that could not be written:
+// one line, and the search does not run or its results are not all there.
+constexpr int kFailureStatus = 2;
 
 int Refuse(const std::string& why) {
   std::fprintf(stderr, "crelix find: %s\n", why.c_str());
-  return kUsageStatus;
+  return kFailureStatus;
 }
 
-void Print(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+// Writes `text` to standard output and closes it, so that a full disk, a
+// broken device or a closed stream is told now rather than lost at exit.
+// Returns the exit status.
+int PrintAll(const std::string& text) {
+  errno = 0;
+  bool written =
+      std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+      std::fflush(stdout) == 0;
+  int error = errno;
+  // Closed even after a failure, so that nothing is tried again at exit.
+  if (std::fclose(stdout) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written) return 0;
+  return Refuse(std::string("the results could not be written to standard "
+                            "output: ") +
+                (error != 0 ? std::strerror(error) : "write error"));
 }
 
 // Reads the DNA file as the window's Load does, into `library`. False, with
@@ -64,10 +83,7 @@ int RunFindCommand(int argc, char* argv[]) {
   std::string error;
   std::optional<FindArguments> args = ParseFindArguments(words, error);
   if (!args) return Refuse(error);
-  if (args->help) {
-    Print(FindHelpText());
-    return 0;
-  }
+  if (args->help) return PrintAll(FindHelpText());
 
   // The settings the window would read, never written here.
   const ui::SettingsFileRead settings = ui::ReadSettingsFile(
@@ -88,10 +104,9 @@ int RunFindCommand(int argc, char* argv[]) {
   const FinderResult result = FindBestPets(templates, options);
   if (!result.message.empty())
     std::fprintf(stderr, "crelix find: %s\n", result.message.c_str());
-  Print(options.per_level
-            ? PerLevelCsv(result, templates)
-            : ResultsCsv(result, templates, options.pet, options.flags));
-  return 0;
+  return PrintAll(options.per_level ? PerLevelCsv(result, templates)
+                                    : ResultsCsv(result, templates, options.pet,
+                                                 options.flags));
 }
 
 }  // namespace crelix::app

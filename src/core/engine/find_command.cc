@@ -261,9 +261,11 @@ std::string FindHelpText() {
          "                         combination behind the first figure\n"
          "  --help                 this text\n"
          "\n"
-         "Exit status: 0 when the search ran, 2 for a bad option or a file "
-         "that\n"
-         "cannot be read.\n";
+         "Exit status: 0 when the search ran and its results were written, "
+         "2 for a\n"
+         "bad option, a file that cannot be read or results that could not "
+         "be\n"
+         "written.\n";
 }
 
 std::string CsvField(std::string_view utf8) {
