@@ -55,7 +55,7 @@ bool LoadLibrary(const std::string& path, TemplateLibrary& library,
   QFile file;
   QString why;
   if (ui::OpenRegularFile(path, file, &why) != ui::OpenOutcome::kOpened) {
-    error = "cannot open " + path + ": " + why.toStdString();
+    error = "cannot open " + QuotedForMessage(path) + ": " + why.toStdString();
     return false;
   }
   DnaReader reader(library, true);
@@ -64,8 +64,8 @@ bool LoadLibrary(const std::string& path, TemplateLibrary& library,
     std::fprintf(stderr,
                  "crelix find: %s: stopped at line %d: %s; searching the %d "
                  "templates read\n",
-                 path.c_str(), reader.StopLine(), reader.StopText().c_str(),
-                 library.TemplateCount());
+                 QuotedForMessage(path).c_str(), reader.StopLine(),
+                 reader.StopText().c_str(), library.TemplateCount());
   }
   return true;
 }
