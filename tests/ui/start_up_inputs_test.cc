@@ -1,7 +1,7 @@
 // What a start can be handed that must neither hang nor exhaust the program:
 // settings and DNA files that are FIFOs, a settings file of 100 MB of line
-// ends, window geometry from a hand-edited file, names that are not UTF-8,
-// and a stat that a DNA file cannot hold.
+// ends, window geometry and column widths from a hand-edited file, names
+// that are not UTF-8, and a stat that a DNA file cannot hold.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QtTest>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -119,6 +120,7 @@ class StartUpInputsTest : public QObject {
   void HugeSettingsFileIsReadUpToItsBound();
   void RememberedGeometryIsKeptOnTheScreen_data();
   void RememberedGeometryIsKeptOnTheScreen();
+  void RememberedColumnWidthsAreKeptOnTheScreen();
   void NamesThatAreNotUtf8();
   void ProgramFolderThatIsNotUtf8();
   void StatThatCannotBeSavedIsRefusedBeforeWriting();
@@ -262,6 +264,61 @@ void StartUpInputsTest::RememberedGeometryIsKeptOnTheScreen() {
   expected_file.replace(
       " 1E300 ", " " + QByteArray::fromStdString(FormatDouble(1e300)) + " ");
   QCOMPARE(ReadBytes(program.Path("crelix.cfg")), expected_file);
+}
+
+void StartUpInputsTest::RememberedColumnWidthsAreKeptOnTheScreen() {
+  // The available screen of the window tests is 1920 pixels wide: 28,800
+  // twips at its 96 dpi, 15 to the pixel.
+  struct Width {
+    QByteArray line;
+    int pixels;
+  };
+  const std::array<Width, kListColumnCount> widths = {{
+      {" 1E300 ", 1920},
+      {"-1E300 ", 0},
+      {" 45000 ", 1920},
+      {" 28800 ", 1920},
+      {" 28830 ", 1920},
+      {" 28785 ", 1919},
+      {" 1500 ", 100},
+      {" 1207 ", 80},
+      {" 0 ", 0},
+      {"-150 ", 0},
+      {" 600 ", 40},
+      {" 600 ", 40},
+      {" 600 ", 40},
+      {" 600 ", 40},
+      {" 600 ", 40},
+      {" 9E9 ", 1920},
+  }};
+  QByteArray columns = "Col\r\n";
+  for (const Width& width : widths) columns += width.line + "\r\n";
+  Program program;
+  const QByteArray settings = columns + "Exp\r\n 3 \r\n";
+  WriteBytes(program.Path("crelix.cfg"), settings);
+  QElapsedTimer timer;
+  timer.start();
+  program.Start();
+  qInfo("start-up with columns of 1E300 twips took %lld ms",
+        static_cast<long long>(timer.elapsed()));
+  for (int column = 0; column < kListColumnCount; ++column) {
+    const Width& width = widths[static_cast<std::size_t>(column)];
+    QVERIFY2(program.List()->columnWidth(column) == width.pixels,
+             qPrintable(QStringLiteral("column %1 of %2 twips: %3 pixels")
+                            .arg(column)
+                            .arg(QString::fromLatin1(width.line))
+                            .arg(program.List()->columnWidth(column))));
+  }
+  // Unchanged by the user, the widths go back as they were read.
+  program.window->close();
+  QByteArray expected = settings;
+  expected.replace(" 1E300 ",
+                   " " + QByteArray::fromStdString(FormatDouble(1e300)) + " ");
+  expected.replace("-1E300 ",
+                   QByteArray::fromStdString(FormatDouble(-1e300)) + " ");
+  expected.replace(" 9E9 ",
+                   " " + QByteArray::fromStdString(FormatDouble(9e9)) + " ");
+  QCOMPARE(ReadBytes(program.Path("crelix.cfg")), expected);
 }
 
 void StartUpInputsTest::NamesThatAreNotUtf8() {
