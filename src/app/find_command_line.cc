@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_folder.h"
 #include "domain/template_library.h"
 #include "engine/find_command.h"
 #include "engine/finder.h"
@@ -87,7 +88,7 @@ int RunFindCommand(int argc, char* argv[]) {
 
   // The settings the window would read, never written here.
   const ui::SettingsFileRead settings = ui::ReadSettingsFile(
-      ui::LocateSettings(QCoreApplication::applicationDirPath()).path);
+      ui::LocateSettings(ProgramFolder(argc > 0 ? argv[0] : nullptr)).path);
   FinderOptions& options = args->options;
   if (settings.read) {
     options.flags = settings.read->flags;
