@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/program_folder.h"
 #include "domain/template_library.h"
 #include "engine/find_command.h"
 #include "engine/finder.h"
@@ -16,16 +19,33 @@
 namespace crelix::app {
 namespace {
 
-// A bad option or an unreadable file: one line, and the search does not run.
-constexpr int kUsageStatus = 2;
+// A bad option, an unreadable file or output that could not be written:
+// one line, and the search does not run or its results are not all there.
+constexpr int kFailureStatus = 2;
 
 int Refuse(const std::string& why) {
   std::fprintf(stderr, "crelix find: %s\n", why.c_str());
-  return kUsageStatus;
+  return kFailureStatus;
 }
 
-void Print(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+// Writes `text` to standard output and closes it, so that a full disk, a
+// broken device or a closed stream is told now rather than lost at exit.
+// Returns the exit status.
+int PrintAll(const std::string& text) {
+  errno = 0;
+  bool written =
+      std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+      std::fflush(stdout) == 0;
+  int error = errno;
+  // Closed even after a failure, so that nothing is tried again at exit.
+  if (std::fclose(stdout) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written) return 0;
+  return Refuse(std::string("the results could not be written to standard "
+                            "output: ") +
+                (error != 0 ? std::strerror(error) : "write error"));
 }
 
 // Reads the DNA file as the window's Load does, into `library`. False, with
@@ -36,7 +56,7 @@ bool LoadLibrary(const std::string& path, TemplateLibrary& library,
   QFile file;
   QString why;
   if (ui::OpenRegularFile(path, file, &why) != ui::OpenOutcome::kOpened) {
-    error = "cannot open " + path + ": " + why.toStdString();
+    error = "cannot open " + QuotedForMessage(path) + ": " + why.toStdString();
     return false;
   }
   DnaReader reader(library, true);
@@ -45,8 +65,8 @@ bool LoadLibrary(const std::string& path, TemplateLibrary& library,
     std::fprintf(stderr,
                  "crelix find: %s: stopped at line %d: %s; searching the %d "
                  "templates read\n",
-                 path.c_str(), reader.StopLine(), reader.StopText().c_str(),
-                 library.TemplateCount());
+                 QuotedForMessage(path).c_str(), reader.StopLine(),
+                 reader.StopText().c_str(), library.TemplateCount());
   }
   return true;
 }
@@ -64,14 +84,11 @@ int RunFindCommand(int argc, char* argv[]) {
   std::string error;
   std::optional<FindArguments> args = ParseFindArguments(words, error);
   if (!args) return Refuse(error);
-  if (args->help) {
-    Print(FindHelpText());
-    return 0;
-  }
+  if (args->help) return PrintAll(FindHelpText());
 
   // The settings the window would read, never written here.
   const ui::SettingsFileRead settings = ui::ReadSettingsFile(
-      ui::LocateSettings(QCoreApplication::applicationDirPath()).path);
+      ui::LocateSettings(ProgramFolder(argc > 0 ? argv[0] : nullptr)).path);
   FinderOptions& options = args->options;
   if (settings.read) {
     options.flags = settings.read->flags;
@@ -88,10 +105,9 @@ int RunFindCommand(int argc, char* argv[]) {
   const FinderResult result = FindBestPets(templates, options);
   if (!result.message.empty())
     std::fprintf(stderr, "crelix find: %s\n", result.message.c_str());
-  Print(options.per_level
-            ? PerLevelCsv(result, templates)
-            : ResultsCsv(result, templates, options.pet, options.flags));
-  return 0;
+  return PrintAll(options.per_level ? PerLevelCsv(result, templates)
+                                    : ResultsCsv(result, templates, options.pet,
+                                                 options.flags));
 }
 
 }  // namespace crelix::app

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "app/find_command_line.h"
+#include "app/program_folder.h"
 #include "domain/app_state.h"
 #include "ui/common/app_icon.h"
 #include "ui/common/user_dialogs.h"
@@ -21,7 +22,7 @@ int main(int argc, char* argv[]) {
   crelix::ui::StandardDialogs dialogs;
   crelix::ui::AtomicFileSinks sinks;
   crelix::ui::MainWindow main_window(state, dialogs, sinks,
-                                     QCoreApplication::applicationDirPath());
+                                     crelix::app::ProgramFolder(argv[0]));
   main_window.show();
   return QApplication::exec();
 }

@@ -105,6 +105,75 @@ TEST(FindCommand, RefusesBadWordsWithOneLine) {
   EXPECT_EQ(error.rfind("--weights: ", 0), 0u) << error;
 }
 
+TEST(FindCommand, QuotesWhatWouldBreakAMessageLine) {
+  struct Case {
+    std::string text;
+    std::string quoted;
+  };
+  const std::vector<Case> cases = {
+      {"health=1", "health=1"},
+      {"a\nb", "a\\nb"},
+      {"a\r\n", "a\\r\\n"},
+      {"\tx", "\\tx"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x1b[2J\x07\x7f", "\\x1b[2J\\x07\\x7f"},
+      // Valid UTF-8 stays, C1 controls and Unicode's line breaks do not.
+      {"Vitalit\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\x89",
+       "Vitalit\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\x89"},
+      {"\xc2\x85\xc2\x9b\xe2\x80\xa8\xe2\x80\xa9",
+       "\\u0085\\u009b\\u2028\\u2029"},
+      // Bytes that are not UTF-8, each told alone: a Windows-1252 letter,
+      // a cut sequence, overlong forms, a surrogate, past U+10FFFF.
+      {"caf\xe9", "caf\\xe9"},
+      {"sant\xc3", "sant\\xc3"},
+      {"\xe2\x82x", "\\xe2\\x82x"},
+      {"\xc0\xaf\xe0\x80\xaf", "\\xc0\\xaf\\xe0\\x80\\xaf"},
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      {"\xf4\x90\x80\x80\xff", "\\xf4\\x90\\x80\\x80\\xff"},
+      // A backslash is the user's own and stays one.
+      {"C:\\dna", "C:\\dna"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QuotedForMessage(c.text), c.quoted) << c.text;
+    // Quoting what is quoted changes nothing.
+    EXPECT_EQ(QuotedForMessage(c.quoted), c.quoted) << c.text;
+  }
+}
+
+TEST(FindCommand, RefusalsQuoteTheWordsTheyEcho) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {Words({"a.txt", "--max-level", "9", "--weights", "he\nalth=1"}),
+       "--weights: unknown name \"he\\nalth\""},
+      {Words({"a.txt", "--max-level", "9", "--weights", "health=1\r\n"}),
+       "--weights: bad weight \"1\\r\\n\" (a decimal of at most six places, "
+       "at most 1000 in size)"},
+      {Words({"a.txt", "--max-level", "9", "--maximize", "\x1b]0;x\x07"}),
+       "--maximize: no figure is called \"\\x1b]0;x\\x07\""},
+      {Words({"a.txt", "--maximize", "health", "--max-level", "9\n0"}),
+       "--max-level takes a whole number from -1000000 to 1000000, not "
+       "\"9\\n0\""},
+      {Words({"a.txt", "--maximize", "health", "--max-level", "9", "--equation",
+              "Old\r"}),
+       "--equation takes Old, New1 or New2, not \"Old\\r\""},
+      {Words({"a.txt", "--maximize", "health", "--max-level", "9", "--pet",
+              "start\t"}),
+       "--pet takes start, experimented or planned, not \"start\\t\""},
+      {Words({"a.txt", "b\xe9\n.txt", "--maximize", "health"}),
+       "one library file only: \"b\\xe9\\n.txt\" is a second one"},
+      {Words({"a.txt", "--bo\xc2\x85gus"}),
+       "unknown option --bo\\u0085gus (see crelix find --help)"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseFindArguments(c.words, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST(FindCommand, CsvFieldsAndNames) {
   EXPECT_EQ(CsvField("Kaadu"), "Kaadu");
   EXPECT_EQ(CsvField(""), "");

@@ -1,10 +1,14 @@
 // What a start can be handed that must neither hang nor exhaust the program:
 // settings and DNA files that are FIFOs, a settings file of 100 MB of line
-// ends, window geometry from a hand-edited file, names that are not UTF-8,
-// and a stat that a DNA file cannot hold.
+// ends, window geometry and column widths from a hand-edited file, names
+// that are not UTF-8 (the program's own folder's too, at a real start of the
+// program), and a stat that a DNA file cannot hold.
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -15,10 +19,13 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QtTest>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "domain/reference_tables.h"
 #include "files/dna_file.h"
@@ -107,6 +114,87 @@ QByteArray ReadRawName(const QByteArray& name) {
   return file.readAll();
 }
 
+// How a run of the real program ended and what it printed.
+struct ProgramRun {
+  bool ended = false;
+  int status = -1;  // the exit status, when it ended by itself
+  QByteArray out;
+  QByteArray err;
+};
+
+// Starts the program at `program`, a path as the file system's bytes (which
+// QProcess cannot take when they are not UTF-8), as a shell starts it: the
+// same bytes as its argv[0]. `extra` is added to this process's environment.
+// A program still running after `limit` is killed.
+ProgramRun RunProgram(const QByteArray& program,
+                      const std::vector<std::string>& extra,
+                      const QString& output_folder,
+                      std::chrono::seconds limit) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable(*entry);
+    const std::string name = variable.substr(0, variable.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& added : extra)
+      replaced |= added.rfind(name, 0) == 0;
+    if (!replaced) environment.push_back(variable);
+  }
+  environment.insert(environment.end(), extra.begin(), extra.end());
+  std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  QByteArray argv0 = program;
+  std::array<char*, 2> argv = {argv0.data(), nullptr};
+
+  const QByteArray out_path = Native(output_folder + QStringLiteral("/out"));
+  const QByteArray err_path = Native(output_folder + QStringLiteral("/err"));
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, 1, out_path.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::posix_spawn_file_actions_addopen(&actions, 2, err_path.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, program.constData(), &actions,
+                                    nullptr, argv.data(), envp.data());
+  ::posix_spawn_file_actions_destroy(&actions);
+  ProgramRun run;
+  if (spawned != 0) {
+    run.err = QByteArray("cannot start: ") + std::strerror(spawned);
+    return run;
+  }
+  int wait_status = 0;
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (::waitpid(pid, &wait_status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= until) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &wait_status, 0);
+      run.out = ReadBytes(QFile::decodeName(out_path));
+      run.err = ReadBytes(QFile::decodeName(err_path));
+      return run;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  run.ended = WIFEXITED(wait_status);
+  run.status = run.ended ? WEXITSTATUS(wait_status) : -1;
+  run.out = ReadBytes(QFile::decodeName(out_path));
+  run.err = ReadBytes(QFile::decodeName(err_path));
+  return run;
+}
+
+// Puts the built program at `target`: a hard link where the file systems
+// allow it, else a copy. Never a symbolic link, which the program would
+// follow back to the folder it was built in.
+bool PlaceProgram(const QByteArray& target) {
+  const QByteArray built = QByteArrayLiteral(CRELIX_PROGRAM);
+  if (::link(built.constData(), target.constData()) == 0) return true;
+  QFile source(QFile::decodeName(built));
+  if (!source.open(QIODevice::ReadOnly)) return false;
+  if (!WriteRawName(target, source.readAll())) return false;
+  return ::chmod(target.constData(), 0755) == 0;
+}
+
 }  // namespace
 
 class StartUpInputsTest : public QObject {
@@ -119,8 +207,10 @@ class StartUpInputsTest : public QObject {
   void HugeSettingsFileIsReadUpToItsBound();
   void RememberedGeometryIsKeptOnTheScreen_data();
   void RememberedGeometryIsKeptOnTheScreen();
+  void RememberedColumnWidthsAreKeptOnTheScreen();
   void NamesThatAreNotUtf8();
   void ProgramFolderThatIsNotUtf8();
+  void ProgramFolderThatIsNotUtf8AtARealStart();
   void StatThatCannotBeSavedIsRefusedBeforeWriting();
 };
 
@@ -264,6 +354,61 @@ void StartUpInputsTest::RememberedGeometryIsKeptOnTheScreen() {
   QCOMPARE(ReadBytes(program.Path("crelix.cfg")), expected_file);
 }
 
+void StartUpInputsTest::RememberedColumnWidthsAreKeptOnTheScreen() {
+  // The available screen of the window tests is 1920 pixels wide: 28,800
+  // twips at its 96 dpi, 15 to the pixel.
+  struct Width {
+    QByteArray line;
+    int pixels;
+  };
+  const std::array<Width, kListColumnCount> widths = {{
+      {" 1E300 ", 1920},
+      {"-1E300 ", 0},
+      {" 45000 ", 1920},
+      {" 28800 ", 1920},
+      {" 28830 ", 1920},
+      {" 28785 ", 1919},
+      {" 1500 ", 100},
+      {" 1207 ", 80},
+      {" 0 ", 0},
+      {"-150 ", 0},
+      {" 600 ", 40},
+      {" 600 ", 40},
+      {" 600 ", 40},
+      {" 600 ", 40},
+      {" 600 ", 40},
+      {" 9E9 ", 1920},
+  }};
+  QByteArray columns = "Col\r\n";
+  for (const Width& width : widths) columns += width.line + "\r\n";
+  Program program;
+  const QByteArray settings = columns + "Exp\r\n 3 \r\n";
+  WriteBytes(program.Path("crelix.cfg"), settings);
+  QElapsedTimer timer;
+  timer.start();
+  program.Start();
+  qInfo("start-up with columns of 1E300 twips took %lld ms",
+        static_cast<long long>(timer.elapsed()));
+  for (int column = 0; column < kListColumnCount; ++column) {
+    const Width& width = widths[static_cast<std::size_t>(column)];
+    QVERIFY2(program.List()->columnWidth(column) == width.pixels,
+             qPrintable(QStringLiteral("column %1 of %2 twips: %3 pixels")
+                            .arg(column)
+                            .arg(QString::fromLatin1(width.line))
+                            .arg(program.List()->columnWidth(column))));
+  }
+  // Unchanged by the user, the widths go back as they were read.
+  program.window->close();
+  QByteArray expected = settings;
+  expected.replace(" 1E300 ",
+                   " " + QByteArray::fromStdString(FormatDouble(1e300)) + " ");
+  expected.replace("-1E300 ",
+                   QByteArray::fromStdString(FormatDouble(-1e300)) + " ");
+  expected.replace(" 9E9 ",
+                   " " + QByteArray::fromStdString(FormatDouble(9e9)) + " ");
+  QCOMPARE(ReadBytes(program.Path("crelix.cfg")), expected);
+}
+
 void StartUpInputsTest::NamesThatAreNotUtf8() {
   Program program;
   const QByteArray name = Native(program.Path("dna-")) + "\xe9.txt";
@@ -332,6 +477,50 @@ void StartUpInputsTest::ProgramFolderThatIsNotUtf8() {
   QFile::remove(QDir(fallback).filePath(QStringLiteral("crelix.cfg")));
   ::unlink((folder + "/crelix.cfg").constData());
   ::rmdir(folder.constData());
+}
+
+void StartUpInputsTest::ProgramFolderThatIsNotUtf8AtARealStart() {
+  // The program itself, started from a folder whose name holds the Latin-1
+  // byte of "é", with a settings file there that must not be read.
+  QTemporaryDir parent;
+  const QByteArray folder = Native(parent.path()) + "/crelix-\xe9";
+  QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+  const QByteArray program = folder + "/crelix";
+  // A folder QTemporaryDir cannot reach, removed however the test ends.
+  struct RemovedAtEnd {
+    const QByteArray& folder;
+    ~RemovedAtEnd() {
+      ::unlink((folder + "/crelix.cfg").constData());
+      ::unlink((folder + "/crelix").constData());
+      ::rmdir(folder.constData());
+    }
+  } removed_at_end{folder};
+  QVERIFY(PlaceProgram(program));
+  QVERIFY(WriteRawName(folder + "/crelix.cfg", "Exp\r\n 5 \r\n"));
+  const QString config = parent.filePath(QStringLiteral("config"));
+  const QString fallback = config + QStringLiteral("/crelix");
+
+  const ProgramRun run = RunProgram(
+      program,
+      {"QT_QPA_PLATFORM=" +
+           qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"))
+               .toStdString(),
+       "QT_PLUGIN_PATH=" CRELIX_PROBE_PLUGINS,
+       "QT_QPA_GENERIC_PLUGINS=crelixstatusprobe",
+       "XDG_CONFIG_HOME=" + Native(config).toStdString()},
+      parent.path(), 60s);
+  QVERIFY2(run.ended && run.status == 0,
+           qPrintable(QStringLiteral("status %1, error output: %2")
+                          .arg(run.status)
+                          .arg(QString::fromLocal8Bit(run.err))));
+  QCOMPARE(QString::fromUtf8(run.out),
+           QStringLiteral("status: The program's folder name is not valid "
+                          "UTF-8: the settings are kept in %1\n")
+               .arg(fallback));
+  // The close wrote its settings there, and left the folder's own alone.
+  QCOMPARE(ReadRawName(folder + "/crelix.cfg"), QByteArray("Exp\r\n 5 \r\n"));
+  QCOMPARE(ReadBytes(fallback + QStringLiteral("/crelix.cfg")),
+           QByteArray("Exp\r\n 1 \r\n"));
 }
 
 void StartUpInputsTest::StatThatCannotBeSavedIsRefusedBeforeWriting() {

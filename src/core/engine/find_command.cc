@@ -41,6 +41,58 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// The length of the UTF-8 sequence at the start of `bytes` and the character
+// it encodes; a length of 0 where it is not one (a stray or missing
+// continuation byte, an overlong form, a surrogate, past U+10FFFF).
+struct Utf8Char {
+  std::size_t length = 0;
+  char32_t c = 0;
+};
+Utf8Char DecodeUtf8(std::string_view bytes) {
+  const auto byte = [&](std::size_t i) {
+    return static_cast<unsigned char>(bytes[i]);
+  };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return {1, lead};
+  std::size_t length = 0;
+  char32_t c = 0;
+  char32_t lowest = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    c = lead & 0x1Fu;
+    lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    c = lead & 0x0Fu;
+    lowest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    c = lead & 0x07u;
+    lowest = 0x10000;
+  } else {
+    return {};
+  }
+  if (bytes.size() < length) return {};
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0u) != 0x80u) return {};
+    c = (c << 6) | (byte(i) & 0x3Fu);
+  }
+  if (c < lowest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {};
+  return {length, c};
+}
+
+// Characters that end a line or move the cursor on some terminal or viewer.
+bool BreaksALine(char32_t c) {
+  return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x2028 ||
+         c == 0x2029;
+}
+
+void AppendHex(std::string& out, unsigned value, int digits) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+    out += kDigits[(value >> static_cast<unsigned>(shift)) & 0xFu];
+}
+
 void AppendRow(std::string& csv, const std::vector<std::string>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) csv += ',';
@@ -73,6 +125,10 @@ void AppendCombinationHeader(std::vector<std::string>& fields) {
 
 std::optional<FindArguments> ParseFindArguments(
     const std::vector<std::string>& words, std::string& error) {
+  // Every word the user gave is echoed through this.
+  const auto quoted = [](std::string_view word) {
+    return QuotedForMessage(word);
+  };
   FindArguments args;
   bool objective_given = false;
   bool max_level_given = false;
@@ -81,7 +137,7 @@ std::optional<FindArguments> ParseFindArguments(
     // The value of an option, from the next word.
     auto value = [&](std::string& out) {
       if (i + 1 >= words.size()) {
-        error = word + " needs a value";
+        error = quoted(word) + " needs a value";
         return false;
       }
       out = words[++i];
@@ -92,10 +148,10 @@ std::optional<FindArguments> ParseFindArguments(
       if (!value(text)) return false;
       const std::optional<int> n = WholeNumber(text);
       if (!n || *n < low || *n > high) {
-        error = word;
+        error = quoted(word);
         error += " takes a whole number from " + FormatInt(low);
         error += " to " + FormatInt(high);
-        error += ", not \"" + text + "\"";
+        error += ", not \"" + quoted(text) + "\"";
         return false;
       }
       out = *n;
@@ -115,7 +171,7 @@ std::optional<FindArguments> ParseFindArguments(
       if (!value(text)) return std::nullopt;
       const std::optional<PetFigure> figure = PetFigureByName(text);
       if (!figure) {
-        error = "--maximize: no figure is called \"" + text + "\"";
+        error = "--maximize: no figure is called \"" + quoted(text) + "\"";
         return std::nullopt;
       }
       args.options.objective = Objective::Single(*figure);
@@ -129,7 +185,8 @@ std::optional<FindArguments> ParseFindArguments(
       std::string why;
       const std::optional<Objective> objective = ParseWeights(text, why);
       if (!objective) {
-        error = "--weights: " + why;
+        // The reason echoes the value as it came.
+        error = "--weights: " + quoted(why);
         return std::nullopt;
       }
       args.options.objective = *objective;
@@ -150,7 +207,8 @@ std::optional<FindArguments> ParseFindArguments(
       } else if (text == "New2") {
         args.options.equation = LevelEquation::kNew2;
       } else {
-        error = "--equation takes Old, New1 or New2, not \"" + text + "\"";
+        error =
+            "--equation takes Old, New1 or New2, not \"" + quoted(text) + "\"";
         return std::nullopt;
       }
       args.equation_given = true;
@@ -163,8 +221,8 @@ std::optional<FindArguments> ParseFindArguments(
       } else if (text == "planned") {
         args.options.pet = PetChoice::kPlanned;
       } else {
-        error =
-            "--pet takes start, experimented or planned, not \"" + text + "\"";
+        error = "--pet takes start, experimented or planned, not \"" +
+                quoted(text) + "\"";
         return std::nullopt;
       }
     } else if (word == "--points") {
@@ -180,12 +238,12 @@ std::optional<FindArguments> ParseFindArguments(
     } else if (word == "--per-level") {
       args.options.per_level = true;
     } else if (word.size() > 1 && word[0] == '-') {
-      error = "unknown option " + word + " (see crelix find --help)";
+      error = "unknown option " + quoted(word) + " (see crelix find --help)";
       return std::nullopt;
     } else if (args.library.empty()) {
       args.library = word;
     } else {
-      error = "one library file only: \"" + word + "\" is a second one";
+      error = "one library file only: \"" + quoted(word) + "\" is a second one";
       return std::nullopt;
     }
   }
@@ -261,9 +319,42 @@ std::string FindHelpText() {
          "                         combination behind the first figure\n"
          "  --help                 this text\n"
          "\n"
-         "Exit status: 0 when the search ran, 2 for a bad option or a file "
-         "that\n"
-         "cannot be read.\n";
+         "Exit status: 0 when the search ran and its results were written, "
+         "2 for a\n"
+         "bad option, a file that cannot be read or results that could not "
+         "be\n"
+         "written.\n";
+}
+
+std::string QuotedForMessage(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  while (!bytes.empty()) {
+    const Utf8Char next = DecodeUtf8(bytes);
+    if (next.length == 0) {
+      out += "\\x";
+      AppendHex(out, static_cast<unsigned char>(bytes.front()), 2);
+      bytes.remove_prefix(1);
+      continue;
+    }
+    if (!BreaksALine(next.c)) {
+      out += bytes.substr(0, next.length);
+    } else if (next.c == '\n') {
+      out += "\\n";
+    } else if (next.c == '\r') {
+      out += "\\r";
+    } else if (next.c == '\t') {
+      out += "\\t";
+    } else if (next.c < 0x80) {
+      out += "\\x";
+      AppendHex(out, static_cast<unsigned>(next.c), 2);
+    } else {
+      out += "\\u";
+      AppendHex(out, static_cast<unsigned>(next.c), 4);
+    }
+    bytes.remove_prefix(next.length);
+  }
+  return out;
 }
 
 std::string CsvField(std::string_view utf8) {

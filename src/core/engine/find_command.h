@@ -24,9 +24,16 @@ struct FindArguments {
 };
 
 // Reads the words after "find". nullopt, with a one-line reason in `error`,
-// for an unknown option, a missing or bad value, or no library file.
+// for an unknown option, a missing or bad value, or no library file; the
+// words it echoes are quoted with QuotedForMessage.
 std::optional<FindArguments> ParseFindArguments(
     const std::vector<std::string>& words, std::string& error);
+
+// Text from the user (an option's value, a file name) made fit for a message
+// of one line on a terminal: control characters, line and paragraph
+// separators and bytes that are not UTF-8 become escapes ("\n", "\r", "\t",
+// "\x01", "\xe9", "\u0085"); all else stays as it is.
+std::string QuotedForMessage(std::string_view bytes);
 
 // What `crelix find --help` prints.
 std::string FindHelpText();

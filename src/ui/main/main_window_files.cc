@@ -356,13 +356,21 @@ void MainWindow::ReadSettings() {
 
   state_.settings_flags = read.flags;
   if (read.current_file) state_.current_file = *read.current_file;
+  // A hand-edited or foreign file must not make a column wider than any
+  // screen shows; the width it is held to counts as unchanged.
+  int widest_screen = 0;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    widest_screen =
+        std::max(widest_screen, screen->availableGeometry().width());
+  }
   for (int column = 0; column < kListColumnCount; ++column) {
     const auto c = static_cast<std::size_t>(column);
     if (!read.column_widths[c]) continue;
-    const RememberedTwips width{*read.column_widths[c],
-                                TwipsToPixels(*read.column_widths[c])};
-    list_view_->setColumnWidth(column, width.pixels);
-    remembered_columns_[c] = width;
+    list_view_->setColumnWidth(
+        column,
+        std::clamp(TwipsToPixels(*read.column_widths[c]), 0, widest_screen));
+    remembered_columns_[c] = RememberedTwips{*read.column_widths[c],
+                                             list_view_->columnWidth(column)};
   }
   // The frame's top-left corner and the client area's size. Without a
   // remembered place the desktop places the window.
