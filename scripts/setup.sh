@@ -5,7 +5,10 @@
 # lists once and installs the missing ones.
 set -eu
 
-PACKAGES="g++ cmake ninja-build make pkg-config dpkg-dev qt6-base-dev fonts-dejavu-core libgl-dev libgtest-dev libgmock-dev libbenchmark-dev"
+# The keyboard tests run a second time under Xvfb on Qt's xcb platform, whose
+# plugin and the libraries it loads come with qt6-base-dev (libqt6gui6);
+# Xvfb brings the keyboard maps its keys are read with (xkb-data).
+PACKAGES="g++ cmake ninja-build make pkg-config dpkg-dev qt6-base-dev fonts-dejavu-core libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb"
 
 missing=""
 for pkg in $PACKAGES "$@"; do

@@ -1,13 +1,16 @@
 // Every command of the main window has a key of its own, its tooltip names
-// the key, and the key does what a click does.
+// the key, and the key does what a click does; no window holds a key twice,
+// on the keys of the platform the test runs on or any other desktop's.
 #include <QAbstractButton>
 #include <QAction>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QtTest>
 #include <map>
 
+#include "ui/common/window_keys.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {
@@ -48,6 +51,50 @@ void Press(MainWindow& window, const QKeySequence& key) {
   QTest::keySequence(focus != nullptr ? focus : &window, key);
 }
 
+// Whether the controls of `window` hold each key once: the keys of its
+// commands and of its other shortcuts, as the platform the program runs on
+// gave them out. A key held twice does nothing, and Qt tells only of an
+// "ambiguous shortcut".
+bool KeysHeldOnce(const QWidget* window) {
+  std::map<QString, QString> owners;
+  const auto claim = [&owners](const QKeySequence& key, const QString& by) {
+    if (key.isEmpty()) return true;
+    const QString text = key.toString(QKeySequence::PortableText);
+    const auto [at, fresh] = owners.emplace(text, by);
+    if (!fresh)
+      qWarning("%s is both %s and %s", qPrintable(text), qPrintable(at->second),
+               qPrintable(by));
+    return fresh;
+  };
+  bool once = true;
+  for (const QAction* action : window->findChildren<QAction*>()) {
+    for (const QKeySequence& key : action->shortcuts())
+      once &= claim(key, action->objectName() + action->text());
+  }
+  for (const QShortcut* shortcut : window->findChildren<QShortcut*>()) {
+    for (const QKeySequence& key : shortcut->keys())
+      once &= claim(key, QStringLiteral("a shortcut"));
+  }
+  for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+    once &= claim(button->shortcut(), button->objectName());
+  return once;
+}
+
+// Keys written as "Ctrl+Y; F5", in Qt's portable text.
+QList<QKeySequence> Keys(const QString& text) {
+  QList<QKeySequence> keys;
+  for (const QString& key : text.split(u';', Qt::SkipEmptyParts))
+    keys << QKeySequence::fromString(key.trimmed(), QKeySequence::PortableText);
+  return keys;
+}
+
+QString KeysText(const QList<QKeySequence>& keys) {
+  QStringList texts;
+  for (const QKeySequence& key : keys)
+    texts << key.toString(QKeySequence::PortableText);
+  return texts.join(QStringLiteral("; "));
+}
+
 bool Showing(const char* name) {
   for (const QWidget* window : QApplication::topLevelWidgets()) {
     if (window->objectName() == QLatin1String(name)) return window->isVisible();
@@ -77,6 +124,10 @@ class CommandKeysTest : public QObject {
 
  private slots:
   void EveryCommandHasItsOwnKey();
+  void NoWindowHoldsAKeyTwice_data();
+  void NoWindowHoldsAKeyTwice();
+  void KeysGoToOneCommandEach_data();
+  void KeysGoToOneCommandEach();
   void KeysDoTheirCommands_data();
   void KeysDoTheirCommands();
 };
@@ -91,31 +142,98 @@ void CommandKeysTest::EveryCommandHasItsOwnKey() {
     QVERIFY2(tip.contains(key.toString(QKeySequence::NativeText)),
              qPrintable(name + QStringLiteral(": ") + tip));
   }
+}
 
-  // No two keys of the window are the same, or neither would work: the
-  // commands' keys, and those of the window's other shortcuts.
-  std::map<QString, QString> owners;
-  const auto claim = [&owners](const QKeySequence& key, const QString& by) {
-    if (key.isEmpty()) return true;
-    const QString text = key.toString(QKeySequence::PortableText);
-    const auto [at, fresh] = owners.emplace(text, by);
-    if (!fresh)
-      qWarning("%s is both %s and %s", qPrintable(text), qPrintable(at->second),
-               qPrintable(by));
-    return fresh;
-  };
-  bool distinct = true;
-  for (const QAction* action : window.findChildren<QAction*>()) {
-    for (const QKeySequence& key : action->shortcuts())
-      distinct &= claim(key, action->objectName() + action->text());
+void CommandKeysTest::NoWindowHoldsAKeyTwice_data() {
+  QTest::addColumn<QString>("window");
+  QTest::addColumn<QString>("opened_by");
+  QTest::newRow("main window") << "Form1"
+                               << "";
+  QTest::newRow("Add DNA") << "Form2"
+                           << "Toolbar1_10";
+  QTest::newRow("Options") << "Form3"
+                           << "Toolbar1_15";
+  QTest::newRow("About") << "Form4"
+                         << "Toolbar1_16";
+  QTest::newRow("Find Pet") << "BestPetWindow"
+                            << "Toolbar1_17";
+  QTest::newRow("simulator") << "Form5"
+                             << "Command8";
+}
+
+void CommandKeysTest::NoWindowHoldsAKeyTwice() {
+  QFETCH(QString, window);
+  QFETCH(QString, opened_by);
+  Program program;
+  program.Start();
+  program.LoadFile(program.WriteDna(
+      QStringLiteral("one.txt"), DnaLine(QStringLiteral("Alpha"), 500, 300)));
+  program.ClickRow(0);
+  if (!opened_by.isEmpty()) {
+    if (auto* action = program.window->findChild<QAction*>(opened_by)) {
+      action->trigger();
+    } else {
+      program.Find<QPushButton>(opened_by)->click();
+    }
   }
-  for (const QShortcut* shortcut : window.findChildren<QShortcut*>()) {
-    for (const QKeySequence& key : shortcut->keys())
-      distinct &= claim(key, QStringLiteral("a shortcut"));
+  const QWidget* shown = Program::Window(window);
+  QVERIFY(shown != nullptr && shown->isVisible());
+  QVERIFY(KeysHeldOnce(shown));
+}
+
+// Desktops whose standard keys meet the program's own keys, or each other.
+// A command is "its desktop keys | its own keys"; what it gets, its keys in
+// order.
+void CommandKeysTest::KeysGoToOneCommandEach_data() {
+  QTest::addColumn<QStringList>("commands");
+  QTest::addColumn<QStringList>("given");
+  QTest::newRow("Redo of the X11 kind: Ctrl+Y added")
+      << QStringList{"Ctrl+Z; F14 | Ctrl+Z",
+                     "Ctrl+Shift+Z | Ctrl+Shift+Z; Ctrl+Y"}
+      << QStringList{"Ctrl+Z; F14", "Ctrl+Shift+Z; Ctrl+Y"};
+  QTest::newRow("Redo of the Windows kind: the desktop's order kept")
+      << QStringList{"Ctrl+Z; Alt+Backspace | Ctrl+Z",
+                     "Ctrl+Y; Alt+Shift+Backspace; Ctrl+Shift+Z "
+                     "| Ctrl+Shift+Z; Ctrl+Y"}
+      << QStringList{"Ctrl+Z; Alt+Backspace",
+                     "Ctrl+Y; Alt+Shift+Backspace; Ctrl+Shift+Z"};
+  QTest::newRow("the desktop's key is the command's own")
+      << QStringList{"Ctrl+Shift+S | Ctrl+Shift+S"}
+      << QStringList{"Ctrl+Shift+S"};
+  QTest::newRow("no standard key on the desktop")
+      << QStringList{" | Ctrl+,"} << QStringList{"Ctrl+,"};
+  QTest::newRow("a desktop key repeated")
+      << QStringList{"Ctrl+W; Ctrl+W |"} << QStringList{"Ctrl+W"};
+  QTest::newRow("a desktop key that is a later command's own")
+      << QStringList{"Ctrl+L; F5 | F5", " | Ctrl+L"}
+      << QStringList{"F5", "Ctrl+L"};
+  QTest::newRow("a desktop key that is an earlier command's own")
+      << QStringList{" | Ctrl+R", "Ctrl+R; F5 | F5"}
+      << QStringList{"Ctrl+R", "F5"};
+  QTest::newRow("two standard keys with one desktop key")
+      << QStringList{"Ctrl+G | Ctrl+F", "Ctrl+G; F3 |"}
+      << QStringList{"Ctrl+G; Ctrl+F", "F3"};
+  QTest::newRow("an own key asked for twice")
+      << QStringList{" | Ctrl+E", " | Ctrl+E; Ctrl+Shift+E"}
+      << QStringList{"Ctrl+E", "Ctrl+Shift+E"};
+  QTest::newRow("all of a command's keys taken")
+      << QStringList{" | F1", "F1 |"} << QStringList{"F1", ""};
+}
+
+void CommandKeysTest::KeysGoToOneCommandEach() {
+  QFETCH(QStringList, commands);
+  QFETCH(QStringList, given);
+  std::vector<KeyRequest> requests;
+  for (const QString& command : commands) {
+    const QStringList sides = command.split(u'|');
+    QCOMPARE(sides.size(), 2);
+    requests.push_back({Keys(sides[0]), Keys(sides[1])});
   }
-  for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
-    distinct &= claim(button->shortcut(), button->objectName());
-  QVERIFY(distinct);
+  const std::vector<QList<QKeySequence>> keys = GiveOutKeys(requests);
+  QStringList texts;
+  for (const QList<QKeySequence>& command_keys : keys)
+    texts << KeysText(command_keys);
+  QCOMPARE(texts, given);
 }
 
 void CommandKeysTest::KeysDoTheirCommands_data() {

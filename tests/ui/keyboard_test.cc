@@ -1,7 +1,9 @@
-// The keyboard: the file commands' standard keys, the keys that close the
-// other windows, and the editor's tab order.
+// The keyboard: the file commands' standard keys, the keys that take back
+// and make again a library change, the keys that close the other windows,
+// and the editor's tab order.
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QtTest>
 
 #include "ui_test_support.h"
@@ -13,6 +15,8 @@ class KeyboardTest : public QObject {
 
  private slots:
   void OpenAndSaveKeys();
+  void UndoAndRedoKeys_data();
+  void UndoAndRedoKeys();
   void CloseKeys_data();
   void CloseKeys();
   void EditorTabOrder();
@@ -37,6 +41,55 @@ void KeyboardTest::OpenAndSaveKeys() {
   QCOMPARE(program.dialogs.messages.front().title, QStringLiteral("Saved"));
   QCOMPARE(ReadBytes(path), DnaLine(QStringLiteral("Alpha"), 500, 300) +
                                 DnaLine(QStringLiteral("Beta"), 400, 200));
+}
+
+void KeyboardTest::UndoAndRedoKeys_data() {
+  QTest::addColumn<QKeySequence>("key");
+  QTest::addColumn<bool>("redoes");
+  // The keys of most programs, whatever the desktop.
+  QTest::newRow("Ctrl+Z") << QKeySequence(Qt::CTRL | Qt::Key_Z) << false;
+  QTest::newRow("Ctrl+Shift+Z")
+      << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) << true;
+  QTest::newRow("Ctrl+Y") << QKeySequence(Qt::CTRL | Qt::Key_Y) << true;
+  // And every key of the desktop's own Undo and Redo, as the platform the
+  // test runs on has them.
+  for (const bool redoes : {false, true}) {
+    for (const QKeySequence& key : QKeySequence::keyBindings(
+             redoes ? QKeySequence::Redo : QKeySequence::Undo)) {
+      QTest::addRow("the desktop's %s: %s", redoes ? "Redo" : "Undo",
+                    qPrintable(key.toString()))
+          << key << redoes;
+    }
+  }
+}
+
+void KeyboardTest::UndoAndRedoKeys() {
+  QFETCH(QKeySequence, key);
+  QFETCH(bool, redoes);
+  Program program;
+  program.Start();
+  program.LoadFile(
+      program.WriteDna(QStringLiteral("two.txt"),
+                       DnaLine(QStringLiteral("Alpha"), 500, 300) +
+                           DnaLine(QStringLiteral("Beta"), 400, 200)));
+  program.ClickRow(0);
+  // The keys are pressed on the list, where the user left the focus.
+  QTreeView* list = program.List();
+  list->setFocus(Qt::OtherFocusReason);
+  QVERIFY(QTest::qWaitFor([list] { return list->hasFocus(); }));
+  QTest::keyClick(list, Qt::Key_Delete);
+  QCOMPARE(program.state.library.TemplateCount(), 1);
+  if (redoes) {
+    program.Find<QAction>(QStringLiteral("UndoLibraryChange"))->trigger();
+    QCOMPARE(program.state.library.TemplateCount(), 2);
+  }
+
+  QTest::keySequence(list, key);
+  QCOMPARE(program.state.library.TemplateCount(), redoes ? 1 : 2);
+  QCOMPARE(
+      program.Find<QStatusBar>(QStringLiteral("StatusBar1"))->currentMessage(),
+      QStringLiteral("%1: Delete Alpha")
+          .arg(redoes ? QStringLiteral("Redone") : QStringLiteral("Undone")));
 }
 
 void KeyboardTest::CloseKeys_data() {

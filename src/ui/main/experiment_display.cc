@@ -21,6 +21,7 @@
 #include "engine/window_texts.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
+#include "ui/common/window_keys.h"
 #include "ui/main/controls.h"
 
 namespace crelix::ui {
@@ -169,11 +170,6 @@ QString CategoryWithStats(int category) {
 // The keys of the two commands that open the simulator.
 const QKeySequence kSimulateKey(Qt::CTRL | Qt::Key_E);
 const QKeySequence kAloneKey(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
-
-QString WithKey(const QString& tip, const QKeySequence& key) {
-  return QStringLiteral("%1 (%2)").arg(tip,
-                                       key.toString(QKeySequence::NativeText));
-}
 
 const QString kNotAvailable =
     QStringLiteral("Not available in this version of Crelix");
@@ -411,22 +407,20 @@ std::vector<FitSample> ExperimentDisplay::BuildPetAttributesPanel(
   alone_button_ = new QPushButton(QStringLiteral("E"), panel);
   alone_button_->setObjectName(QStringLiteral("Command8"));
   alone_button_->setAutoDefault(true);
-  alone_button_->setShortcut(kAloneKey);
-  alone_button_->setToolTip(WithKey(
-      QStringLiteral("Experiment on the selected template alone: opens the "
-                     "simulator with every ceiling at 1000"),
-      kAloneKey));
+  CommandKeys::Of(alone_button_->window())
+      .Add(alone_button_, kAloneKey,
+           QStringLiteral("Experiment on the selected template alone: opens "
+                          "the simulator with every ceiling at 1000"));
   Place(alone_button_, kAloneButton);
   return widest;
 }
 
 void ExperimentDisplay::ConnectControls() {
   QPushButton* simulate = regions_.simulate_button;
-  simulate->setShortcut(kSimulateKey);
-  simulate->setToolTip(WithKey(
-      QStringLiteral("Play an experimentation session on the pet of the five "
-                     "slots, in the simulator"),
-      kSimulateKey));
+  CommandKeys::Of(simulate->window())
+      .Add(simulate, kSimulateKey,
+           QStringLiteral("Play an experimentation session on the pet of the "
+                          "five slots, in the simulator"));
   for (int slot = 0; slot < kSlotCount; ++slot) {
     connect(toggles_[At(slot)], &QPushButton::clicked, this,
             [this, slot] { ToggleCategory(slot); });

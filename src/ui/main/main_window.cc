@@ -25,6 +25,7 @@
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
 #include "ui/common/window_geometry.h"
+#include "ui/common/window_keys.h"
 #include "ui/common/window_placement.h"
 #include "ui/dialogs/about_window.h"
 #include "ui/dialogs/add_dna_window.h"
@@ -58,7 +59,7 @@ struct MenuEntry {
   Action action;
   const char* tip;
   QKeySequence::StandardKey standard_key;
-  QKeyCombination shortcut;  // when the desktop has no standard key for it
+  QKeyCombination shortcut;  // its own, on every desktop
 };
 using Menu = std::array<MenuEntry, 3>;
 // "Load DNA" is what "Load" does, and "Load" has the key.
@@ -96,7 +97,7 @@ struct ToolbarButton {
   Action action;
   const Menu* menu;  // of a drop-down button
   QKeySequence::StandardKey standard_key;
-  QKeyCombination key;  // when the desktop has no standard key for it
+  QKeyCombination key;  // its own, on every desktop
   const char* tip;
 };
 
@@ -177,20 +178,16 @@ constexpr std::array<ToolbarButton, 17> kToolbarButtons = {{
      "Find the five templates that make the best pet under a level cap"},
 }};
 
-// Gives a command its key, the desktop's standard one where it has one,
-// and a tooltip that says what the command does and names the key.
-void SetKeyAndTip(QAction* action, QKeySequence::StandardKey standard_key,
-                  QKeyCombination key, const char* tip) {
-  if (standard_key != QKeySequence::UnknownKey)
-    action->setShortcuts(standard_key);
-  if (action->shortcut().isEmpty() && key != QKeyCombination())
-    action->setShortcut(QKeySequence(key));
-  QString text = tip != nullptr ? QString::fromLatin1(tip) : action->text();
-  if (!action->shortcut().isEmpty()) {
-    text += QStringLiteral(" (%1)").arg(
-        action->shortcut().toString(QKeySequence::NativeText));
-  }
-  action->setToolTip(text);
+// Gives a command of `window` its keys, the desktop's standard ones and its
+// own, and a tooltip that says what the command does and names the key.
+void SetKeyAndTip(QWidget* window, QAction* action,
+                  QKeySequence::StandardKey standard_key, QKeyCombination key,
+                  const char* tip) {
+  QList<QKeySequence> own;
+  if (key != QKeyCombination()) own << QKeySequence(key);
+  CommandKeys::Of(window).Add(
+      action, standard_key, own,
+      tip != nullptr ? QString::fromLatin1(tip) : action->text());
 }
 
 constexpr std::array<const char*, kSlotCount> kSlotCaptionTexts = {
@@ -491,7 +488,7 @@ void MainWindow::BuildToolbar() {
                                           QString::fromLatin1(button.caption));
     action->setObjectName(name);
     action->setEnabled(button.enabled);
-    SetKeyAndTip(action, button.standard_key, button.key, button.tip);
+    SetKeyAndTip(this, action, button.standard_key, button.key, button.tip);
     if (button.style == ButtonStyle::kCheck) action->setCheckable(true);
     if (button.style == ButtonStyle::kGroup) {
       action->setCheckable(true);
@@ -510,7 +507,7 @@ void MainWindow::BuildToolbar() {
         if (entry.text == nullptr) continue;
         QAction* item = menu->addAction(QString::fromLatin1(entry.text));
         item->setObjectName(QString::fromLatin1(entry.key));
-        SetKeyAndTip(item, entry.standard_key, entry.shortcut, entry.tip);
+        SetKeyAndTip(this, item, entry.standard_key, entry.shortcut, entry.tip);
         // The key works with the menu closed too.
         addAction(item);
         connect(item, &QAction::triggered, this, entry.action);
@@ -522,9 +519,10 @@ void MainWindow::BuildToolbar() {
 }
 
 void MainWindow::BuildKeys() {
-  auto* quit = new QShortcut(QKeySequence::Quit, this);
+  auto* quit = new QShortcut(this);
   // Desktops of the Windows kind have no standard key for it.
-  if (quit->key().isEmpty()) quit->setKey(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  CommandKeys::Of(this).Add(quit, QKeySequence::Quit,
+                            {QKeySequence(Qt::CTRL | Qt::Key_Q)});
   connect(quit, &QShortcut::activated, this, &QWidget::close);
   BuildHistory();
 }

@@ -15,6 +15,7 @@
 #include "engine/window_texts.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/user_dialogs.h"
+#include "ui/common/window_keys.h"
 #include "ui/main/experiment_display.h"
 #include "ui/main/main_window.h"
 #include "ui/main/template_editor.h"
@@ -58,11 +59,16 @@ QString TemplateName(const DnaTemplate& tmpl) {
 void MainWindow::BuildHistory() {
   undo_action_ = new QAction(QStringLiteral("Undo"), this);
   undo_action_->setObjectName(QStringLiteral("UndoLibraryChange"));
-  undo_action_->setShortcut(QKeySequence::Undo);
   redo_action_ = new QAction(QStringLiteral("Redo"), this);
   redo_action_->setObjectName(QStringLiteral("RedoLibraryChange"));
-  redo_action_->setShortcuts(
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+  // The desktop's keys and those of most programs: on X11 the desktop's
+  // Redo is Ctrl+Shift+Z alone, on Windows Ctrl+Y first.
+  CommandKeys& keys = CommandKeys::Of(this);
+  keys.Add(undo_action_, QKeySequence::Undo,
+           {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+  keys.Add(redo_action_, QKeySequence::Redo,
+           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+            QKeySequence(Qt::CTRL | Qt::Key_Y)});
   // A text box that has the focus takes Ctrl+Z for its own typing first.
   for (QAction* action : {undo_action_, redo_action_}) {
     action->setShortcutContext(Qt::WindowShortcut);
