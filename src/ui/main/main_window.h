@@ -92,7 +92,7 @@ class MainWindow : public QWidget {
   // "Delete Template" and the Delete key on the list: removes the current
   // template from the library.
   void DeleteCurrentTemplate();
-  // Ctrl+Z and Ctrl+Shift+Z: one library change taken back or made again.
+  // Undo and Redo: one library change taken back or made again.
   void UndoLibraryChange();
   void RedoLibraryChange();
   // Whether the library holds changes that no save has written.
@@ -139,7 +139,7 @@ class MainWindow : public QWidget {
   void BuildTemplateList();
   void BuildPetTree();
   void BuildKeys();
-  // Ctrl+Z and Ctrl+Shift+Z, the caption's "*", the list's keys.
+  // Undo and Redo, the caption's "*", the list's keys.
   void BuildHistory();
   void ConnectRegions();
 

@@ -1,5 +1,5 @@
 // The main window's history of library changes: every change is one step
-// that can be taken back (Ctrl+Z) and made again (Ctrl+Shift+Z), and the
+// that can be taken back (Undo) and made again (Redo), and the
 // caption's "*" shows whether the library holds changes no save has written.
 // Also the keys of the template list and the slot sends' status line.
 
