@@ -10,6 +10,10 @@ namespace crelix {
 
 // The game's fixed vocabulary. Everything here is constant data.
 
+// The five categories, which are also the five slots, in slot order.
+inline constexpr std::array<std::string_view, 5> kCategoryNames = {
+    "Physique", "Prowess", "Mental", "Psychology", "Aggressiveness"};
+
 inline constexpr std::array<std::string_view, 12> kPlanetNames = {
     "?",   "Corellia", "Dantooine", "Dathomir", "Endor",    "Kashyyyk",
     "Lok", "Naboo",    "Rori",      "Talus",    "Tatooine", "Yavin 4"};

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "domain/reference_tables.h"
 #include "engine/finder.h"
 #include "files/numbers.h"
 
@@ -12,9 +13,6 @@ namespace crelix {
 namespace {
 
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
-
-constexpr std::array<const char*, kCategoryCount> kCategoryNames = {
-    "Physique", "Prowess", "Mental", "Psychology", "Aggressiveness"};
 
 bool IsSingle(const FinderChoices& choices) {
   return choices.single_figure >= 0 && choices.single_figure < kPetFigureCount;
@@ -144,7 +142,7 @@ BestPlan PlanForSection(const AppState& state, const ExperimentSession& session,
     if (!note.empty()) note += '\n';
     note += line;
   };
-  const std::string pending_name = kCategoryNames[At(plan.pending_category)];
+  const std::string pending_name(kCategoryNames[At(plan.pending_category)]);
   if (plan.pending == PendingPoint::kTakenBack) {
     say("The point placed on " + pending_name +
         " is taken back first and planned with the rest.");

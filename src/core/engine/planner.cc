@@ -7,14 +7,13 @@
 #include <map>
 #include <utility>
 
+#include "domain/reference_tables.h"
+
 namespace crelix {
 
 namespace {
 
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
-
-constexpr std::array<const char*, kCategoryCount> kCategoryNames = {
-    "Physique", "Prowess", "Mental", "Psychology", "Aggressiveness"};
 
 // The categories whose stats each figure reads, the lower first; -1 where
 // one category is enough. Lets a score be summed from per-category and
