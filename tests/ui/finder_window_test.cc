@@ -57,6 +57,16 @@ QByteArray EvenLine(const QString& name, int stat, int quality) {
          "\r\n";
 }
 
+// One template line with the stats of the sample template but one.
+QByteArray ExtremeLine(int stat, int value) {
+  const int stats[kStatCount] = {612, 437, 358, 701, 245,
+                                 519, 683, 390, 274, 566};
+  QByteArray line;
+  for (int s = 0; s < kStatCount; ++s)
+    line += QByteArray::number(s == stat ? value : stats[s]) + ',';
+  return line + "Extreme,30,1,0,2\r\n";
+}
+
 BestPetWindow* Finder() {
   return qobject_cast<BestPetWindow*>(
       Program::Window(QStringLiteral("BestPetWindow")));
@@ -179,6 +189,8 @@ class FinderWindowTest : public QObject {
   void CancelAtOnce();
   void LibraryChangeCancelsTheSearch();
   void ClosingStopsTheSearch();
+  void CancelAndCloseNeverWait_data();
+  void CancelAndCloseNeverWait();
 };
 
 void FinderWindowTest::cleanup() {
@@ -956,6 +968,76 @@ void FinderWindowTest::ClosingStopsTheSearch() {
   QVERIFY(Control<QPushButton>(QStringLiteral("FindButton"))->isEnabled());
   QVERIFY(!Control<QPushButton>(QStringLiteral("CancelButton"))->isEnabled());
   QVERIFY(Text(QStringLiteral("MessageLabel")).isEmpty());
+}
+
+void FinderWindowTest::CancelAndCloseNeverWait_data() {
+  QTest::addColumn<int>("pet");
+  QTest::addColumn<int>("power");
+  const char* const pets[] = {"as it comes", "fully experimented", "planned"};
+  // A stat field holds at most five characters.
+  for (const int power : {32767, -9999}) {
+    for (int pet = 0; pet < 3; ++pet) {
+      QTest::addRow("%s, Power %d", pets[pet], power) << pet << power;
+    }
+  }
+}
+
+// On a library whose one extreme Power makes the best per level take
+// minutes: "Cancel" ends the search soon, and neither a close right after
+// it nor the program's end waits for the worker still winding down.
+void FinderWindowTest::CancelAndCloseNeverWait() {
+  QFETCH(int, pet);
+  QFETCH(int, power);
+  // Generous: each takes milliseconds.
+  constexpr qint64 kLimitMs = 2000;
+  Program program;
+  program.Start();
+  program.LoadFile(
+      program.WriteDna(QStringLiteral("extreme.txt"),
+                       GeneratedLibrary(199, 43) + ExtremeLine(kPower, power)));
+  QCOMPARE(program.state.library.TemplateCount(), 200);
+  BestPetWindow* finder = OpenFinder(program);
+  QVERIFY(finder != nullptr);
+  Control<QComboBox>(QStringLiteral("PetChoiceBox"))->setCurrentIndex(pet);
+  auto* find = Control<QPushButton>(QStringLiteral("FindButton"));
+  auto* cancel = Control<QPushButton>(QStringLiteral("CancelButton"));
+  const auto ten_best_shown = [finder] {
+    return !finder->Searching() || Results()->rowCount() > 0;
+  };
+
+  // Cancelled while the levels are searched, once the ten best are shown
+  // (the planned pet's ten best may take longer: then while they are).
+  QTest::mouseClick(find, Qt::LeftButton);
+  if (!QTest::qWaitFor(ten_best_shown, 500))
+    qInfo("cancelled while the ten best are searched");
+  QVERIFY2(finder->Searching(), "the search ended before it was cancelled");
+  QElapsedTimer timer;
+  timer.start();
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([finder] { return !finder->Searching(); }, 60000));
+  QVERIFY2(timer.elapsed() < kLimitMs,
+           qPrintable(QStringLiteral("the cancelled search ended %1 ms later")
+                          .arg(timer.elapsed())));
+  QVERIFY(Text(QStringLiteral("MessageLabel"))
+              .contains(QLatin1String("cancelled")));
+
+  // Cancelled again, then closed and destroyed at once: neither waits.
+  QTest::mouseClick(find, Qt::LeftButton);
+  if (!QTest::qWaitFor(ten_best_shown, 500))
+    qInfo("cancelled while the ten best are searched");
+  QVERIFY(finder->Searching());
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  timer.restart();
+  finder->close();
+  QVERIFY2(
+      timer.elapsed() < kLimitMs,
+      qPrintable(QStringLiteral("the close took %1 ms").arg(timer.elapsed())));
+  timer.restart();
+  program.window.reset();
+  QVERIFY2(
+      timer.elapsed() < kLimitMs,
+      qPrintable(
+          QStringLiteral("the program's end took %1 ms").arg(timer.elapsed())));
 }
 
 }  // namespace crelix::ui::testing

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "domain/app_state.h"
@@ -33,7 +33,7 @@ using SlotIndices = std::array<int, kSlotCount>;
 // the best per level, and the pet panel of the combination chosen, and asks
 // the main window to put that combination into the slots. One instance for
 // the whole run; every opening starts without results, with the choices of
-// the run.
+// the run. The window never waits for its worker.
 class BestPetWindow : public QWidget {
   Q_OBJECT
 
@@ -78,12 +78,22 @@ class BestPetWindow : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  // One search on its worker; the worker reads nothing but its own copies.
+  // One search on its worker, shared by the window and the worker: the
+  // worker reads nothing but its own copies and this, so that a worker the
+  // window has let go winds down on its own, whenever the window ends.
   struct Search {
     int id = 0;
     std::atomic<bool> cancel{false};
     std::atomic<int> shown_progress{-1};
-    std::jthread worker;
+    // The window while it follows the search. The worker posts to it only
+    // under the mutex, and the window lets go under it, so that nothing is
+    // ever posted to a window destroyed.
+    std::mutex mutex;
+    BestPetWindow* window = nullptr;
+
+    // Has `call` run on the window's thread, if the window still follows.
+    template <typename Call>
+    void Post(Call call);
   };
 
   void BuildControls();
@@ -101,7 +111,8 @@ class BestPetWindow : public QWidget {
 
   void Find();
   void Cancel();
-  void StopSearch();
+  // Lets the search go, told to stop; what it still finds reaches no window.
+  void ReleaseSearch();
   void EndSearch();
   void OnProgress(int id, int per_mille);
   void OnTopFound(int id, const FinderResult& result, bool levels_follow);
@@ -145,7 +156,7 @@ class BestPetWindow : public QWidget {
   QPushButton* send_button_ = nullptr;
   QLabel* message_label_ = nullptr;
 
-  std::unique_ptr<Search> search_;
+  std::shared_ptr<Search> search_;
   int last_search_id_ = 0;
   bool updating_controls_ = false;
 
