@@ -12,10 +12,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/finder/best_pet_window.h"
@@ -188,7 +191,7 @@ class FinderWindowTest : public QObject {
   void SearchKeepsTheWindowsResponsive();
   void CancelAtOnce();
   void LibraryChangeCancelsTheSearch();
-  void ClosingStopsTheSearch();
+  void ClosingKeepsTheSearchGoing();
   void CancelAndCloseNeverWait_data();
   void CancelAndCloseNeverWait();
 };
@@ -233,11 +236,12 @@ void FinderWindowTest::ToolbarOpensOneWindow() {
   }
   QCOMPARE(finders, 1);
 
-  // A close drops the results; the choices stay for the run.
+  // A close only hides the window: opened again, it shows what it found,
+  // with the choices of the run.
   finder->close();
   QCOMPARE(program.window->focusWidget(), program.List());
   QCOMPARE(OpenFinder(program), finder);
-  QCOMPARE(Results()->rowCount(), 0);
+  QCOMPARE(Results()->rowCount(), BestPetWindow::kShownResults);
   QCOMPARE(Control<QSpinBox>(QStringLiteral("MaxLevelBox"))->value(), 45);
   QCOMPARE(program.state.finder_choices.max_level, 45);
 }
@@ -948,26 +952,96 @@ void FinderWindowTest::LibraryChangeCancelsTheSearch() {
   QCOMPARE(SlotNames(program), before);
 }
 
-void FinderWindowTest::ClosingStopsTheSearch() {
+// Closing the window only hides it: the search goes on, the main window's
+// status line says how far it is and then how it ended, and the window opened
+// again shows the search running or what it found. A change of the library
+// still cancels a search of a closed window.
+void FinderWindowTest::ClosingKeepsTheSearchGoing() {
   Program program;
   program.Start();
-  program.LoadFile(
-      program.WriteDna(QStringLiteral("large.txt"), GeneratedLibrary(500, 31)));
+  program.LoadFile(program.WriteDna(QStringLiteral("library.txt"),
+                                    GeneratedLibrary(60, 31)));
+  auto* status = program.Find<QStatusBar>(QStringLiteral("StatusBar1"));
+  const QRegularExpression progress(
+      QStringLiteral("^Finding the best pet( per level)?: \\d+ %$"));
   BestPetWindow* finder = OpenFinder(program);
   QVERIFY(finder != nullptr);
-  Control<QCheckBox>(QStringLiteral("UsedOnceCheck"))->setChecked(false);
-  QTest::mouseClick(Control<QPushButton>(QStringLiteral("FindButton")),
-                    Qt::LeftButton);
-  QVERIFY(finder->Searching());
+  auto* find = Control<QPushButton>(QStringLiteral("FindButton"));
+  auto* cancel = Control<QPushButton>(QStringLiteral("CancelButton"));
+  auto* pet = Control<QComboBox>(QStringLiteral("PetChoiceBox"));
+  // Fully experimented pets: a search that ends soon even in a sanitizer
+  // build. The window sees its end only in its event loop, so a window
+  // closed and opened at once sees the search running.
+  pet->setCurrentIndex(1);
+
+  // Closed and opened again at once: still searching, and shown so.
+  QTest::mouseClick(find, Qt::LeftButton);
   finder->close();
-  QVERIFY(!finder->Searching());
-  // What the stopped worker still posts belongs to no search.
-  QTest::qWait(50);
-  QCOMPARE(OpenFinder(program), finder);
-  QCOMPARE(Results()->rowCount(), 0);
-  QVERIFY(Control<QPushButton>(QStringLiteral("FindButton"))->isEnabled());
-  QVERIFY(!Control<QPushButton>(QStringLiteral("CancelButton"))->isEnabled());
-  QVERIFY(Text(QStringLiteral("MessageLabel")).isEmpty());
+  QVERIFY(!finder->isVisible());
+  QVERIFY(finder->Searching());
+  QVERIFY2(progress.match(status->currentMessage()).hasMatch(),
+           qPrintable(status->currentMessage()));
+  program.ClickToolbar(17);
+  QVERIFY(finder->isVisible());
+  QVERIFY(finder->Searching());
+  QVERIFY(!find->isEnabled());
+  QVERIFY(cancel->isEnabled());
+  QVERIFY2(
+      Text(QStringLiteral("MessageLabel")).contains(QLatin1String("Searching")),
+      qPrintable(Text(QStringLiteral("MessageLabel"))));
+  // The window says it itself now.
+  QCOMPARE(status->currentMessage(), QString());
+
+  // Closed until the search is done: the status line follows it, then says
+  // where the results are.
+  QSignalSpy lines(status, &QStatusBar::messageChanged);
+  finder->close();
+  QVERIFY(QTest::qWaitFor([finder] { return !finder->Searching(); }, 60000));
+  QVERIFY(!finder->isVisible());
+  const QString done =
+      QStringLiteral("Best pet search done: Find Pet shows the results.");
+  QCOMPARE(status->currentMessage(), done);
+  QVERIFY(lines.size() >= 2);
+  for (int i = 0; i + 1 < lines.size(); ++i) {
+    const QString line = lines[i].at(0).toString();
+    QVERIFY2(progress.match(line).hasMatch(), qPrintable(line));
+  }
+  QCOMPARE(lines.back().at(0).toString(), done);
+  QVERIFY(
+      std::any_of(lines.begin(), lines.end(), [](const QList<QVariant>& line) {
+        return line.at(0).toString().contains(QLatin1String("per level"));
+      }));
+  program.ClickToolbar(17);
+  QVERIFY(finder->isVisible());
+  QCOMPARE(status->currentMessage(), QString());
+  QCOMPARE(Results()->rowCount(), BestPetWindow::kShownResults);
+  QCOMPARE(Text(QStringLiteral("ResultsCaption")),
+           QStringLiteral("The ten best"));
+  QCOMPARE(Text(QStringLiteral("PerLevelCaption")),
+           QStringLiteral("Best per level"));
+  QVERIFY(
+      !Control<LevelChart>(QStringLiteral("PerLevelChart"))->Points().empty());
+  QVERIFY(Text(QStringLiteral("MessageLabel")).contains(QLatin1String("All ")));
+  QVERIFY(find->isEnabled());
+
+  // A library change cancels the search of a closed window, which then
+  // shows the best found so far, out of date. Pets as they come: their best
+  // per level takes long enough to be cancelled.
+  pet->setCurrentIndex(0);
+  QTest::mouseClick(find, Qt::LeftButton);
+  finder->close();
+  QTest::mouseClick(program.Find<QPushButton>(QStringLiteral("Command4")),
+                    Qt::LeftButton);
+  QCOMPARE(program.state.library.TemplateCount(), 61);
+  QVERIFY(QTest::qWaitFor([finder] { return !finder->Searching(); }, 30000));
+  QCOMPARE(status->currentMessage(),
+           QStringLiteral("Best pet search cancelled: Find Pet shows the best "
+                          "found so far."));
+  program.ClickToolbar(17);
+  QVERIFY(finder->isVisible());
+  QVERIFY(!finder->ResultsUpToDate());
+  QVERIFY(Text(QStringLiteral("MessageLabel"))
+              .contains(QLatin1String("cancelled")));
 }
 
 void FinderWindowTest::CancelAndCloseNeverWait_data() {

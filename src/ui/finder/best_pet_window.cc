@@ -130,7 +130,7 @@ BestPetWindow::BestPetWindow(AppState& state, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state) {
   setObjectName(QStringLiteral("BestPetWindow"));
   setWindowTitle(QStringLiteral("Find Best Pet"));
-  // Escape stays with the weight being typed; closing drops the results.
+  // Escape stays with the weight being typed.
   AddCloseKeys(this, false);
   BuildControls();
   NameControlsByCaptions(this);
@@ -363,25 +363,19 @@ void BestPetWindow::Open() {
   OpenWindow(this, [this] { Load(); });
 }
 
+// What a search found, or a search still running, is shown as it was left.
 void BestPetWindow::Load() {
   ShowChoices();
-  ShowResult();
-}
-
-void BestPetWindow::Unload() {
-  // A running search is let go; what it still finds reaches no window.
-  EndSearch();
-  progress_bar_->setValue(0);
-  result_.reset();
-  levels_state_ = LevelsState::kNone;
-  selected_.reset();
-  refusal_.clear();
-  ShowResult();
+  ShowMessage();
+  SetStatusLine(QString());
 }
 
 void BestPetWindow::closeEvent(QCloseEvent* event) {
-  Unload();
+  // Only hidden: a search goes on, and the main window tells how it stands.
+  refusal_.clear();
+  ShowMessage();
   event->accept();
+  if (search_) SetStatusLine(SearchProgressLine());
   emit Closed();
 }
 
@@ -568,7 +562,7 @@ void BestPetWindow::ReleaseSearch() {
   search_.reset();
 }
 
-// The worker has posted its last, or is let go: it ends on its own.
+// The worker has posted its last: it ends on its own.
 void BestPetWindow::EndSearch() {
   ReleaseSearch();
   find_button_->setEnabled(true);
@@ -578,6 +572,7 @@ void BestPetWindow::EndSearch() {
 void BestPetWindow::OnProgress(int id, int per_mille) {
   if (!search_ || search_->id != id) return;
   progress_bar_->setValue(per_mille);
+  if (!isVisible()) SetStatusLine(SearchProgressLine());
 }
 
 void BestPetWindow::OnTopFound(int id, const FinderResult& result,
@@ -588,9 +583,11 @@ void BestPetWindow::OnTopFound(int id, const FinderResult& result,
   if (levels_follow) {
     levels_state_ = LevelsState::kSearching;
     progress_bar_->setValue(0);
+    if (!isVisible()) SetStatusLine(SearchProgressLine());
   } else {
     EndSearch();
     if (result.complete) progress_bar_->setValue(kProgressSteps);
+    if (!isVisible()) SetStatusLine(SearchEndLine(result.complete));
   }
   ShowResult();
   if (!result_->top.empty()) results_table_->selectRow(0);
@@ -605,6 +602,31 @@ void BestPetWindow::OnLevelsFound(int id, const FinderResult& result) {
   if (result.complete) progress_bar_->setValue(kProgressSteps);
   ShowLevels();
   ShowMessage();
+  if (!isVisible()) SetStatusLine(SearchEndLine(result.complete));
+}
+
+QString BestPetWindow::SearchProgressLine() const {
+  if (search_ && search_->cancel)
+    return QStringLiteral("Cancelling the best pet search...");
+  const int percent = progress_bar_->value() * 100 / kProgressSteps;
+  return (levels_state_ == LevelsState::kSearching
+              ? QStringLiteral("Finding the best pet per level: %1 %")
+              : QStringLiteral("Finding the best pet: %1 %"))
+      .arg(percent);
+}
+
+QString BestPetWindow::SearchEndLine(bool complete) {
+  return complete ? QStringLiteral(
+                        "Best pet search done: Find Pet shows the results.")
+                  : QStringLiteral(
+                        "Best pet search cancelled: Find Pet shows the best "
+                        "found so far.");
+}
+
+void BestPetWindow::SetStatusLine(const QString& text) {
+  if (text == status_line_) return;
+  status_line_ = text;
+  emit SearchStatusChanged(text);
 }
 
 void BestPetWindow::OnSearchInputsChanged() {

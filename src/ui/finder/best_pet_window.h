@@ -32,8 +32,11 @@ using SlotIndices = std::array<int, kSlotCount>;
 // library and the options taken at "Find"; the window shows the ten best,
 // the best per level, and the pet panel of the combination chosen, and asks
 // the main window to put that combination into the slots. One instance for
-// the whole run; every opening starts without results, with the choices of
-// the run. The window never waits for its worker.
+// the whole run, with the choices of the run. Closing only hides it: a
+// search goes on, its progress told through SearchStatusChanged, and an
+// opening shows it running or what it found. A search ends early only at
+// Cancel, a change of the library, or the window's end; the window never
+// waits for its worker.
 class BestPetWindow : public QWidget {
   Q_OBJECT
 
@@ -72,6 +75,10 @@ class BestPetWindow : public QWidget {
                             bool fully_experimented);
   // The window was closed.
   void Closed();
+  // While the window is closed: how its search stands, for the main
+  // window's status line ("Finding the best pet: 43 %"), then that it has
+  // ended. Empty when the window opens again and shows it itself.
+  void SearchStatusChanged(const QString& text);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -99,7 +106,6 @@ class BestPetWindow : public QWidget {
   void BuildControls();
   void ConnectControls();
   void Load();
-  void Unload();
 
   void ShowChoices();
   void ChooseObjective(int index);
@@ -131,6 +137,11 @@ class BestPetWindow : public QWidget {
   void SelectLevel(int level);
   void SendToSlots();
   void ShowMessage();
+  // The main window's status line while this one is closed: how far the
+  // search is, then how it ended.
+  QString SearchProgressLine() const;
+  static QString SearchEndLine(bool complete);
+  void SetStatusLine(const QString& text);
 
   AppState& state_;
 
@@ -170,6 +181,8 @@ class BestPetWindow : public QWidget {
   std::optional<FinderEntry> selected_;
   // Said once at "Send to slots" or "Find" until the next action.
   QString refusal_;
+  // What SearchStatusChanged said last.
+  QString status_line_;
 };
 
 }  // namespace crelix::ui
