@@ -115,19 +115,23 @@ void FinderExitTest::EndingMidSearchNeitherWaitsNorCrashes() {
   QByteArray beats;
   QElapsedTimer since_searching;
   qint64 destroyed_after_ms = -1;
-  QElapsedTimer waited;
-  waited.start();
-  while (child.state() == QProcess::Running && waited.elapsed() < kHangMs) {
-    child.waitForReadyRead(20);
+  const auto read_beats = [&] {
     for (const char c : child.readAllStandardOutput()) {
       beats += c;
       if (c == kSearching) since_searching.start();
       if (c == kDestroyed && since_searching.isValid())
         destroyed_after_ms = since_searching.elapsed();
     }
+  };
+  QElapsedTimer waited;
+  waited.start();
+  while (child.state() == QProcess::Running && waited.elapsed() < kHangMs) {
+    child.waitForReadyRead(20);
+    read_beats();
     if (since_searching.isValid() && since_searching.elapsed() > kEndLimitMs)
       break;
   }
+  read_beats();
   const qint64 ended_after_ms =
       since_searching.isValid() ? since_searching.elapsed() : -1;
   if (child.state() == QProcess::Running) {
