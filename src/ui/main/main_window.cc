@@ -867,22 +867,17 @@ void MainWindow::ClearAllSlots() { experiment_->ClearAllSlots(); }
 
 void MainWindow::SendCombinationToSlots(
     const std::array<int, kSlotCount>& indices, bool fully_experimented) {
-  TemplateLibrary& library = state_.library;
-  const int current = library.CurrentTemplate();
-  const int current_row = library.CurrentRow();
-  // Each slot takes the current template, as the slot menu's items do; the
-  // editor keeps showing the template it showed, which stays current.
-  bool filled = true;
-  for (int slot = 0; slot < kSlotCount && filled; ++slot) {
+  const TemplateLibrary& library = state_.library;
+  // Each slot takes its template as the slot menu's items take the current
+  // one; the current template and the editor stay as they were.
+  for (int slot = 0; slot < kSlotCount; ++slot) {
     const int index = indices[static_cast<std::size_t>(slot)];
-    filled = library.Select(index, list_model_->RowOfTemplate(index) + 1);
-    if (filled) experiment_->SendToSlot(slot);
+    if (index < 1 || index > library.TemplateCount()) return;
+    experiment_->SendTemplateToSlot(slot, library.At(index));
   }
-  library.Select(current, current_row);
-  if (filled && fully_experimented) {
-    for (int category = 0; category < kCategoryCount; ++category) {
-      experiment_->ToggleCategory(category);
-    }
+  if (!fully_experimented) return;
+  for (int category = 0; category < kCategoryCount; ++category) {
+    experiment_->ToggleCategory(category);
   }
 }
 
