@@ -1,7 +1,6 @@
 #include "ui/main/main_window.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,18 +11,16 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 
 #include "domain/reference_tables.h"
 #include "engine/window_texts.h"
 #include "files/numbers.h"
 #include "ui/common/accessible_names.h"
-#include "ui/common/lazy_icon.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
+#include "ui/common/user_dialogs.h"
 #include "ui/common/window_geometry.h"
 #include "ui/common/window_keys.h"
 #include "ui/common/window_placement.h"
@@ -34,6 +31,7 @@
 #include "ui/main/controls.h"
 #include "ui/main/experiment_display.h"
 #include "ui/main/layout_table.h"
+#include "ui/main/region_layout.h"
 #include "ui/main/template_editor.h"
 #include "ui/main/template_list.h"
 #include "ui/simulator/simulator_window.h"
@@ -41,154 +39,18 @@
 namespace crelix::ui {
 namespace {
 
-using layout::kFoldedPanelHeight;
-using layout::kUnfoldedPanelHeight;
-
-enum class ButtonStyle { kPlain, kDropDown, kCheck, kGroup, kSeparator };
-
-// What a toolbar button or menu entry does; null for the buttons that are
-// there but do nothing ("Filter", "Filter On").
+// What each toolbar command does, in the order of ToolbarCommand.
 using Action = void (MainWindow::*)();
-
-// What the tooltip of a command that cannot be used says.
-constexpr char kNotAvailableTip[] = "Not available in this version of Crelix";
-
-struct MenuEntry {
-  const char* text;
-  const char* key;
-  Action action;
-  const char* tip;
-  QKeySequence::StandardKey standard_key;
-  QKeyCombination shortcut;  // its own, on every desktop
+constexpr std::array<Action, kToolbarCommandCount> kToolbarSlots = {
+    &MainWindow::LoadReplacing,    &MainWindow::LoadReplacing,
+    &MainWindow::LoadAppending,    &MainWindow::Save,
+    &MainWindow::SaveAs,           &MainWindow::SaveWithData,
+    &MainWindow::SaveWysiwyg,      &MainWindow::ClearAllSlots,
+    &MainWindow::ShowLibraryOrder, &MainWindow::OpenAddDna,
+    &MainWindow::ShowDnaView,      &MainWindow::ShowPetView,
+    &MainWindow::OpenOptions,      &MainWindow::OpenAbout,
+    &MainWindow::OpenFinder,
 };
-using Menu = std::array<MenuEntry, 3>;
-// "Load DNA" is what "Load" does, and "Load" has the key.
-constexpr Menu kLoadMenu = {{
-    {"Load DNA",
-     "t_dna",
-     &MainWindow::LoadReplacing,
-     "Replace the library with the templates of a DNA file, as Load does",
-     QKeySequence::UnknownKey,
-     {}},
-    {"Append DNA", "t_app", &MainWindow::LoadAppending,
-     "Add the templates of a DNA file to the library", QKeySequence::UnknownKey,
-     Qt::CTRL | Qt::SHIFT | Qt::Key_O},
-    {nullptr, nullptr, nullptr, nullptr, QKeySequence::UnknownKey, {}},
-}};
-constexpr Menu kSaveMenu = {{
-    {"Save As", "t_saveas", &MainWindow::SaveAs,
-     "Save the library to a file of your choice", QKeySequence::SaveAs,
-     Qt::CTRL | Qt::SHIFT | Qt::Key_S},
-    {"Save With Data", "t_savedata", &MainWindow::SaveWithData,
-     "Save with the planet, origin and quality in words; loaded again, the "
-     "file gives them as \"?\", \"Wild\" and \"Poor\"",
-     QKeySequence::UnknownKey, Qt::CTRL | Qt::ALT | Qt::Key_S},
-    {"WYSIWYG", "t_wysiwyg", &MainWindow::SaveWysiwyg,
-     "What you see is what you get: save the templates in the order the list "
-     "shows them",
-     QKeySequence::UnknownKey, Qt::CTRL | Qt::SHIFT | Qt::Key_W},
-}};
-
-struct ToolbarButton {
-  const char* caption;
-  ButtonStyle style;
-  QStyle::StandardPixmap image;
-  bool enabled;
-  Action action;
-  const Menu* menu;  // of a drop-down button
-  QKeySequence::StandardKey standard_key;
-  QKeyCombination key;  // its own, on every desktop
-  const char* tip;
-};
-
-constexpr ToolbarButton kSeparator = {"",
-                                      ButtonStyle::kSeparator,
-                                      QStyle::SP_CustomBase,
-                                      true,
-                                      nullptr,
-                                      nullptr,
-                                      QKeySequence::UnknownKey,
-                                      {},
-                                      nullptr};
-
-// The toolbar from left to right; positions count from 1. The keys of
-// their own keep clear of the desktop's standard keys.
-constexpr std::array<ToolbarButton, 17> kToolbarButtons = {{
-    {"Load", ButtonStyle::kDropDown, QStyle::SP_DialogOpenButton, true,
-     &MainWindow::LoadReplacing, &kLoadMenu, QKeySequence::Open,
-     Qt::CTRL | Qt::Key_O,
-     "Replace the library with the templates of a DNA file"},
-    {"Save", ButtonStyle::kDropDown, QStyle::SP_DialogSaveButton, true,
-     &MainWindow::Save, &kSaveMenu, QKeySequence::Save, Qt::CTRL | Qt::Key_S,
-     "Save the library to its file"},
-    kSeparator,
-    {"Clear", ButtonStyle::kPlain, QStyle::SP_DialogResetButton, true,
-     &MainWindow::ClearAllSlots, nullptr, QKeySequence::UnknownKey,
-     Qt::CTRL | Qt::Key_L, "Empty the five slots; the library stays"},
-    kSeparator,
-    {"Filter",
-     ButtonStyle::kPlain,
-     QStyle::SP_FileDialogContentsView,
-     false,
-     nullptr,
-     nullptr,
-     QKeySequence::UnknownKey,
-     {},
-     kNotAvailableTip},
-    {"Filter On",
-     ButtonStyle::kCheck,
-     QStyle::SP_FileDialogInfoView,
-     false,
-     nullptr,
-     nullptr,
-     QKeySequence::UnknownKey,
-     {},
-     kNotAvailableTip},
-    {"No Sort", ButtonStyle::kPlain, QStyle::SP_BrowserReload, true,
-     &MainWindow::ShowLibraryOrder, nullptr, QKeySequence::Refresh, Qt::Key_F5,
-     "Show the list in library order again, unsorted"},
-    kSeparator,
-    {"Add DNA", ButtonStyle::kPlain, QStyle::SP_FileDialogNewFolder, true,
-     &MainWindow::OpenAddDna, nullptr, QKeySequence::UnknownKey, Qt::Key_Insert,
-     "Type in new templates"},
-    kSeparator,
-    {"DNA View", ButtonStyle::kGroup, QStyle::SP_FileDialogListView, true,
-     &MainWindow::ShowDnaView, nullptr, QKeySequence::UnknownKey,
-     Qt::CTRL | Qt::Key_1, "Show the template list"},
-    {"Pet View",
-     ButtonStyle::kGroup,
-     QStyle::SP_FileDialogDetailedView,
-     false,
-     &MainWindow::ShowPetView,
-     nullptr,
-     QKeySequence::UnknownKey,
-     {},
-     kNotAvailableTip},
-    kSeparator,
-    {"Options", ButtonStyle::kPlain, QStyle::SP_ComputerIcon, true,
-     &MainWindow::OpenOptions, nullptr, QKeySequence::Preferences,
-     Qt::CTRL | Qt::Key_Comma,
-     "The options, the level equations and the experimentation points"},
-    {"About", ButtonStyle::kPlain, QStyle::SP_MessageBoxInformation, true,
-     &MainWindow::OpenAbout, nullptr, QKeySequence::HelpContents, Qt::Key_F1,
-     "The program's version and credits"},
-    {"Find Pet", ButtonStyle::kPlain, QStyle::SP_DialogApplyButton, true,
-     &MainWindow::OpenFinder, nullptr, QKeySequence::UnknownKey,
-     Qt::CTRL | Qt::Key_F,
-     "Find the five templates that make the best pet under a level cap"},
-}};
-
-// Gives a command of `window` its keys, the desktop's standard ones and its
-// own, and a tooltip that says what the command does and names the key.
-void SetKeyAndTip(QWidget* window, QAction* action,
-                  QKeySequence::StandardKey standard_key, QKeyCombination key,
-                  const char* tip) {
-  QList<QKeySequence> own;
-  if (key != QKeyCombination()) own << QKeySequence(key);
-  CommandKeys::Of(window).Add(
-      action, standard_key, own,
-      tip != nullptr ? QString::fromLatin1(tip) : action->text());
-}
 
 constexpr std::array<const char*, kSlotCount> kSlotCaptionTexts = {
     "Physique:", "Prowess:", "Mental:", "Psychology:", "Aggressiveness:"};
@@ -196,10 +58,6 @@ constexpr std::array<const char*, kSlotCount> kSlotCaptionTexts = {
 const QString kDnaViewCaption = QStringLiteral("DNA View");
 const QString kPetViewCaption = QStringLiteral("Pet View");
 const QString kFreshTemplateName = QStringLiteral("New DNA");
-
-void SetHeightTwips(QWidget* widget, int twips) {
-  widget->resize(widget->width(), TwipsToPixels(twips));
-}
 
 template <typename Panel = QFrame>
 Panel* MakePanel(const QString& name, QWidget* parent) {
@@ -222,18 +80,6 @@ constexpr std::array<SlotMenuItem, kSlotCount> kSlotMenuItems = {{
     {"Send to Aggresiveness", "m_aggro"},
 }};
 
-const QString kFoldHandleTip = QStringLiteral("Fold or unfold this panel");
-
-ClickableLabel* MakeFoldHandle(const QString& name, QWidget* panel) {
-  auto* handle = new ClickableLabel(QStringLiteral("^"), panel);
-  handle->setObjectName(name);
-  // The handle is smaller than a line: the caret sits at the top of one.
-  handle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  handle->setToolTip(kFoldHandleTip);
-  Place(handle, layout::kFoldHandle);
-  return handle;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
@@ -242,7 +88,8 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
       state_(state),
       dialogs_(dialogs),
       sinks_(sinks),
-      program_folder_(std::move(program_folder)) {
+      program_folder_(std::move(program_folder)),
+      settings_(program_folder_) {
   setObjectName(QStringLiteral("Form1"));
   // The regions are laid out for a small dialog font.
   QFont small = font();
@@ -257,29 +104,24 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
                           layout::SmallestClientSize());
   setMinimumSize(opening.minimum);
   resize(opening.size);
-  fit_frame_when_shown_ = FrameFit::kSize;
 
   // Start-up, in the order the rest of the program relies on.
   state_.library.Reset();
   state_.library.Select(1, 1);
   BuildRegions();
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    state_.panel_folded[static_cast<std::size_t>(slot)] = true;
-    SetSlotListHeight(slot);
-  }
-  ReadSettings();
+  layout_->FoldSlotLists();
+  settings_.Read(state_, *this, *list_view_, *editor_);
   if (state_.settings_flags[kFlagLoad])
     LoadDnaFile(LoadMode::kAppend, FileChoice::kRemembered);
   ShowStartupNotes();
 }
 
 void MainWindow::ShowStartupNotes() {
-  if (startup_notes_.isEmpty()) return;
-  QStringList lines = startup_notes_;
+  QStringList lines = settings_.TakeNotes();
+  if (lines.isEmpty()) return;
   if (!status_bar_->currentMessage().isEmpty())
     lines << status_bar_->currentMessage();
   status_bar_->showMessage(lines.join(QStringLiteral("; ")));
-  startup_notes_.clear();
 }
 
 MainWindow::~MainWindow() {
@@ -372,7 +214,9 @@ void MainWindow::OpenSimulator(bool reset_enabled) {
 }
 
 void MainWindow::BuildRegions() {
-  BuildToolbar();
+  ToolbarActions actions{};
+  toolbar_ = BuildToolbar(this, actions);
+  ConnectToolbar(actions);
 
   ExperimentRegions regions;
   // Panels first, so that an unfolded slot list lies over its panel.
@@ -434,7 +278,7 @@ void MainWindow::BuildRegions() {
 
   editor_ = new TemplateEditor(state_.library, this);
   editor_->resize(TwipsToPixels(layout::kEditorWidth),
-                  TwipsToPixels(kUnfoldedPanelHeight[kFoldEditor]));
+                  TwipsToPixels(layout::kUnfoldedPanelHeight[kFoldEditor]));
 
   status_bar_ = new QStatusBar(this);
   status_bar_->setObjectName(QStringLiteral("StatusBar1"));
@@ -444,12 +288,16 @@ void MainWindow::BuildRegions() {
   BuildTemplateList();
   BuildSlotMenu();
   BuildKeys();
+  layout_ = new RegionLayout(
+      state_,
+      {toolbar_, status_bar_, list_view_, editor_, slot_captions_, slot_lists_,
+       unfold_all_button_, pet_stats_panel_, pet_attributes_panel_},
+      this);
   ConnectRegions();
-  LayoutRegions();
+  layout_->LayRegions();
 
   // What a newcomer cannot guess from the captions, and the names a screen
   // reader gives the controls.
-  editor_->FoldHandle()->setToolTip(kFoldHandleTip);
   auto* lfocus = editor_->findChild<QCheckBox*>(QStringLiteral("Check1"));
   if (lfocus != nullptr) {
     lfocus->setToolTip(QStringLiteral(
@@ -467,53 +315,11 @@ void MainWindow::BuildRegions() {
   NameControlsByCaptions(this);
 }
 
-void MainWindow::BuildToolbar() {
-  toolbar_ = new QToolBar(this);
-  toolbar_->setObjectName(QStringLiteral("Toolbar1"));
-  toolbar_->setMovable(false);
-  toolbar_->setFloatable(false);
-  toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  toolbar_->setIconSize(QSize(16, 16));
-  auto* views = new QActionGroup(toolbar_);
-  views->setExclusive(true);
-
-  for (std::size_t i = 0; i < kToolbarButtons.size(); ++i) {
-    const ToolbarButton& button = kToolbarButtons[i];
-    const QString name = QStringLiteral("Toolbar1_%1").arg(i + 1);
-    if (button.style == ButtonStyle::kSeparator) {
-      toolbar_->addSeparator()->setObjectName(name);
-      continue;
-    }
-    QAction* action = toolbar_->addAction(LazyStandardIcon(button.image),
-                                          QString::fromLatin1(button.caption));
-    action->setObjectName(name);
-    action->setEnabled(button.enabled);
-    SetKeyAndTip(this, action, button.standard_key, button.key, button.tip);
-    if (button.style == ButtonStyle::kCheck) action->setCheckable(true);
-    if (button.style == ButtonStyle::kGroup) {
-      action->setCheckable(true);
-      views->addAction(action);
-      action->setChecked(views->actions().size() == 1);
-    }
-    if (button.action != nullptr)
-      connect(action, &QAction::triggered, this, button.action);
-    auto* tool_button =
-        qobject_cast<QToolButton*>(toolbar_->widgetForAction(action));
-    tool_button->setObjectName(name);
-    if (button.menu != nullptr) {
-      auto* menu = new QMenu(tool_button);
-      menu->setToolTipsVisible(true);
-      for (const MenuEntry& entry : *button.menu) {
-        if (entry.text == nullptr) continue;
-        QAction* item = menu->addAction(QString::fromLatin1(entry.text));
-        item->setObjectName(QString::fromLatin1(entry.key));
-        SetKeyAndTip(this, item, entry.standard_key, entry.shortcut, entry.tip);
-        // The key works with the menu closed too.
-        addAction(item);
-        connect(item, &QAction::triggered, this, entry.action);
-      }
-      tool_button->setMenu(menu);
-      tool_button->setPopupMode(QToolButton::MenuButtonPopup);
+void MainWindow::ConnectToolbar(const ToolbarActions& actions) {
+  for (std::size_t command = 0; command < actions.size(); ++command) {
+    if (actions[command] != nullptr) {
+      connect(actions[command], &QAction::triggered, this,
+              kToolbarSlots[command]);
     }
   }
 }
@@ -557,20 +363,6 @@ void MainWindow::BuildTemplateList() {
 }
 
 void MainWindow::ConnectRegions() {
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    connect(slot_captions_[static_cast<std::size_t>(slot)],
-            &ClickableLabel::Clicked, this,
-            [this, slot] { ToggleSlotFold(slot); });
-  }
-  connect(unfold_all_button_, &QPushButton::clicked, this,
-          &MainWindow::ToggleUnfoldAll);
-  connect(MakeFoldHandle(QStringLiteral("Fold5"), pet_stats_panel_),
-          &ClickableLabel::Clicked, this, &MainWindow::TogglePetStatsFold);
-  connect(MakeFoldHandle(QStringLiteral("Fold6"), pet_attributes_panel_),
-          &ClickableLabel::Clicked, this, &MainWindow::TogglePetAttributesFold);
-  connect(editor_->FoldHandle(), &ClickableLabel::Clicked, this,
-          &MainWindow::ToggleEditorFold);
-
   connect(list_view_, &TemplateListView::ButtonPressed, this,
           &MainWindow::OnListPressed);
   connect(list_view_, &TemplateListView::ButtonReleased, this,
@@ -639,103 +431,19 @@ void MainWindow::ShowView(bool pet_view) {
   view_caption_->setText(pet_view ? kPetViewCaption : kDnaViewCaption);
 }
 
-// ---- Layout and folds
+// ---- Size
 // --------------------------------------------------------
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  LayoutRegions();
+  layout_->LayRegions();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!event->spontaneous()) settings_written_ = false;
-  if (fit_frame_when_shown_ != FrameFit::kNone) {
-    FitFrameOnScreen();
-    fit_frame_when_shown_ = FrameFit::kNone;
-  }
-  LayoutRegions();
-}
-
-void MainWindow::LayoutRegions() {
-  const int bar = TwipsToPixels(layout::kToolbarHeight);
-  toolbar_->setGeometry(0, 0, width(), bar);
-  const int status = TwipsToPixels(layout::kStatusBarHeight);
-  status_bar_->setGeometry(0, height() - status, width(), status);
-  PlaceListAndEditor();
-}
-
-void MainWindow::PlaceListAndEditor() {
-  using namespace layout;
-  // The list takes whatever the window has beyond its margins; the window's
-  // minimum keeps that positive, so only a minimised window, whose size
-  // means nothing, is left alone.
-  const bool folded = state_.panel_folded[kFoldEditor];
-  const int list_width = width() - TwipsToPixels(kListWidthMargin);
-  const int list_height =
-      height() - TwipsToPixels(folded ? kListHeightMarginEditorFolded
-                                      : kListHeightMarginEditorOpen);
-  if (list_width < 0 || list_height < 0) return;
-  list_view_->setGeometry(TwipsToPixels(kListLeft), TwipsToPixels(kListTop),
-                          list_width, list_height);
-  editor_->move(TwipsToPixels(kEditorLeft),
-                height() - TwipsToPixels(folded ? kEditorBottomOffsetFolded
-                                                : kEditorBottomOffsetOpen));
-}
-
-void MainWindow::SetSlotListHeight(int slot) {
-  const auto s = static_cast<std::size_t>(slot);
-  SetHeightTwips(slot_lists_[s], state_.panel_folded[s]
-                                     ? layout::kSlotListFolded
-                                     : layout::kSlotListUnfolded);
-}
-
-void MainWindow::ToggleSlotFold(int slot) {
-  const auto s = static_cast<std::size_t>(slot);
-  state_.panel_folded[s] = !state_.panel_folded[s];
-  SetSlotListHeight(slot);
-}
-
-void MainWindow::ToggleUnfoldAll() {
-  const bool unfold =
-      unfold_all_button_->text().compare(QLatin1String("Unfold All"),
-                                         Qt::CaseInsensitive) == 0;
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    state_.panel_folded[static_cast<std::size_t>(slot)] = !unfold;
-    SetSlotListHeight(slot);
-  }
-  unfold_all_button_->setText(unfold ? QStringLiteral("Fold all")
-                                     : QStringLiteral("Unfold all"));
-  pet_stats_panel_->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::TogglePetStatsFold() {
-  bool& folded = state_.panel_folded[kFoldPetStats];
-  folded = !folded;
-  SetHeightTwips(pet_stats_panel_, folded
-                                       ? kFoldedPanelHeight
-                                       : kUnfoldedPanelHeight[kFoldPetStats]);
-  const TwipsRect& home = layout::kPetAttributesPanel;
-  pet_attributes_panel_->move(
-      TwipsToPixels(home.left),
-      TwipsToPixels(folded ? layout::kPetAttributesTopUnderFoldedStats
-                           : home.top));
-}
-
-void MainWindow::TogglePetAttributesFold() {
-  bool& folded = state_.panel_folded[kFoldPetAttributes];
-  folded = !folded;
-  SetHeightTwips(
-      pet_attributes_panel_,
-      folded ? kFoldedPanelHeight : kUnfoldedPanelHeight[kFoldPetAttributes]);
-}
-
-void MainWindow::ToggleEditorFold() {
-  bool& folded = state_.panel_folded[kFoldEditor];
-  folded = !folded;
-  SetHeightTwips(
-      editor_, folded ? kFoldedPanelHeight : kUnfoldedPanelHeight[kFoldEditor]);
-  PlaceListAndEditor();
+  settings_.FitFrameWhenShown(*this);
+  layout_->LayRegions();
 }
 
 // ---- Template list
@@ -897,6 +605,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   ExitApp();
+}
+
+void MainWindow::WriteSettings() {
+  // The Options window's boxes hold the states to keep, unsaved changes
+  // included; a window never opened loads hidden to give them.
+  const SettingsFlags flags = Options().OptionStatesForShutdown();
+  // A settings file that cannot be written must not keep the program open.
+  const QString failure =
+      settings_.Write(state_, flags, *this, *list_view_, sinks_);
+  if (!failure.isEmpty())
+    dialogs_.Warn(this, QStringLiteral("Settings not saved"), failure);
 }
 
 void MainWindow::ExitApp() {

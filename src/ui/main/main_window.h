@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QMargins>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QUndoStack>
@@ -18,6 +16,8 @@
 #include "domain/app_state.h"
 #include "files/dna_file.h"
 #include "ui/common/disk_files.h"
+#include "ui/main/main_settings.h"
+#include "ui/main/main_toolbar.h"
 #include "ui/main/template_list.h"
 
 class QAction;
@@ -36,6 +36,7 @@ class BestPetWindow;
 class ClickableLabel;
 class ExperimentDisplay;
 class OptionsWindow;
+class RegionLayout;
 class SimulatorWindow;
 class SlotBox;
 class TemplateEditor;
@@ -112,7 +113,7 @@ class MainWindow : public QWidget {
   void ExitApp();
 
   // Where the settings are read and written.
-  QString SettingsPath() const;
+  QString SettingsPath() const { return settings_.Path(); }
 
  signals:
   // The library may have changed: a template edited or added, or a file
@@ -127,15 +128,8 @@ class MainWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Window widths and lengths read from the settings file, with the pixels
-  // they gave, so that an unchanged value is written back as it was read.
-  struct RememberedTwips {
-    double twips = 0;
-    int pixels = 0;
-  };
-
   void BuildRegions();
-  void BuildToolbar();
+  void ConnectToolbar(const ToolbarActions& actions);
   void BuildTemplateList();
   void BuildPetTree();
   void BuildKeys();
@@ -143,14 +137,6 @@ class MainWindow : public QWidget {
   void BuildHistory();
   void ConnectRegions();
 
-  void LayoutRegions();
-  void PlaceListAndEditor();
-  void ToggleSlotFold(int slot);
-  void ToggleUnfoldAll();
-  void TogglePetStatsFold();
-  void TogglePetAttributesFold();
-  void ToggleEditorFold();
-  void SetSlotListHeight(int slot);
   void ShowView(bool pet_view);
 
   void OnListPressed(Qt::MouseButton button, const QPoint& global_position);
@@ -243,25 +229,15 @@ class MainWindow : public QWidget {
   std::vector<int> DisplayedOrder() const;
   QString CurrentFileName() const;
   QString DialogFolder() const;
-  // A remembered place and client size, with `frame` around it, held within
-  // the available screen and no smaller than the list needs.
-  QRect KeepOnScreen(const QRect& client, const QMargins& frame,
-                     bool placed) const;
-  // Once shown, the frame too is brought onto the screen.
-  void FitFrameOnScreen();
   // Shows the notes of the start-up's reads before the load's own line.
   void ShowStartupNotes();
-
-  void ReadSettings();
   void WriteSettings();
-  // The nine option states to remember.
-  SettingsFlags OptionStates();
-  int ColumnWidth(int column) const;
 
   AppState& state_;
   UserDialogs& dialogs_;
   FileSinks& sinks_;
   const QString program_folder_;
+  MainSettings settings_;
 
   QToolBar* toolbar_ = nullptr;
   std::array<ClickableLabel*, kSlotCount> slot_captions_{};
@@ -279,6 +255,7 @@ class MainWindow : public QWidget {
   QStatusBar* status_bar_ = nullptr;
   ExperimentDisplay* experiment_ = nullptr;
   QMenu* slot_menu_ = nullptr;  // m_test
+  RegionLayout* layout_ = nullptr;
 
   std::unique_ptr<SimulatorWindow> simulator_;
   std::unique_ptr<AddDnaWindow> add_dna_;
@@ -315,14 +292,6 @@ class MainWindow : public QWidget {
     std::optional<TemplateListModel::Cells> cells_before;
   };
   std::optional<PendingEdit> pending_edit_;
-  // Whether a restored geometry still has to take the frame into account.
-  enum class FrameFit { kNone, kSize, kPlaceAndSize };
-  FrameFit fit_frame_when_shown_ = FrameFit::kNone;
-  // What the start-up's reads skipped, for the status bar.
-  QStringList startup_notes_;
-  std::array<std::optional<RememberedTwips>, kListColumnCount>
-      remembered_columns_;
-  std::array<std::optional<RememberedTwips>, 4> remembered_geometry_;
 };
 
 }  // namespace crelix::ui

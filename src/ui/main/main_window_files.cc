@@ -1,15 +1,10 @@
-// The main window's side of DNA files and of the settings file: the disk,
-// the dialogs and the messages. Lines and settings are read and written by
-// the core.
+// The main window's side of DNA files: the disk, the dialogs and the
+// messages. Lines are read and written by the core.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QHeaderView>
-#include <QScreen>
 #include <QStatusBar>
-#include <climits>
 #include <cstdlib>
 
 #include "engine/window_texts.h"
@@ -18,17 +13,10 @@
 #include "files/line_splitter.h"
 #include "files/numbers.h"
 #include "files/save_check.h"
-#include "files/settings_file.h"
 #include "ui/common/disk_files.h"
-#include "ui/common/settings_store.h"
 #include "ui/common/text_convert.h"
-#include "ui/common/twips.h"
 #include "ui/common/user_dialogs.h"
-#include "ui/common/window_geometry.h"
-#include "ui/dialogs/options_window.h"
-#include "ui/main/layout_table.h"
 #include "ui/main/main_window.h"
-#include "ui/main/template_editor.h"
 #include "ui/main/template_list.h"
 
 namespace crelix::ui {
@@ -129,10 +117,6 @@ QString MainWindow::DialogFolder() const {
   }
   return QFileInfo(program_folder_).isWritable() ? program_folder_
                                                  : QDir::homePath();
-}
-
-QString MainWindow::SettingsPath() const {
-  return LocateSettings(program_folder_).path;
 }
 
 // ---- Loading
@@ -341,137 +325,6 @@ bool MainWindow::SaveDnaFile(SaveMode mode) {
   ShowFileInCaption();
   status_bar_->showMessage(QStringLiteral("Saved %1").arg(CurrentFileName()));
   return true;
-}
-
-// ---- Settings
-// ----------------------------------------------------------------
-
-void MainWindow::ReadSettings() {
-  const SettingsLocation location = LocateSettings(program_folder_);
-  startup_notes_ << location.notes;
-  SettingsFileRead file = ReadSettingsFile(location.path);
-  startup_notes_ << file.notes;
-  if (!file.read) return;
-  const SettingsRead& read = *file.read;
-
-  state_.settings_flags = read.flags;
-  if (read.current_file) state_.current_file = *read.current_file;
-  // A hand-edited or foreign file must not make a column wider than any
-  // screen shows; the width it is held to counts as unchanged.
-  int widest_screen = 0;
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    widest_screen =
-        std::max(widest_screen, screen->availableGeometry().width());
-  }
-  for (int column = 0; column < kListColumnCount; ++column) {
-    const auto c = static_cast<std::size_t>(column);
-    if (!read.column_widths[c]) continue;
-    list_view_->setColumnWidth(
-        column,
-        std::clamp(TwipsToPixels(*read.column_widths[c]), 0, widest_screen));
-    remembered_columns_[c] = RememberedTwips{*read.column_widths[c],
-                                             list_view_->columnWidth(column)};
-  }
-  // The frame's top-left corner and the client area's size. Without a
-  // remembered place the desktop places the window.
-  std::array<int, 4> geometry = {x(), y(), width(), height()};
-  bool any_geometry = false;
-  for (std::size_t i = 0; i < geometry.size(); ++i) {
-    if (!read.window_geometry[i]) continue;
-    geometry[i] = TwipsToPixels(*read.window_geometry[i]);
-    any_geometry = true;
-  }
-  if (any_geometry) {
-    const bool placed = read.window_geometry[0] || read.window_geometry[1];
-    const QRect kept =
-        KeepOnScreen(QRect(geometry[0], geometry[1], geometry[2], geometry[3]),
-                     QMargins(), placed);
-    geometry = {kept.x(), kept.y(), kept.width(), kept.height()};
-    for (std::size_t i = 0; i < geometry.size(); ++i) {
-      if (!read.window_geometry[i]) continue;
-      remembered_geometry_[i] =
-          RememberedTwips{*read.window_geometry[i], geometry[i]};
-    }
-    if (placed) move(geometry[0], geometry[1]);
-    resize(geometry[2], geometry[3]);
-    // The frame's size is known only once the window is shown.
-    fit_frame_when_shown_ = placed ? FrameFit::kPlaceAndSize : FrameFit::kSize;
-  }
-  if (read.exp_points) state_.exp_points = *read.exp_points;
-  if (read.lfocus) editor_->SetLFocusTicked(true);
-}
-
-QRect MainWindow::KeepOnScreen(const QRect& client, const QMargins& frame,
-                               bool placed) const {
-  // A hand-edited or foreign file must not put the window off every
-  // screen, shrink it to nothing or ask for more than the screen holds.
-  const QRect wanted(client.topLeft(), client.size().grownBy(frame));
-  QScreen* on = placed ? QGuiApplication::screenAt(wanted.center()) : nullptr;
-  if (on == nullptr) on = QGuiApplication::primaryScreen();
-  const QSize smallest(TwipsToPixels(layout::kSmallestClientWidth),
-                       TwipsToPixels(layout::kSmallestClientHeight));
-  const QRect kept = KeptOnScreen(wanted, smallest.grownBy(frame),
-                                  on->availableGeometry(), placed);
-  return QRect(kept.topLeft(), kept.size().shrunkBy(frame));
-}
-
-void MainWindow::FitFrameOnScreen() {
-  const QRect frame_rect = frameGeometry();
-  const QRect client = geometry();
-  const QMargins frame(client.left() - frame_rect.left(),
-                       client.top() - frame_rect.top(),
-                       frame_rect.right() - client.right(),
-                       frame_rect.bottom() - client.bottom());
-  if (frame.isNull()) return;
-  const bool placed = fit_frame_when_shown_ == FrameFit::kPlaceAndSize;
-  const QRect kept = KeepOnScreen(QRect(pos(), size()), frame, placed);
-  if (placed) move(kept.topLeft());
-  setMinimumSize(minimumSize().boundedTo(kept.size()));
-  resize(kept.size());
-  // What the user has not changed is still written back as it was read.
-  const std::array<int, 4> now = {x(), y(), width(), height()};
-  for (std::size_t i = 0; i < now.size(); ++i) {
-    if (remembered_geometry_[i]) remembered_geometry_[i]->pixels = now[i];
-  }
-}
-
-SettingsFlags MainWindow::OptionStates() {
-  // The Options window's boxes hold the states to keep, unsaved changes
-  // included; a window never opened loads hidden to give them.
-  return Options().OptionStatesForShutdown();
-}
-
-void MainWindow::WriteSettings() {
-  SettingsToWrite out;
-  out.flags = OptionStates();
-  out.current_file = state_.current_file;
-  const auto twips = [](const std::optional<RememberedTwips>& remembered,
-                        int pixels) {
-    // A value the user has not changed is written as it was read.
-    if (remembered && remembered->pixels == pixels) return remembered->twips;
-    return static_cast<double>(PixelsToTwips(pixels));
-  };
-  for (int column = 0; column < kListColumnCount; ++column) {
-    const auto c = static_cast<std::size_t>(column);
-    out.column_widths[c] =
-        twips(remembered_columns_[c], list_view_->columnWidth(column));
-  }
-  // A maximised or minimised window keeps the place it will return to.
-  const bool normal = !(isMaximized() || isMinimized() || isFullScreen());
-  const QRect client = normal ? geometry() : normalGeometry();
-  const QPoint frame_offset = geometry().topLeft() - pos();
-  const std::array<int, 4> geometry_pixels = {client.x() - frame_offset.x(),
-                                              client.y() - frame_offset.y(),
-                                              client.width(), client.height()};
-  for (std::size_t i = 0; i < geometry_pixels.size(); ++i) {
-    out.window_geometry[i] = twips(remembered_geometry_[i], geometry_pixels[i]);
-  }
-  out.exp_points = state_.exp_points;
-
-  // A settings file that cannot be written must not keep the program open.
-  const QString failure = WriteSettingsFile(SettingsPath(), out, sinks_);
-  if (!failure.isEmpty())
-    dialogs_.Warn(this, QStringLiteral("Settings not saved"), failure);
 }
 
 }  // namespace crelix::ui
