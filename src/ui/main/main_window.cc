@@ -5,7 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QListWidget>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -16,7 +16,6 @@
 
 #include "domain/reference_tables.h"
 #include "engine/window_texts.h"
-#include "files/numbers.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
@@ -54,10 +53,11 @@ constexpr std::array<Action, kToolbarCommandCount> kToolbarSlots = {
 
 constexpr std::array<const char*, kSlotCount> kSlotCaptionTexts = {
     "Physique:", "Prowess:", "Mental:", "Psychology:", "Aggressiveness:"};
+constexpr std::array<const char*, kSlotCount> kSlotNames = {
+    "Physique", "Prowess", "Mental", "Psychology", "Aggressiveness"};
 
 const QString kDnaViewCaption = QStringLiteral("DNA View");
 const QString kPetViewCaption = QStringLiteral("Pet View");
-const QString kFreshTemplateName = QStringLiteral("New DNA");
 
 template <typename Panel = QFrame>
 Panel* MakePanel(const QString& name, QWidget* parent) {
@@ -80,6 +80,10 @@ constexpr std::array<SlotMenuItem, kSlotCount> kSlotMenuItems = {{
     {"Send to Aggresiveness", "m_aggro"},
 }};
 
+QString TemplateName(const DnaTemplate& tmpl) {
+  return FromWindows1252(tmpl.name);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
@@ -88,14 +92,15 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
       state_(state),
       dialogs_(dialogs),
       sinks_(sinks),
-      program_folder_(std::move(program_folder)),
-      settings_(program_folder_) {
+      settings_(program_folder),
+      document_(std::make_unique<LibraryDocument>(
+          state, dialogs, sinks, std::move(program_folder), this)) {
   setObjectName(QStringLiteral("Form1"));
   // The regions are laid out for a small dialog font.
   QFont small = font();
   small.setPointSize(8);
   setFont(small);
-  setWindowTitle(FromAscii(CaptionText(state_.current_file, false)));
+  UpdateCaption();
   // Every panel stays visible down to the smallest size, and no size the
   // window opens with is larger than the screen.
   const OpeningSize opening =
@@ -125,8 +130,8 @@ void MainWindow::ShowStartupNotes() {
 }
 
 MainWindow::~MainWindow() {
-  // The history's last signals must not reach a window half destroyed.
-  history_.blockSignals(true);
+  // The document's last signals must not reach a window half destroyed.
+  document_->blockSignals(true);
 }
 
 SimulatorWindow& MainWindow::Simulator() {
@@ -213,11 +218,54 @@ void MainWindow::OpenSimulator(bool reset_enabled) {
   simulator.Open();
 }
 
+// ---- Building
+// ----------------------------------------------------------------
+
 void MainWindow::BuildRegions() {
   ToolbarActions actions{};
   toolbar_ = BuildToolbar(this, actions);
   ConnectToolbar(actions);
+  BuildSlotRegions();
 
+  view_caption_ = new ClickableLabel(kDnaViewCaption + QLatin1Char(':'), this);
+  view_caption_->setObjectName(QStringLiteral("Label12"));
+  Place(view_caption_, layout::kViewCaption);
+
+  BuildPetTree();
+
+  editor_ = new TemplateEditor(state_.library, this);
+  editor_->resize(TwipsToPixels(layout::kEditorWidth),
+                  TwipsToPixels(layout::kUnfoldedPanelHeight[kFoldEditor]));
+
+  status_bar_ = new QStatusBar(this);
+  status_bar_->setObjectName(QStringLiteral("StatusBar1"));
+  status_bar_->setSizeGripEnabled(false);
+
+  // The list columns come last.
+  BuildTemplateList();
+  BuildSlotMenu();
+  BuildKeys();
+  layout_ = new RegionLayout(
+      state_,
+      {toolbar_, status_bar_, list_view_, editor_, slot_captions_, slot_lists_,
+       unfold_all_button_, pet_stats_panel_, pet_attributes_panel_},
+      this);
+  ConnectRegions();
+  ConnectDocument();
+  layout_->LayRegions();
+  NameControls();
+}
+
+void MainWindow::ConnectToolbar(const ToolbarActions& actions) {
+  for (std::size_t command = 0; command < actions.size(); ++command) {
+    if (actions[command] != nullptr) {
+      connect(actions[command], &QAction::triggered, this,
+              kToolbarSlots[command]);
+    }
+  }
+}
+
+void MainWindow::BuildSlotRegions() {
   ExperimentRegions regions;
   // Panels first, so that an unfolded slot list lies over its panel.
   for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -269,35 +317,9 @@ void MainWindow::BuildRegions() {
   regions.pet_stats_panel = pet_stats_panel_;
   regions.pet_attributes_panel = pet_attributes_panel_;
   experiment_ = new ExperimentDisplay(state_, regions, this);
+}
 
-  view_caption_ = new ClickableLabel(kDnaViewCaption + QLatin1Char(':'), this);
-  view_caption_->setObjectName(QStringLiteral("Label12"));
-  Place(view_caption_, layout::kViewCaption);
-
-  BuildPetTree();
-
-  editor_ = new TemplateEditor(state_.library, this);
-  editor_->resize(TwipsToPixels(layout::kEditorWidth),
-                  TwipsToPixels(layout::kUnfoldedPanelHeight[kFoldEditor]));
-
-  status_bar_ = new QStatusBar(this);
-  status_bar_->setObjectName(QStringLiteral("StatusBar1"));
-  status_bar_->setSizeGripEnabled(false);
-
-  // The list columns come last.
-  BuildTemplateList();
-  BuildSlotMenu();
-  BuildKeys();
-  layout_ = new RegionLayout(
-      state_,
-      {toolbar_, status_bar_, list_view_, editor_, slot_captions_, slot_lists_,
-       unfold_all_button_, pet_stats_panel_, pet_attributes_panel_},
-      this);
-  ConnectRegions();
-  layout_->LayRegions();
-
-  // What a newcomer cannot guess from the captions, and the names a screen
-  // reader gives the controls.
+void MainWindow::NameControls() {
   auto* lfocus = editor_->findChild<QCheckBox*>(QStringLiteral("Check1"));
   if (lfocus != nullptr) {
     lfocus->setToolTip(QStringLiteral(
@@ -315,15 +337,6 @@ void MainWindow::BuildRegions() {
   NameControlsByCaptions(this);
 }
 
-void MainWindow::ConnectToolbar(const ToolbarActions& actions) {
-  for (std::size_t command = 0; command < actions.size(); ++command) {
-    if (actions[command] != nullptr) {
-      connect(actions[command], &QAction::triggered, this,
-              kToolbarSlots[command]);
-    }
-  }
-}
-
 void MainWindow::BuildKeys() {
   auto* quit = new QShortcut(this);
   // Desktops of the Windows kind have no standard key for it.
@@ -331,6 +344,35 @@ void MainWindow::BuildKeys() {
                             {QKeySequence(Qt::CTRL | Qt::Key_Q)});
   connect(quit, &QShortcut::activated, this, &QWidget::close);
   BuildHistory();
+}
+
+void MainWindow::BuildHistory() {
+  undo_action_ = document_->CreateUndoAction(this);
+  undo_action_->setObjectName(QStringLiteral("UndoLibraryChange"));
+  redo_action_ = document_->CreateRedoAction(this);
+  redo_action_->setObjectName(QStringLiteral("RedoLibraryChange"));
+  // The desktop's keys and those of most programs: on X11 the desktop's
+  // Redo is Ctrl+Shift+Z alone, on Windows Ctrl+Y first.
+  CommandKeys& keys = CommandKeys::Of(this);
+  keys.Add(undo_action_, QKeySequence::Undo,
+           {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+  keys.Add(redo_action_, QKeySequence::Redo,
+           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+            QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  // A text box that has the focus takes Ctrl+Z for its own typing first.
+  for (QAction* action : {undo_action_, redo_action_}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+  }
+
+  connect(list_view_, &TemplateListView::MenuKeyPressed, this,
+          &MainWindow::OnListMenuKey);
+  connect(list_view_, &TemplateListView::EnterPressed, this,
+          &MainWindow::OnListDoubleClicked);
+  connect(list_view_, &TemplateListView::DeleteKeyPressed, document_.get(),
+          &LibraryDocument::DeleteCurrentTemplate);
+  connect(list_view_, &TemplateListView::SelectedByKey, this,
+          &MainWindow::SelectFromListAndFill);
 }
 
 void MainWindow::BuildPetTree() {
@@ -351,15 +393,37 @@ void MainWindow::BuildPetTree() {
 }
 
 void MainWindow::BuildTemplateList() {
-  list_model_ = new TemplateListModel(this);
   list_view_ = new TemplateListView(this);
   list_view_->setObjectName(QStringLiteral("ListView1"));
-  list_view_->setModel(list_model_);
+  list_view_->setModel(&document_->ListModel());
   for (int column = 0; column < kListColumnCount; ++column) {
     list_view_->setColumnWidth(
         column,
         TwipsToPixels(kListColumns[static_cast<std::size_t>(column)].width));
   }
+}
+
+void MainWindow::BuildSlotMenu() {
+  slot_menu_ = new QMenu(this);
+  slot_menu_->setObjectName(QStringLiteral("m_test"));
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const SlotMenuItem& item = kSlotMenuItems[static_cast<std::size_t>(slot)];
+    QAction* action = slot_menu_->addAction(QString::fromLatin1(item.text));
+    action->setObjectName(QString::fromLatin1(item.name));
+    // The item acts on the template that is current when it is chosen.
+    connect(action, &QAction::triggered, this,
+            [this, slot] { SendCurrentToSlot(slot); });
+    if (slot == 0) slot_menu_->setDefaultAction(action);
+  }
+  slot_menu_->addSeparator();
+  QAction* remove = slot_menu_->addAction(QStringLiteral("Delete Template"));
+  remove->setObjectName(QStringLiteral("m_delete"));
+  connect(remove, &QAction::triggered, document_.get(),
+          &LibraryDocument::DeleteCurrentTemplate);
+  // The menu takes the release of the right button that opened it; the
+  // editor is filled when it closes, as that release would have done.
+  connect(slot_menu_, &QMenu::aboutToHide, this,
+          &MainWindow::SelectFromListAndFill);
 }
 
 void MainWindow::ConnectRegions() {
@@ -373,18 +437,52 @@ void MainWindow::ConnectRegions() {
           &MainWindow::OnListDoubleClicked);
   connect(experiment_, &ExperimentDisplay::SimulatorRequested, this,
           &MainWindow::OpenSimulator);
-  connect(list_view_->header(), &QHeaderView::sectionClicked, this,
-          &MainWindow::OnHeaderClicked);
-  connect(editor_, &TemplateEditor::CellWritten, this,
-          &MainWindow::OnCellWritten);
-  connect(editor_, &TemplateEditor::NewClicked, this,
-          &MainWindow::OnNewTemplate);
-  connect(editor_, &TemplateEditor::StaleCommitRefused, this, [this] {
-    status_bar_->showMessage(
-        QStringLiteral("Nothing stored: the editor showed another template "
-                       "than the current one, and now shows %1")
-            .arg(FromWindows1252(state_.library.Current().name)));
-  });
+  connect(list_view_->header(), &QHeaderView::sectionClicked, document_.get(),
+          &LibraryDocument::SortByColumn);
+
+  // Templates dropped on a slot are told in the status bar as sent ones.
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    connect(slot_lists_[s], &SlotBox::Dropped, this,
+            [this, slot] { ShowSentToSlot(slot); });
+    auto* panel = dynamic_cast<DropFrame*>(
+        findChild<QFrame*>(QStringLiteral("Picture1_%1").arg(slot)));
+    if (panel == nullptr || !panel->on_drop) continue;
+    panel->on_drop = [this, slot, send = panel->on_drop] {
+      send();
+      ShowSentToSlot(slot);
+    };
+  }
+}
+
+void MainWindow::ConnectDocument() {
+  LibraryDocument* document = document_.get();
+  connect(editor_, &TemplateEditor::CommitStarting, document,
+          &LibraryDocument::BeginEdit);
+  connect(editor_, &TemplateEditor::CommitFinished, document,
+          &LibraryDocument::FinishEdit);
+  connect(editor_, &TemplateEditor::CellWritten, document,
+          &LibraryDocument::WriteCell);
+  connect(editor_, &TemplateEditor::NewClicked, document,
+          &LibraryDocument::NewTemplate);
+  connect(editor_, &TemplateEditor::StaleCommitRefused, this,
+          &MainWindow::OnStaleCommitRefused);
+
+  // The finder and the other windows follow the main window's signal.
+  connect(document, &LibraryDocument::LibraryChanged, this,
+          &MainWindow::LibraryChanged);
+  connect(document, &LibraryDocument::TemplatePicked, this,
+          &MainWindow::ShowPickedTemplate);
+  connect(document, &LibraryDocument::StepUndone, this,
+          &MainWindow::OnStepUndone);
+  connect(document, &LibraryDocument::StepRedone, this,
+          &MainWindow::OnStepRedone);
+  connect(document, &LibraryDocument::CaptionChanged, this,
+          &MainWindow::UpdateCaption);
+  connect(document, &LibraryDocument::StatusMessage, this,
+          &MainWindow::ShowStatus);
+  connect(document, &LibraryDocument::StatusCleared, status_bar_,
+          &QStatusBar::clearMessage);
 }
 
 // ---- Toolbar ---------------------------------------------------------------
@@ -395,15 +493,11 @@ void MainWindow::LoadReplacing() {
 void MainWindow::LoadAppending() {
   LoadDnaFile(LoadMode::kAppend, FileChoice::kDialog);
 }
-void MainWindow::Save() { SaveDnaFile(SaveMode::kSave); }
-void MainWindow::SaveAs() { SaveDnaFile(SaveMode::kSaveAs); }
-void MainWindow::SaveWithData() { SaveDnaFile(SaveMode::kSaveWithData); }
-void MainWindow::SaveWysiwyg() { SaveDnaFile(SaveMode::kWysiwyg); }
-
-void MainWindow::ShowLibraryOrder() {
-  state_.list_sorted = false;
-  FillTemplateList();
-}
+void MainWindow::Save() { document_->Save(SaveMode::kSave); }
+void MainWindow::SaveAs() { document_->Save(SaveMode::kSaveAs); }
+void MainWindow::SaveWithData() { document_->Save(SaveMode::kSaveWithData); }
+void MainWindow::SaveWysiwyg() { document_->Save(SaveMode::kWysiwyg); }
+void MainWindow::ShowLibraryOrder() { document_->ShowLibraryOrder(); }
 
 void MainWindow::ShowDnaView() { ShowView(false); }
 void MainWindow::ShowPetView() { ShowView(true); }
@@ -449,66 +543,15 @@ void MainWindow::showEvent(QShowEvent* event) {
 // ---- Template list
 // -----------------------------------------------------------
 
-TemplateListModel::Row MainWindow::ListRow(int library_index,
-                                           const ListCells& cells) {
-  TemplateListModel::Row row{library_index, {}};
-  for (std::size_t column = 0; column < cells.size(); ++column) {
-    row.cells[column] = FromWindows1252(cells[column]);
-  }
-  return row;
-}
-
-void MainWindow::FillTemplateList() {
-  list_model_->SetSortingOff();
-  std::vector<TemplateListModel::Row> rows;
-  rows.reserve(static_cast<std::size_t>(state_.library.TemplateCount()));
-  for (int index = 1; index <= state_.library.TemplateCount(); ++index) {
-    rows.push_back(
-        ListRow(index, TemplateRowCells(state_.library.At(index), index)));
-  }
-  list_model_->ReplaceRows(std::move(rows));
-  if (state_.list_sorted) {
-    list_model_->SortBy(state_.sort_column, list_model_->SortOrder());
-  }
-}
-
-void MainWindow::OnHeaderClicked(int column) {
-  state_.sort_column = static_cast<std::int16_t>(column);
-  const Qt::SortOrder order = list_model_->SortOrder() == Qt::AscendingOrder
-                                  ? Qt::DescendingOrder
-                                  : Qt::AscendingOrder;
-  list_model_->SortBy(column, order);
-  state_.list_sorted = true;
-}
-
 bool MainWindow::SelectFromList() {
   const int row = list_view_->SelectedRow();
   if (row < 0) return false;
-  return state_.library.Select(list_model_->TemplateOfRow(row), row + 1);
+  return state_.library.Select(document_->ListModel().TemplateOfRow(row),
+                               row + 1);
 }
 
-void MainWindow::BuildSlotMenu() {
-  slot_menu_ = new QMenu(this);
-  slot_menu_->setObjectName(QStringLiteral("m_test"));
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    const SlotMenuItem& item = kSlotMenuItems[static_cast<std::size_t>(slot)];
-    QAction* action = slot_menu_->addAction(QString::fromLatin1(item.text));
-    action->setObjectName(QString::fromLatin1(item.name));
-    // The item acts on the template that is current when it is chosen.
-    connect(action, &QAction::triggered, this,
-            [this, slot] { SendCurrentToSlot(slot); });
-    if (slot == 0) slot_menu_->setDefaultAction(action);
-  }
-  slot_menu_->addSeparator();
-  QAction* remove = slot_menu_->addAction(QStringLiteral("Delete Template"));
-  remove->setObjectName(QStringLiteral("m_delete"));
-  connect(remove, &QAction::triggered, this,
-          &MainWindow::DeleteCurrentTemplate);
-  // The menu takes the release of the right button that opened it; the
-  // editor is filled when it closes, as that release would have done.
-  connect(slot_menu_, &QMenu::aboutToHide, this, [this] {
-    if (SelectFromList()) editor_->FillEditor();
-  });
+void MainWindow::SelectFromListAndFill() {
+  if (SelectFromList()) editor_->FillEditor();
 }
 
 void MainWindow::OnListPressed(Qt::MouseButton button,
@@ -517,9 +560,7 @@ void MainWindow::OnListPressed(Qt::MouseButton button,
   if (button == Qt::RightButton) slot_menu_->popup(global_position);
 }
 
-void MainWindow::OnListDragStarting() {
-  if (SelectFromList()) editor_->FillEditor();
-}
+void MainWindow::OnListDragStarting() { SelectFromListAndFill(); }
 
 void MainWindow::OnListDoubleClicked() {
   if (!SelectFromList()) return;
@@ -530,48 +571,36 @@ void MainWindow::OnListDoubleClicked() {
 }
 
 void MainWindow::OnListReleased(Qt::MouseButton /*button*/) {
-  if (SelectFromList()) editor_->FillEditor();
+  SelectFromListAndFill();
 }
 
-void MainWindow::OnCellWritten(int column, const QString& text) {
-  // The row that shows the current template; a commit never moves it.
-  const int row = list_model_->RowOfTemplate(state_.library.CurrentTemplate());
-  if (row >= 0) list_model_->SetCell(row, column, text);
-  emit LibraryChanged();
+void MainWindow::OnListMenuKey() {
+  if (!SelectFromList()) return;
+  slot_menu_->popup(list_view_->SelectedRowMenuPosition());
 }
 
-void MainWindow::OnNewTemplate() {
-  TemplateLibrary& library = state_.library;
-  if (library.IsFull()) {
-    status_bar_->showMessage(
-        QStringLiteral("The library is full: it holds %1 templates.")
-            .arg(TemplateLibrary::kCapacity));
-    return;
-  }
-  DnaTemplate fresh;
-  fresh.name = kFreshTemplateName.toStdString();
-  library.Append(fresh);
-  const int index = library.TemplateCount();
-  if (!state_.list_sorted) {
-    TemplateListModel::Row row{index, {}};
-    row.cells[kColIndex] = QString::number(index);
-    row.cells[kColName] = kFreshTemplateName;
-    list_model_->AddRow(row);
-  } else {
-    state_.list_sorted = false;
-    FillTemplateList();
-  }
-  // The new row is the selected one, as the editor shows it.
-  ShowTemplate(index);
-  RecordAppended(index, QStringLiteral("New template"), std::nullopt, true);
-  emit LibraryChanged();
+void MainWindow::OnTemplateAdded(int index, const QStringList& cells) {
+  document_->AddTemplate(index, cells);
+  // The empty editor of an empty library stood for the record just filled.
+  if (!editor_->ShowsCurrent()) ShowCurrentTemplate();
 }
 
 // ---- Slots
 // -------------------------------------------------------------------
 
-void MainWindow::ClearSlot(int slot) { experiment_->ClearSlot(slot); }
 void MainWindow::ClearAllSlots() { experiment_->ClearAllSlots(); }
+
+void MainWindow::SendCurrentToSlot(int slot) {
+  experiment_->SendToSlot(slot);
+  ShowSentToSlot(slot);
+}
+
+void MainWindow::ShowSentToSlot(int slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  status_bar_->showMessage(QStringLiteral("Sent %1 to %2")
+                               .arg(TemplateName(state_.slot_templates[s]),
+                                    QString::fromLatin1(kSlotNames[s])));
+}
 
 void MainWindow::SendCombinationToSlots(
     const std::array<int, kSlotCount>& indices, bool fully_experimented) {
@@ -589,7 +618,112 @@ void MainWindow::SendCombinationToSlots(
   }
 }
 
-// ---- Caption and shutdown
+// ---- Following the document
+// -----------------------------------------------------------------
+
+void MainWindow::ShowPickedTemplate(int row) {
+  list_view_->SelectRow(row);
+  editor_->FillEditor();
+}
+
+void MainWindow::ShowCurrentTemplate() {
+  list_view_->SelectRow(document_->SelectCurrentTemplate());
+  if (!editor_->ShowsCurrent()) editor_->FillEditor();
+}
+
+void MainWindow::OnStepUndone(const QString& text) {
+  ShowCurrentTemplate();
+  status_bar_->showMessage(QStringLiteral("Undone: %1").arg(text));
+}
+
+void MainWindow::OnStepRedone(const QString& text) {
+  ShowCurrentTemplate();
+  status_bar_->showMessage(QStringLiteral("Redone: %1").arg(text));
+}
+
+void MainWindow::UpdateCaption() { setWindowTitle(document_->Caption()); }
+
+void MainWindow::ShowStatus(const QString& text) {
+  status_bar_->showMessage(text);
+}
+
+void MainWindow::OnStaleCommitRefused() {
+  status_bar_->showMessage(
+      QStringLiteral("Nothing stored: the editor showed another template "
+                     "than the current one, and now shows %1")
+          .arg(TemplateName(state_.library.Current())));
+}
+
+// ---- Files and unsaved changes
+// -----------------------------------------------------------------
+
+void MainWindow::LoadDnaFile(LoadMode mode, FileChoice choice) {
+  // A replacing load throws the library away: unsaved changes are offered
+  // for saving before anything else happens.
+  if (mode == LoadMode::kReplace && !OfferToSaveChanges()) return;
+  ClearAllSlots();
+  const LoadOutcome outcome = document_->Load(mode, choice);
+  if (outcome == LoadOutcome::kNoFile) return;
+  // Everything read before a stop stays listed, the slots empty.
+  if (outcome != LoadOutcome::kNotOpened) ShowCurrentTemplate();
+  if (outcome != LoadOutcome::kReadWhole) ClearAllSlots();
+}
+
+bool MainWindow::EditorHoldsUnstoredValues() const {
+  return editor_->CurrentInLibrary() && editor_->ShowsCurrent() &&
+         editor_->HoldsUnstoredValues();
+}
+
+QString MainWindow::SaveChangesQuestion(bool typed) const {
+  // The file "Save" would write without a dialog.
+  const QString file =
+      document_->NamesFile() ? document_->CurrentFileName() : QString();
+  const QString save = file.isEmpty()
+                           ? QStringLiteral("Save changes?")
+                           : QStringLiteral("Save changes to %1?").arg(file);
+  if (!typed) return save;
+  const QString name = TemplateName(state_.library.Current());
+  if (!document_->IsModified()) {
+    return QStringLiteral(
+               "The values typed in the editor for \"%1\" are not stored. "
+               "Store them and save%2?")
+        .arg(name, file.isEmpty() ? QString() : QStringLiteral(" to ") + file);
+  }
+  return save + QStringLiteral(
+                    " The values typed in the editor for \"%1\" are not "
+                    "stored yet; saving stores them first.")
+                    .arg(name);
+}
+
+bool MainWindow::OfferToSaveChanges() {
+  // Values typed over a template and not stored yet count as changes too.
+  const bool typed = EditorHoldsUnstoredValues();
+  if (!document_->IsModified() && !typed) return true;
+  switch (dialogs_.AskToSave(this, QStringLiteral("Unsaved changes"),
+                             SaveChangesQuestion(typed))) {
+    case SaveChoice::kSave:
+      if (typed) {
+        editor_->CommitAll();
+        if (editor_->HoldsUnstoredValues()) {
+          dialogs_.Warn(
+              this, QStringLiteral("Not saved"),
+              QStringLiteral("A value typed in the editor for \"%1\" does not "
+                             "fit its field and cannot be stored. Correct it, "
+                             "or choose Discard.")
+                  .arg(TemplateName(state_.library.Current())));
+          return false;
+        }
+      }
+      return document_->Save(SaveMode::kSave);
+    case SaveChoice::kDiscard:
+      return true;
+    case SaveChoice::kCancel:
+      break;
+  }
+  return false;
+}
+
+// ---- Shutdown
 // ----------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent* event) {
