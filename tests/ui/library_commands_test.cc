@@ -65,7 +65,7 @@ struct Library {
   LibraryDocument document{state, dialogs, sinks, folder.path(), nullptr};
 
   QString Write(const QString& name, const QByteArray& bytes) const {
-    const QString path = folder.filePath(name);
+    QString path = folder.filePath(name);
     WriteBytes(path, bytes);
     return path;
   }

@@ -224,7 +224,12 @@ void MainWindow::OpenSimulator(bool reset_enabled) {
 void MainWindow::BuildRegions() {
   ToolbarActions actions{};
   toolbar_ = BuildToolbar(this, actions);
-  ConnectToolbar(actions);
+  for (std::size_t command = 0; command < actions.size(); ++command) {
+    if (actions[command] != nullptr) {
+      connect(actions[command], &QAction::triggered, this,
+              kToolbarSlots[command]);
+    }
+  }
   BuildSlotRegions();
 
   view_caption_ = new ClickableLabel(kDnaViewCaption + QLatin1Char(':'), this);
@@ -254,15 +259,6 @@ void MainWindow::BuildRegions() {
   ConnectDocument();
   layout_->LayRegions();
   NameControls();
-}
-
-void MainWindow::ConnectToolbar(const ToolbarActions& actions) {
-  for (std::size_t command = 0; command < actions.size(); ++command) {
-    if (actions[command] != nullptr) {
-      connect(actions[command], &QAction::triggered, this,
-              kToolbarSlots[command]);
-    }
-  }
 }
 
 void MainWindow::BuildSlotRegions() {
@@ -678,9 +674,9 @@ QString MainWindow::SaveChangesQuestion(bool typed) const {
   // The file "Save" would write without a dialog.
   const QString file =
       document_->NamesFile() ? document_->CurrentFileName() : QString();
-  const QString save = file.isEmpty()
-                           ? QStringLiteral("Save changes?")
-                           : QStringLiteral("Save changes to %1?").arg(file);
+  QString save = file.isEmpty()
+                     ? QStringLiteral("Save changes?")
+                     : QStringLiteral("Save changes to %1?").arg(file);
   if (!typed) return save;
   const QString name = TemplateName(state_.library.Current());
   if (!document_->IsModified()) {

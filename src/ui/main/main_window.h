@@ -102,7 +102,6 @@ class MainWindow : public QWidget {
  private:
   void BuildRegions();
   void BuildSlotRegions();
-  void ConnectToolbar(const ToolbarActions& actions);
   void BuildTemplateList();
   void BuildPetTree();
   void BuildKeys();
