@@ -91,12 +91,19 @@ fuzz:
 	  rm -rf $$work; \
 	done
 
-# The static checks: clang-tidy's checks of .clang-tidy over the project's own
-# sources, with the compile commands of $(BUILD_DIR) (built first, for the
-# generated Qt sources). Debian 12's clang-tidy and clang-format are version
-# 14; their output differs between versions, so these call that one.
+# The static checks: the shape of the sources (scripts/check_source_shape.py:
+# no file above 800 lines and no function above 100 in SHAPE_FOLDERS, no
+# include cycle between the files of CYCLE_FOLDERS), then clang-tidy's checks
+# of .clang-tidy over the project's own sources, with the compile commands of
+# $(BUILD_DIR) (built first, for the generated Qt sources). Debian 12's
+# clang-tidy and clang-format are version 14; their output differs between
+# versions, so these call that one. The folder lists grow as folders are
+# split.
+SHAPE_FOLDERS = src/ui/main
+CYCLE_FOLDERS = src/ui/main
 LINT_SOURCES = $(shell git ls-files '*.cc' '*.h')
 lint: build
+	./scripts/check_source_shape.py $(addprefix --cycles ,$(CYCLE_FOLDERS)) $(SHAPE_FOLDERS)
 	./scripts/setup.sh clang-tidy-14
 	run-clang-tidy-14 -p $(BUILD_DIR) -quiet -j $(JOBS) \
 	  -header-filter='^$(CURDIR)/(src|tests|bench|fuzz|tools)/' \

@@ -466,11 +466,14 @@ void ExperimentDisplay::SetContributions(
 }
 
 void ExperimentDisplay::SendToSlot(int slot) {
+  SendTemplateToSlot(slot, state_.library.Current());
+}
+
+void ExperimentDisplay::SendTemplateToSlot(int slot, const DnaTemplate& tmpl) {
   if (slot < 0 || slot >= kSlotCount) return;
   SlotBox* box = regions_.slot_boxes[At(slot)];
   box->clear();
-  const SlotContents contents =
-      PlaceInSlot(state_, slot, state_.library.Current());
+  const SlotContents contents = PlaceInSlot(state_, slot, tmpl);
   ResetExperimentButtons();
   SetContributions(slot, contents.contributions);
   const auto& lines = contents.box_lines;

@@ -78,6 +78,9 @@ class ExperimentDisplay : public QObject {
 
   // Copies the current template into a slot and predicts the pet again.
   void SendToSlot(int slot);
+  // Copies `tmpl` into a slot and predicts the pet again; the library's
+  // selection stays as it is.
+  void SendTemplateToSlot(int slot, const DnaTemplate& tmpl);
   // Empties slot 0 to 4 and recalculates.
   void ClearSlot(int slot);
   // Empties all five slots and the pet displays, and nothing else.

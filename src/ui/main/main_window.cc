@@ -1,29 +1,25 @@
 #include "ui/main/main_window.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QListWidget>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 
 #include "domain/reference_tables.h"
 #include "engine/window_texts.h"
-#include "files/numbers.h"
 #include "ui/common/accessible_names.h"
-#include "ui/common/lazy_icon.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
+#include "ui/common/user_dialogs.h"
 #include "ui/common/window_geometry.h"
 #include "ui/common/window_keys.h"
 #include "ui/common/window_placement.h"
@@ -34,6 +30,7 @@
 #include "ui/main/controls.h"
 #include "ui/main/experiment_display.h"
 #include "ui/main/layout_table.h"
+#include "ui/main/region_layout.h"
 #include "ui/main/template_editor.h"
 #include "ui/main/template_list.h"
 #include "ui/simulator/simulator_window.h"
@@ -41,165 +38,26 @@
 namespace crelix::ui {
 namespace {
 
-using layout::kFoldedPanelHeight;
-using layout::kUnfoldedPanelHeight;
-
-enum class ButtonStyle { kPlain, kDropDown, kCheck, kGroup, kSeparator };
-
-// What a toolbar button or menu entry does; null for the buttons that are
-// there but do nothing ("Filter", "Filter On").
+// What each toolbar command does, in the order of ToolbarCommand.
 using Action = void (MainWindow::*)();
-
-// What the tooltip of a command that cannot be used says.
-constexpr char kNotAvailableTip[] = "Not available in this version of Crelix";
-
-struct MenuEntry {
-  const char* text;
-  const char* key;
-  Action action;
-  const char* tip;
-  QKeySequence::StandardKey standard_key;
-  QKeyCombination shortcut;  // its own, on every desktop
+constexpr std::array<Action, kToolbarCommandCount> kToolbarSlots = {
+    &MainWindow::LoadReplacing,    &MainWindow::LoadReplacing,
+    &MainWindow::LoadAppending,    &MainWindow::Save,
+    &MainWindow::SaveAs,           &MainWindow::SaveWithData,
+    &MainWindow::SaveWysiwyg,      &MainWindow::ClearAllSlots,
+    &MainWindow::ShowLibraryOrder, &MainWindow::OpenAddDna,
+    &MainWindow::ShowDnaView,      &MainWindow::ShowPetView,
+    &MainWindow::OpenOptions,      &MainWindow::OpenAbout,
+    &MainWindow::OpenFinder,
 };
-using Menu = std::array<MenuEntry, 3>;
-// "Load DNA" is what "Load" does, and "Load" has the key.
-constexpr Menu kLoadMenu = {{
-    {"Load DNA",
-     "t_dna",
-     &MainWindow::LoadReplacing,
-     "Replace the library with the templates of a DNA file, as Load does",
-     QKeySequence::UnknownKey,
-     {}},
-    {"Append DNA", "t_app", &MainWindow::LoadAppending,
-     "Add the templates of a DNA file to the library", QKeySequence::UnknownKey,
-     Qt::CTRL | Qt::SHIFT | Qt::Key_O},
-    {nullptr, nullptr, nullptr, nullptr, QKeySequence::UnknownKey, {}},
-}};
-constexpr Menu kSaveMenu = {{
-    {"Save As", "t_saveas", &MainWindow::SaveAs,
-     "Save the library to a file of your choice", QKeySequence::SaveAs,
-     Qt::CTRL | Qt::SHIFT | Qt::Key_S},
-    {"Save With Data", "t_savedata", &MainWindow::SaveWithData,
-     "Save with the planet, origin and quality in words; loaded again, the "
-     "file gives them as \"?\", \"Wild\" and \"Poor\"",
-     QKeySequence::UnknownKey, Qt::CTRL | Qt::ALT | Qt::Key_S},
-    {"WYSIWYG", "t_wysiwyg", &MainWindow::SaveWysiwyg,
-     "What you see is what you get: save the templates in the order the list "
-     "shows them",
-     QKeySequence::UnknownKey, Qt::CTRL | Qt::SHIFT | Qt::Key_W},
-}};
-
-struct ToolbarButton {
-  const char* caption;
-  ButtonStyle style;
-  QStyle::StandardPixmap image;
-  bool enabled;
-  Action action;
-  const Menu* menu;  // of a drop-down button
-  QKeySequence::StandardKey standard_key;
-  QKeyCombination key;  // its own, on every desktop
-  const char* tip;
-};
-
-constexpr ToolbarButton kSeparator = {"",
-                                      ButtonStyle::kSeparator,
-                                      QStyle::SP_CustomBase,
-                                      true,
-                                      nullptr,
-                                      nullptr,
-                                      QKeySequence::UnknownKey,
-                                      {},
-                                      nullptr};
-
-// The toolbar from left to right; positions count from 1. The keys of
-// their own keep clear of the desktop's standard keys.
-constexpr std::array<ToolbarButton, 17> kToolbarButtons = {{
-    {"Load", ButtonStyle::kDropDown, QStyle::SP_DialogOpenButton, true,
-     &MainWindow::LoadReplacing, &kLoadMenu, QKeySequence::Open,
-     Qt::CTRL | Qt::Key_O,
-     "Replace the library with the templates of a DNA file"},
-    {"Save", ButtonStyle::kDropDown, QStyle::SP_DialogSaveButton, true,
-     &MainWindow::Save, &kSaveMenu, QKeySequence::Save, Qt::CTRL | Qt::Key_S,
-     "Save the library to its file"},
-    kSeparator,
-    {"Clear", ButtonStyle::kPlain, QStyle::SP_DialogResetButton, true,
-     &MainWindow::ClearAllSlots, nullptr, QKeySequence::UnknownKey,
-     Qt::CTRL | Qt::Key_L, "Empty the five slots; the library stays"},
-    kSeparator,
-    {"Filter",
-     ButtonStyle::kPlain,
-     QStyle::SP_FileDialogContentsView,
-     false,
-     nullptr,
-     nullptr,
-     QKeySequence::UnknownKey,
-     {},
-     kNotAvailableTip},
-    {"Filter On",
-     ButtonStyle::kCheck,
-     QStyle::SP_FileDialogInfoView,
-     false,
-     nullptr,
-     nullptr,
-     QKeySequence::UnknownKey,
-     {},
-     kNotAvailableTip},
-    {"No Sort", ButtonStyle::kPlain, QStyle::SP_BrowserReload, true,
-     &MainWindow::ShowLibraryOrder, nullptr, QKeySequence::Refresh, Qt::Key_F5,
-     "Show the list in library order again, unsorted"},
-    kSeparator,
-    {"Add DNA", ButtonStyle::kPlain, QStyle::SP_FileDialogNewFolder, true,
-     &MainWindow::OpenAddDna, nullptr, QKeySequence::UnknownKey, Qt::Key_Insert,
-     "Type in new templates"},
-    kSeparator,
-    {"DNA View", ButtonStyle::kGroup, QStyle::SP_FileDialogListView, true,
-     &MainWindow::ShowDnaView, nullptr, QKeySequence::UnknownKey,
-     Qt::CTRL | Qt::Key_1, "Show the template list"},
-    {"Pet View",
-     ButtonStyle::kGroup,
-     QStyle::SP_FileDialogDetailedView,
-     false,
-     &MainWindow::ShowPetView,
-     nullptr,
-     QKeySequence::UnknownKey,
-     {},
-     kNotAvailableTip},
-    kSeparator,
-    {"Options", ButtonStyle::kPlain, QStyle::SP_ComputerIcon, true,
-     &MainWindow::OpenOptions, nullptr, QKeySequence::Preferences,
-     Qt::CTRL | Qt::Key_Comma,
-     "The options, the level equations and the experimentation points"},
-    {"About", ButtonStyle::kPlain, QStyle::SP_MessageBoxInformation, true,
-     &MainWindow::OpenAbout, nullptr, QKeySequence::HelpContents, Qt::Key_F1,
-     "The program's version and credits"},
-    {"Find Pet", ButtonStyle::kPlain, QStyle::SP_DialogApplyButton, true,
-     &MainWindow::OpenFinder, nullptr, QKeySequence::UnknownKey,
-     Qt::CTRL | Qt::Key_F,
-     "Find the five templates that make the best pet under a level cap"},
-}};
-
-// Gives a command of `window` its keys, the desktop's standard ones and its
-// own, and a tooltip that says what the command does and names the key.
-void SetKeyAndTip(QWidget* window, QAction* action,
-                  QKeySequence::StandardKey standard_key, QKeyCombination key,
-                  const char* tip) {
-  QList<QKeySequence> own;
-  if (key != QKeyCombination()) own << QKeySequence(key);
-  CommandKeys::Of(window).Add(
-      action, standard_key, own,
-      tip != nullptr ? QString::fromLatin1(tip) : action->text());
-}
 
 constexpr std::array<const char*, kSlotCount> kSlotCaptionTexts = {
     "Physique:", "Prowess:", "Mental:", "Psychology:", "Aggressiveness:"};
+constexpr std::array<const char*, kSlotCount> kSlotNames = {
+    "Physique", "Prowess", "Mental", "Psychology", "Aggressiveness"};
 
 const QString kDnaViewCaption = QStringLiteral("DNA View");
 const QString kPetViewCaption = QStringLiteral("Pet View");
-const QString kFreshTemplateName = QStringLiteral("New DNA");
-
-void SetHeightTwips(QWidget* widget, int twips) {
-  widget->resize(widget->width(), TwipsToPixels(twips));
-}
 
 template <typename Panel = QFrame>
 Panel* MakePanel(const QString& name, QWidget* parent) {
@@ -222,16 +80,8 @@ constexpr std::array<SlotMenuItem, kSlotCount> kSlotMenuItems = {{
     {"Send to Aggresiveness", "m_aggro"},
 }};
 
-const QString kFoldHandleTip = QStringLiteral("Fold or unfold this panel");
-
-ClickableLabel* MakeFoldHandle(const QString& name, QWidget* panel) {
-  auto* handle = new ClickableLabel(QStringLiteral("^"), panel);
-  handle->setObjectName(name);
-  // The handle is smaller than a line: the caret sits at the top of one.
-  handle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  handle->setToolTip(kFoldHandleTip);
-  Place(handle, layout::kFoldHandle);
-  return handle;
+QString TemplateName(const DnaTemplate& tmpl) {
+  return FromWindows1252(tmpl.name);
 }
 
 }  // namespace
@@ -242,13 +92,15 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
       state_(state),
       dialogs_(dialogs),
       sinks_(sinks),
-      program_folder_(std::move(program_folder)) {
+      settings_(program_folder),
+      document_(std::make_unique<LibraryDocument>(
+          state, dialogs, sinks, std::move(program_folder), this)) {
   setObjectName(QStringLiteral("Form1"));
   // The regions are laid out for a small dialog font.
   QFont small = font();
   small.setPointSize(8);
   setFont(small);
-  setWindowTitle(FromAscii(CaptionText(state_.current_file, false)));
+  UpdateCaption();
   // Every panel stays visible down to the smallest size, and no size the
   // window opens with is larger than the screen.
   const OpeningSize opening =
@@ -257,34 +109,29 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
                           layout::SmallestClientSize());
   setMinimumSize(opening.minimum);
   resize(opening.size);
-  fit_frame_when_shown_ = FrameFit::kSize;
 
   // Start-up, in the order the rest of the program relies on.
   state_.library.Reset();
   state_.library.Select(1, 1);
   BuildRegions();
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    state_.panel_folded[static_cast<std::size_t>(slot)] = true;
-    SetSlotListHeight(slot);
-  }
-  ReadSettings();
+  layout_->FoldSlotLists();
+  settings_.Read(state_, *this, *list_view_, *editor_);
   if (state_.settings_flags[kFlagLoad])
     LoadDnaFile(LoadMode::kAppend, FileChoice::kRemembered);
   ShowStartupNotes();
 }
 
 void MainWindow::ShowStartupNotes() {
-  if (startup_notes_.isEmpty()) return;
-  QStringList lines = startup_notes_;
+  QStringList lines = settings_.TakeNotes();
+  if (lines.isEmpty()) return;
   if (!status_bar_->currentMessage().isEmpty())
     lines << status_bar_->currentMessage();
   status_bar_->showMessage(lines.join(QStringLiteral("; ")));
-  startup_notes_.clear();
 }
 
 MainWindow::~MainWindow() {
-  // The history's last signals must not reach a window half destroyed.
-  history_.blockSignals(true);
+  // The document's last signals must not reach a window half destroyed.
+  document_->blockSignals(true);
 }
 
 SimulatorWindow& MainWindow::Simulator() {
@@ -379,9 +226,50 @@ void MainWindow::OpenSimulator(bool reset_enabled) {
   simulator.Open();
 }
 
-void MainWindow::BuildRegions() {
-  BuildToolbar();
+// ---- Building
+// ----------------------------------------------------------------
 
+void MainWindow::BuildRegions() {
+  ToolbarActions actions{};
+  toolbar_ = BuildToolbar(this, actions);
+  for (std::size_t command = 0; command < actions.size(); ++command) {
+    if (actions[command] != nullptr) {
+      connect(actions[command], &QAction::triggered, this,
+              kToolbarSlots[command]);
+    }
+  }
+  BuildSlotRegions();
+
+  view_caption_ = new ClickableLabel(kDnaViewCaption + QLatin1Char(':'), this);
+  view_caption_->setObjectName(QStringLiteral("Label12"));
+  Place(view_caption_, layout::kViewCaption);
+
+  BuildPetTree();
+
+  editor_ = new TemplateEditor(state_.library, this);
+  editor_->resize(TwipsToPixels(layout::kEditorWidth),
+                  TwipsToPixels(layout::kUnfoldedPanelHeight[kFoldEditor]));
+
+  status_bar_ = new QStatusBar(this);
+  status_bar_->setObjectName(QStringLiteral("StatusBar1"));
+  status_bar_->setSizeGripEnabled(false);
+
+  // The list columns come last.
+  BuildTemplateList();
+  BuildSlotMenu();
+  BuildKeys();
+  layout_ = new RegionLayout(
+      state_,
+      {toolbar_, status_bar_, list_view_, editor_, slot_captions_, slot_lists_,
+       unfold_all_button_, pet_stats_panel_, pet_attributes_panel_},
+      this);
+  ConnectRegions();
+  ConnectDocument();
+  layout_->LayRegions();
+  NameControls();
+}
+
+void MainWindow::BuildSlotRegions() {
   ExperimentRegions regions;
   // Panels first, so that an unfolded slot list lies over its panel.
   for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -433,31 +321,9 @@ void MainWindow::BuildRegions() {
   regions.pet_stats_panel = pet_stats_panel_;
   regions.pet_attributes_panel = pet_attributes_panel_;
   experiment_ = new ExperimentDisplay(state_, regions, this);
+}
 
-  view_caption_ = new ClickableLabel(kDnaViewCaption + QLatin1Char(':'), this);
-  view_caption_->setObjectName(QStringLiteral("Label12"));
-  Place(view_caption_, layout::kViewCaption);
-
-  BuildPetTree();
-
-  editor_ = new TemplateEditor(state_.library, this);
-  editor_->resize(TwipsToPixels(layout::kEditorWidth),
-                  TwipsToPixels(kUnfoldedPanelHeight[kFoldEditor]));
-
-  status_bar_ = new QStatusBar(this);
-  status_bar_->setObjectName(QStringLiteral("StatusBar1"));
-  status_bar_->setSizeGripEnabled(false);
-
-  // The list columns come last.
-  BuildTemplateList();
-  BuildSlotMenu();
-  BuildKeys();
-  ConnectRegions();
-  LayoutRegions();
-
-  // What a newcomer cannot guess from the captions, and the names a screen
-  // reader gives the controls.
-  editor_->FoldHandle()->setToolTip(kFoldHandleTip);
+void MainWindow::NameControls() {
   auto* lfocus = editor_->findChild<QCheckBox*>(QStringLiteral("Check1"));
   if (lfocus != nullptr) {
     lfocus->setToolTip(QStringLiteral(
@@ -475,57 +341,6 @@ void MainWindow::BuildRegions() {
   NameControlsByCaptions(this);
 }
 
-void MainWindow::BuildToolbar() {
-  toolbar_ = new QToolBar(this);
-  toolbar_->setObjectName(QStringLiteral("Toolbar1"));
-  toolbar_->setMovable(false);
-  toolbar_->setFloatable(false);
-  toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  toolbar_->setIconSize(QSize(16, 16));
-  auto* views = new QActionGroup(toolbar_);
-  views->setExclusive(true);
-
-  for (std::size_t i = 0; i < kToolbarButtons.size(); ++i) {
-    const ToolbarButton& button = kToolbarButtons[i];
-    const QString name = QStringLiteral("Toolbar1_%1").arg(i + 1);
-    if (button.style == ButtonStyle::kSeparator) {
-      toolbar_->addSeparator()->setObjectName(name);
-      continue;
-    }
-    QAction* action = toolbar_->addAction(LazyStandardIcon(button.image),
-                                          QString::fromLatin1(button.caption));
-    action->setObjectName(name);
-    action->setEnabled(button.enabled);
-    SetKeyAndTip(this, action, button.standard_key, button.key, button.tip);
-    if (button.style == ButtonStyle::kCheck) action->setCheckable(true);
-    if (button.style == ButtonStyle::kGroup) {
-      action->setCheckable(true);
-      views->addAction(action);
-      action->setChecked(views->actions().size() == 1);
-    }
-    if (button.action != nullptr)
-      connect(action, &QAction::triggered, this, button.action);
-    auto* tool_button =
-        qobject_cast<QToolButton*>(toolbar_->widgetForAction(action));
-    tool_button->setObjectName(name);
-    if (button.menu != nullptr) {
-      auto* menu = new QMenu(tool_button);
-      menu->setToolTipsVisible(true);
-      for (const MenuEntry& entry : *button.menu) {
-        if (entry.text == nullptr) continue;
-        QAction* item = menu->addAction(QString::fromLatin1(entry.text));
-        item->setObjectName(QString::fromLatin1(entry.key));
-        SetKeyAndTip(this, item, entry.standard_key, entry.shortcut, entry.tip);
-        // The key works with the menu closed too.
-        addAction(item);
-        connect(item, &QAction::triggered, this, entry.action);
-      }
-      tool_button->setMenu(menu);
-      tool_button->setPopupMode(QToolButton::MenuButtonPopup);
-    }
-  }
-}
-
 void MainWindow::BuildKeys() {
   auto* quit = new QShortcut(this);
   // Desktops of the Windows kind have no standard key for it.
@@ -533,6 +348,35 @@ void MainWindow::BuildKeys() {
                             {QKeySequence(Qt::CTRL | Qt::Key_Q)});
   connect(quit, &QShortcut::activated, this, &QWidget::close);
   BuildHistory();
+}
+
+void MainWindow::BuildHistory() {
+  undo_action_ = document_->CreateUndoAction(this);
+  undo_action_->setObjectName(QStringLiteral("UndoLibraryChange"));
+  redo_action_ = document_->CreateRedoAction(this);
+  redo_action_->setObjectName(QStringLiteral("RedoLibraryChange"));
+  // The desktop's keys and those of most programs: on X11 the desktop's
+  // Redo is Ctrl+Shift+Z alone, on Windows Ctrl+Y first.
+  CommandKeys& keys = CommandKeys::Of(this);
+  keys.Add(undo_action_, QKeySequence::Undo,
+           {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+  keys.Add(redo_action_, QKeySequence::Redo,
+           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+            QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  // A text box that has the focus takes Ctrl+Z for its own typing first.
+  for (QAction* action : {undo_action_, redo_action_}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+  }
+
+  connect(list_view_, &TemplateListView::MenuKeyPressed, this,
+          &MainWindow::OnListMenuKey);
+  connect(list_view_, &TemplateListView::EnterPressed, this,
+          &MainWindow::OnListDoubleClicked);
+  connect(list_view_, &TemplateListView::DeleteKeyPressed, document_.get(),
+          &LibraryDocument::DeleteCurrentTemplate);
+  connect(list_view_, &TemplateListView::SelectedByKey, this,
+          &MainWindow::SelectFromListAndFill);
 }
 
 void MainWindow::BuildPetTree() {
@@ -553,10 +397,9 @@ void MainWindow::BuildPetTree() {
 }
 
 void MainWindow::BuildTemplateList() {
-  list_model_ = new TemplateListModel(this);
   list_view_ = new TemplateListView(this);
   list_view_->setObjectName(QStringLiteral("ListView1"));
-  list_view_->setModel(list_model_);
+  list_view_->setModel(&document_->ListModel());
   for (int column = 0; column < kListColumnCount; ++column) {
     list_view_->setColumnWidth(
         column,
@@ -564,21 +407,30 @@ void MainWindow::BuildTemplateList() {
   }
 }
 
-void MainWindow::ConnectRegions() {
+void MainWindow::BuildSlotMenu() {
+  slot_menu_ = new QMenu(this);
+  slot_menu_->setObjectName(QStringLiteral("m_test"));
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    connect(slot_captions_[static_cast<std::size_t>(slot)],
-            &ClickableLabel::Clicked, this,
-            [this, slot] { ToggleSlotFold(slot); });
+    const SlotMenuItem& item = kSlotMenuItems[static_cast<std::size_t>(slot)];
+    QAction* action = slot_menu_->addAction(QString::fromLatin1(item.text));
+    action->setObjectName(QString::fromLatin1(item.name));
+    // The item acts on the template that is current when it is chosen.
+    connect(action, &QAction::triggered, this,
+            [this, slot] { SendCurrentToSlot(slot); });
+    if (slot == 0) slot_menu_->setDefaultAction(action);
   }
-  connect(unfold_all_button_, &QPushButton::clicked, this,
-          &MainWindow::ToggleUnfoldAll);
-  connect(MakeFoldHandle(QStringLiteral("Fold5"), pet_stats_panel_),
-          &ClickableLabel::Clicked, this, &MainWindow::TogglePetStatsFold);
-  connect(MakeFoldHandle(QStringLiteral("Fold6"), pet_attributes_panel_),
-          &ClickableLabel::Clicked, this, &MainWindow::TogglePetAttributesFold);
-  connect(editor_->FoldHandle(), &ClickableLabel::Clicked, this,
-          &MainWindow::ToggleEditorFold);
+  slot_menu_->addSeparator();
+  QAction* remove = slot_menu_->addAction(QStringLiteral("Delete Template"));
+  remove->setObjectName(QStringLiteral("m_delete"));
+  connect(remove, &QAction::triggered, document_.get(),
+          &LibraryDocument::DeleteCurrentTemplate);
+  // The menu takes the release of the right button that opened it; the
+  // editor is filled when it closes, as that release would have done.
+  connect(slot_menu_, &QMenu::aboutToHide, this,
+          &MainWindow::SelectFromListAndFill);
+}
 
+void MainWindow::ConnectRegions() {
   connect(list_view_, &TemplateListView::ButtonPressed, this,
           &MainWindow::OnListPressed);
   connect(list_view_, &TemplateListView::ButtonReleased, this,
@@ -589,18 +441,52 @@ void MainWindow::ConnectRegions() {
           &MainWindow::OnListDoubleClicked);
   connect(experiment_, &ExperimentDisplay::SimulatorRequested, this,
           &MainWindow::OpenSimulator);
-  connect(list_view_->header(), &QHeaderView::sectionClicked, this,
-          &MainWindow::OnHeaderClicked);
-  connect(editor_, &TemplateEditor::CellWritten, this,
-          &MainWindow::OnCellWritten);
-  connect(editor_, &TemplateEditor::NewClicked, this,
-          &MainWindow::OnNewTemplate);
-  connect(editor_, &TemplateEditor::StaleCommitRefused, this, [this] {
-    status_bar_->showMessage(
-        QStringLiteral("Nothing stored: the editor showed another template "
-                       "than the current one, and now shows %1")
-            .arg(FromWindows1252(state_.library.Current().name)));
-  });
+  connect(list_view_->header(), &QHeaderView::sectionClicked, document_.get(),
+          &LibraryDocument::SortByColumn);
+
+  // Templates dropped on a slot are told in the status bar as sent ones.
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    connect(slot_lists_[s], &SlotBox::Dropped, this,
+            [this, slot] { ShowSentToSlot(slot); });
+    auto* panel = dynamic_cast<DropFrame*>(
+        findChild<QFrame*>(QStringLiteral("Picture1_%1").arg(slot)));
+    if (panel == nullptr || !panel->on_drop) continue;
+    panel->on_drop = [this, slot, send = panel->on_drop] {
+      send();
+      ShowSentToSlot(slot);
+    };
+  }
+}
+
+void MainWindow::ConnectDocument() {
+  LibraryDocument* document = document_.get();
+  connect(editor_, &TemplateEditor::CommitStarting, document,
+          &LibraryDocument::BeginEdit);
+  connect(editor_, &TemplateEditor::CommitFinished, document,
+          &LibraryDocument::FinishEdit);
+  connect(editor_, &TemplateEditor::CellWritten, document,
+          &LibraryDocument::WriteCell);
+  connect(editor_, &TemplateEditor::NewClicked, document,
+          &LibraryDocument::NewTemplate);
+  connect(editor_, &TemplateEditor::StaleCommitRefused, this,
+          &MainWindow::OnStaleCommitRefused);
+
+  // The finder and the other windows follow the main window's signal.
+  connect(document, &LibraryDocument::LibraryChanged, this,
+          &MainWindow::LibraryChanged);
+  connect(document, &LibraryDocument::TemplatePicked, this,
+          &MainWindow::ShowPickedTemplate);
+  connect(document, &LibraryDocument::StepUndone, this,
+          &MainWindow::OnStepUndone);
+  connect(document, &LibraryDocument::StepRedone, this,
+          &MainWindow::OnStepRedone);
+  connect(document, &LibraryDocument::CaptionChanged, this,
+          &MainWindow::UpdateCaption);
+  connect(document, &LibraryDocument::StatusMessage, this,
+          &MainWindow::ShowStatus);
+  connect(document, &LibraryDocument::StatusCleared, status_bar_,
+          &QStatusBar::clearMessage);
 }
 
 // ---- Toolbar ---------------------------------------------------------------
@@ -611,15 +497,11 @@ void MainWindow::LoadReplacing() {
 void MainWindow::LoadAppending() {
   LoadDnaFile(LoadMode::kAppend, FileChoice::kDialog);
 }
-void MainWindow::Save() { SaveDnaFile(SaveMode::kSave); }
-void MainWindow::SaveAs() { SaveDnaFile(SaveMode::kSaveAs); }
-void MainWindow::SaveWithData() { SaveDnaFile(SaveMode::kSaveWithData); }
-void MainWindow::SaveWysiwyg() { SaveDnaFile(SaveMode::kWysiwyg); }
-
-void MainWindow::ShowLibraryOrder() {
-  state_.list_sorted = false;
-  FillTemplateList();
-}
+void MainWindow::Save() { document_->Save(SaveMode::kSave); }
+void MainWindow::SaveAs() { document_->Save(SaveMode::kSaveAs); }
+void MainWindow::SaveWithData() { document_->Save(SaveMode::kSaveWithData); }
+void MainWindow::SaveWysiwyg() { document_->Save(SaveMode::kWysiwyg); }
+void MainWindow::ShowLibraryOrder() { document_->ShowLibraryOrder(); }
 
 void MainWindow::ShowDnaView() { ShowView(false); }
 void MainWindow::ShowPetView() { ShowView(true); }
@@ -647,168 +529,33 @@ void MainWindow::ShowView(bool pet_view) {
   view_caption_->setText(pet_view ? kPetViewCaption : kDnaViewCaption);
 }
 
-// ---- Layout and folds
+// ---- Size
 // --------------------------------------------------------
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  LayoutRegions();
+  layout_->LayRegions();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!event->spontaneous()) settings_written_ = false;
-  if (fit_frame_when_shown_ != FrameFit::kNone) {
-    FitFrameOnScreen();
-    fit_frame_when_shown_ = FrameFit::kNone;
-  }
-  LayoutRegions();
-}
-
-void MainWindow::LayoutRegions() {
-  const int bar = TwipsToPixels(layout::kToolbarHeight);
-  toolbar_->setGeometry(0, 0, width(), bar);
-  const int status = TwipsToPixels(layout::kStatusBarHeight);
-  status_bar_->setGeometry(0, height() - status, width(), status);
-  PlaceListAndEditor();
-}
-
-void MainWindow::PlaceListAndEditor() {
-  using namespace layout;
-  // The list takes whatever the window has beyond its margins; the window's
-  // minimum keeps that positive, so only a minimised window, whose size
-  // means nothing, is left alone.
-  const bool folded = state_.panel_folded[kFoldEditor];
-  const int list_width = width() - TwipsToPixels(kListWidthMargin);
-  const int list_height =
-      height() - TwipsToPixels(folded ? kListHeightMarginEditorFolded
-                                      : kListHeightMarginEditorOpen);
-  if (list_width < 0 || list_height < 0) return;
-  list_view_->setGeometry(TwipsToPixels(kListLeft), TwipsToPixels(kListTop),
-                          list_width, list_height);
-  editor_->move(TwipsToPixels(kEditorLeft),
-                height() - TwipsToPixels(folded ? kEditorBottomOffsetFolded
-                                                : kEditorBottomOffsetOpen));
-}
-
-void MainWindow::SetSlotListHeight(int slot) {
-  const auto s = static_cast<std::size_t>(slot);
-  SetHeightTwips(slot_lists_[s], state_.panel_folded[s]
-                                     ? layout::kSlotListFolded
-                                     : layout::kSlotListUnfolded);
-}
-
-void MainWindow::ToggleSlotFold(int slot) {
-  const auto s = static_cast<std::size_t>(slot);
-  state_.panel_folded[s] = !state_.panel_folded[s];
-  SetSlotListHeight(slot);
-}
-
-void MainWindow::ToggleUnfoldAll() {
-  const bool unfold =
-      unfold_all_button_->text().compare(QLatin1String("Unfold All"),
-                                         Qt::CaseInsensitive) == 0;
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    state_.panel_folded[static_cast<std::size_t>(slot)] = !unfold;
-    SetSlotListHeight(slot);
-  }
-  unfold_all_button_->setText(unfold ? QStringLiteral("Fold all")
-                                     : QStringLiteral("Unfold all"));
-  pet_stats_panel_->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::TogglePetStatsFold() {
-  bool& folded = state_.panel_folded[kFoldPetStats];
-  folded = !folded;
-  SetHeightTwips(pet_stats_panel_, folded
-                                       ? kFoldedPanelHeight
-                                       : kUnfoldedPanelHeight[kFoldPetStats]);
-  const TwipsRect& home = layout::kPetAttributesPanel;
-  pet_attributes_panel_->move(
-      TwipsToPixels(home.left),
-      TwipsToPixels(folded ? layout::kPetAttributesTopUnderFoldedStats
-                           : home.top));
-}
-
-void MainWindow::TogglePetAttributesFold() {
-  bool& folded = state_.panel_folded[kFoldPetAttributes];
-  folded = !folded;
-  SetHeightTwips(
-      pet_attributes_panel_,
-      folded ? kFoldedPanelHeight : kUnfoldedPanelHeight[kFoldPetAttributes]);
-}
-
-void MainWindow::ToggleEditorFold() {
-  bool& folded = state_.panel_folded[kFoldEditor];
-  folded = !folded;
-  SetHeightTwips(
-      editor_, folded ? kFoldedPanelHeight : kUnfoldedPanelHeight[kFoldEditor]);
-  PlaceListAndEditor();
+  settings_.FitFrameWhenShown(*this);
+  layout_->LayRegions();
 }
 
 // ---- Template list
 // -----------------------------------------------------------
 
-TemplateListModel::Row MainWindow::ListRow(int library_index,
-                                           const ListCells& cells) {
-  TemplateListModel::Row row{library_index, {}};
-  for (std::size_t column = 0; column < cells.size(); ++column) {
-    row.cells[column] = FromWindows1252(cells[column]);
-  }
-  return row;
-}
-
-void MainWindow::FillTemplateList() {
-  list_model_->SetSortingOff();
-  std::vector<TemplateListModel::Row> rows;
-  rows.reserve(static_cast<std::size_t>(state_.library.TemplateCount()));
-  for (int index = 1; index <= state_.library.TemplateCount(); ++index) {
-    rows.push_back(
-        ListRow(index, TemplateRowCells(state_.library.At(index), index)));
-  }
-  list_model_->ReplaceRows(std::move(rows));
-  if (state_.list_sorted) {
-    list_model_->SortBy(state_.sort_column, list_model_->SortOrder());
-  }
-}
-
-void MainWindow::OnHeaderClicked(int column) {
-  state_.sort_column = static_cast<std::int16_t>(column);
-  const Qt::SortOrder order = list_model_->SortOrder() == Qt::AscendingOrder
-                                  ? Qt::DescendingOrder
-                                  : Qt::AscendingOrder;
-  list_model_->SortBy(column, order);
-  state_.list_sorted = true;
-}
-
 bool MainWindow::SelectFromList() {
   const int row = list_view_->SelectedRow();
   if (row < 0) return false;
-  return state_.library.Select(list_model_->TemplateOfRow(row), row + 1);
+  return state_.library.Select(document_->ListModel().TemplateOfRow(row),
+                               row + 1);
 }
 
-void MainWindow::BuildSlotMenu() {
-  slot_menu_ = new QMenu(this);
-  slot_menu_->setObjectName(QStringLiteral("m_test"));
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    const SlotMenuItem& item = kSlotMenuItems[static_cast<std::size_t>(slot)];
-    QAction* action = slot_menu_->addAction(QString::fromLatin1(item.text));
-    action->setObjectName(QString::fromLatin1(item.name));
-    // The item acts on the template that is current when it is chosen.
-    connect(action, &QAction::triggered, this,
-            [this, slot] { SendCurrentToSlot(slot); });
-    if (slot == 0) slot_menu_->setDefaultAction(action);
-  }
-  slot_menu_->addSeparator();
-  QAction* remove = slot_menu_->addAction(QStringLiteral("Delete Template"));
-  remove->setObjectName(QStringLiteral("m_delete"));
-  connect(remove, &QAction::triggered, this,
-          &MainWindow::DeleteCurrentTemplate);
-  // The menu takes the release of the right button that opened it; the
-  // editor is filled when it closes, as that release would have done.
-  connect(slot_menu_, &QMenu::aboutToHide, this, [this] {
-    if (SelectFromList()) editor_->FillEditor();
-  });
+void MainWindow::SelectFromListAndFill() {
+  if (SelectFromList()) editor_->FillEditor();
 }
 
 void MainWindow::OnListPressed(Qt::MouseButton button,
@@ -817,9 +564,7 @@ void MainWindow::OnListPressed(Qt::MouseButton button,
   if (button == Qt::RightButton) slot_menu_->popup(global_position);
 }
 
-void MainWindow::OnListDragStarting() {
-  if (SelectFromList()) editor_->FillEditor();
-}
+void MainWindow::OnListDragStarting() { SelectFromListAndFill(); }
 
 void MainWindow::OnListDoubleClicked() {
   if (!SelectFromList()) return;
@@ -830,71 +575,159 @@ void MainWindow::OnListDoubleClicked() {
 }
 
 void MainWindow::OnListReleased(Qt::MouseButton /*button*/) {
-  if (SelectFromList()) editor_->FillEditor();
+  SelectFromListAndFill();
 }
 
-void MainWindow::OnCellWritten(int column, const QString& text) {
-  // The row that shows the current template; a commit never moves it.
-  const int row = list_model_->RowOfTemplate(state_.library.CurrentTemplate());
-  if (row >= 0) list_model_->SetCell(row, column, text);
-  emit LibraryChanged();
+void MainWindow::OnListMenuKey() {
+  if (!SelectFromList()) return;
+  slot_menu_->popup(list_view_->SelectedRowMenuPosition());
 }
 
-void MainWindow::OnNewTemplate() {
-  TemplateLibrary& library = state_.library;
-  if (library.IsFull()) {
-    status_bar_->showMessage(
-        QStringLiteral("The library is full: it holds %1 templates.")
-            .arg(TemplateLibrary::kCapacity));
-    return;
-  }
-  DnaTemplate fresh;
-  fresh.name = kFreshTemplateName.toStdString();
-  library.Append(fresh);
-  const int index = library.TemplateCount();
-  if (!state_.list_sorted) {
-    TemplateListModel::Row row{index, {}};
-    row.cells[kColIndex] = QString::number(index);
-    row.cells[kColName] = kFreshTemplateName;
-    list_model_->AddRow(row);
-  } else {
-    state_.list_sorted = false;
-    FillTemplateList();
-  }
-  // The new row is the selected one, as the editor shows it.
-  ShowTemplate(index);
-  RecordAppended(index, QStringLiteral("New template"), std::nullopt, true);
-  emit LibraryChanged();
+void MainWindow::OnTemplateAdded(int index, const QStringList& cells) {
+  document_->AddTemplate(index, cells);
+  // The empty editor of an empty library stood for the record just filled.
+  if (!editor_->ShowsCurrent()) ShowCurrentTemplate();
 }
 
 // ---- Slots
 // -------------------------------------------------------------------
 
-void MainWindow::ClearSlot(int slot) { experiment_->ClearSlot(slot); }
 void MainWindow::ClearAllSlots() { experiment_->ClearAllSlots(); }
+
+void MainWindow::SendCurrentToSlot(int slot) {
+  experiment_->SendToSlot(slot);
+  ShowSentToSlot(slot);
+}
+
+void MainWindow::ShowSentToSlot(int slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  status_bar_->showMessage(QStringLiteral("Sent %1 to %2")
+                               .arg(TemplateName(state_.slot_templates[s]),
+                                    QString::fromLatin1(kSlotNames[s])));
+}
 
 void MainWindow::SendCombinationToSlots(
     const std::array<int, kSlotCount>& indices, bool fully_experimented) {
-  TemplateLibrary& library = state_.library;
-  const int current = library.CurrentTemplate();
-  const int current_row = library.CurrentRow();
-  // Each slot takes the current template, as the slot menu's items do; the
-  // editor keeps showing the template it showed, which stays current.
-  bool filled = true;
-  for (int slot = 0; slot < kSlotCount && filled; ++slot) {
+  const TemplateLibrary& library = state_.library;
+  // Each slot takes its template as the slot menu's items take the current
+  // one; the current template and the editor stay as they were.
+  for (int slot = 0; slot < kSlotCount; ++slot) {
     const int index = indices[static_cast<std::size_t>(slot)];
-    filled = library.Select(index, list_model_->RowOfTemplate(index) + 1);
-    if (filled) experiment_->SendToSlot(slot);
+    if (index < 1 || index > library.TemplateCount()) return;
+    experiment_->SendTemplateToSlot(slot, library.At(index));
   }
-  library.Select(current, current_row);
-  if (filled && fully_experimented) {
-    for (int category = 0; category < kCategoryCount; ++category) {
-      experiment_->ToggleCategory(category);
-    }
+  if (!fully_experimented) return;
+  for (int category = 0; category < kCategoryCount; ++category) {
+    experiment_->ToggleCategory(category);
   }
 }
 
-// ---- Caption and shutdown
+// ---- Following the document
+// -----------------------------------------------------------------
+
+void MainWindow::ShowPickedTemplate(int row) {
+  list_view_->SelectRow(row);
+  editor_->FillEditor();
+}
+
+void MainWindow::ShowCurrentTemplate() {
+  list_view_->SelectRow(document_->SelectCurrentTemplate());
+  if (!editor_->ShowsCurrent()) editor_->FillEditor();
+}
+
+void MainWindow::OnStepUndone(const QString& text) {
+  ShowCurrentTemplate();
+  status_bar_->showMessage(QStringLiteral("Undone: %1").arg(text));
+}
+
+void MainWindow::OnStepRedone(const QString& text) {
+  ShowCurrentTemplate();
+  status_bar_->showMessage(QStringLiteral("Redone: %1").arg(text));
+}
+
+void MainWindow::UpdateCaption() { setWindowTitle(document_->Caption()); }
+
+void MainWindow::ShowStatus(const QString& text) {
+  status_bar_->showMessage(text);
+}
+
+void MainWindow::OnStaleCommitRefused() {
+  status_bar_->showMessage(
+      QStringLiteral("Nothing stored: the editor showed another template "
+                     "than the current one, and now shows %1")
+          .arg(TemplateName(state_.library.Current())));
+}
+
+// ---- Files and unsaved changes
+// -----------------------------------------------------------------
+
+void MainWindow::LoadDnaFile(LoadMode mode, FileChoice choice) {
+  // A replacing load throws the library away: unsaved changes are offered
+  // for saving before anything else happens.
+  if (mode == LoadMode::kReplace && !OfferToSaveChanges()) return;
+  ClearAllSlots();
+  const LoadOutcome outcome = document_->Load(mode, choice);
+  if (outcome == LoadOutcome::kNoFile) return;
+  // Everything read before a stop stays listed, the slots empty.
+  if (outcome != LoadOutcome::kNotOpened) ShowCurrentTemplate();
+  if (outcome != LoadOutcome::kReadWhole) ClearAllSlots();
+}
+
+bool MainWindow::EditorHoldsUnstoredValues() const {
+  return editor_->CurrentInLibrary() && editor_->ShowsCurrent() &&
+         editor_->HoldsUnstoredValues();
+}
+
+QString MainWindow::SaveChangesQuestion(bool typed) const {
+  // The file "Save" would write without a dialog.
+  const QString file =
+      document_->NamesFile() ? document_->CurrentFileName() : QString();
+  QString save = file.isEmpty()
+                     ? QStringLiteral("Save changes?")
+                     : QStringLiteral("Save changes to %1?").arg(file);
+  if (!typed) return save;
+  const QString name = TemplateName(state_.library.Current());
+  if (!document_->IsModified()) {
+    return QStringLiteral(
+               "The values typed in the editor for \"%1\" are not stored. "
+               "Store them and save%2?")
+        .arg(name, file.isEmpty() ? QString() : QStringLiteral(" to ") + file);
+  }
+  return save + QStringLiteral(
+                    " The values typed in the editor for \"%1\" are not "
+                    "stored yet; saving stores them first.")
+                    .arg(name);
+}
+
+bool MainWindow::OfferToSaveChanges() {
+  // Values typed over a template and not stored yet count as changes too.
+  const bool typed = EditorHoldsUnstoredValues();
+  if (!document_->IsModified() && !typed) return true;
+  switch (dialogs_.AskToSave(this, QStringLiteral("Unsaved changes"),
+                             SaveChangesQuestion(typed))) {
+    case SaveChoice::kSave:
+      if (typed) {
+        editor_->CommitAll();
+        if (editor_->HoldsUnstoredValues()) {
+          dialogs_.Warn(
+              this, QStringLiteral("Not saved"),
+              QStringLiteral("A value typed in the editor for \"%1\" does not "
+                             "fit its field and cannot be stored. Correct it, "
+                             "or choose Discard.")
+                  .arg(TemplateName(state_.library.Current())));
+          return false;
+        }
+      }
+      return document_->Save(SaveMode::kSave);
+    case SaveChoice::kDiscard:
+      return true;
+    case SaveChoice::kCancel:
+      break;
+  }
+  return false;
+}
+
+// ---- Shutdown
 // ----------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -910,6 +743,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   ExitApp();
+}
+
+void MainWindow::WriteSettings() {
+  // The Options window's boxes hold the states to keep, unsaved changes
+  // included; a window never opened loads hidden to give them.
+  const SettingsFlags flags = Options().OptionStatesForShutdown();
+  // A settings file that cannot be written must not keep the program open.
+  const QString failure =
+      settings_.Write(state_, flags, *this, *list_view_, sinks_);
+  if (!failure.isEmpty())
+    dialogs_.Warn(this, QStringLiteral("Settings not saved"), failure);
 }
 
 void MainWindow::ExitApp() {
