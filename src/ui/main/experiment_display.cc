@@ -153,9 +153,6 @@ QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent,
 
 constexpr char kChooseSkin[] = "Choose Skin";
 
-constexpr std::array<const char*, kCategoryCount> kCategoryNames = {
-    "Physique", "Prowess", "Mental", "Psychology", "Aggressiveness"};
-
 // Category c's name and its two stats, as "Physique (Hardiness and
 // Fortitude)".
 QString CategoryWithStats(int category) {
@@ -164,7 +161,7 @@ QString CategoryWithStats(int category) {
   first.chop(1);
   second.chop(1);
   return QStringLiteral("%1 (%2 and %3)")
-      .arg(QLatin1String(kCategoryNames[At(category)]), first, second);
+      .arg(FromAscii(kCategoryNames[At(category)]), first, second);
 }
 
 // The keys of the two commands that open the simulator.
@@ -255,7 +252,7 @@ void ExperimentDisplay::BuildExperimentPanel(int slot) {
                 panel, kExpPercentage);
   percentages_[At(slot)]->setToolTip(
       QStringLiteral("%1 of the pet now / fully experimented, in percent")
-          .arg(QLatin1String(kCategoryNames[At(slot)])));
+          .arg(FromAscii(kCategoryNames[At(slot)])));
   auto* toggle = new QPushButton(QStringLiteral("+"), panel);
   toggle->setObjectName(QStringLiteral("Command2_%1").arg(slot));
   toggle->setEnabled(false);

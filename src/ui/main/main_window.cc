@@ -53,8 +53,6 @@ constexpr std::array<Action, kToolbarCommandCount> kToolbarSlots = {
 
 constexpr std::array<const char*, kSlotCount> kSlotCaptionTexts = {
     "Physique:", "Prowess:", "Mental:", "Psychology:", "Aggressiveness:"};
-constexpr std::array<const char*, kSlotCount> kSlotNames = {
-    "Physique", "Prowess", "Mental", "Psychology", "Aggressiveness"};
 
 const QString kDnaViewCaption = QStringLiteral("DNA View");
 const QString kPetViewCaption = QStringLiteral("Pet View");
@@ -603,7 +601,7 @@ void MainWindow::ShowSentToSlot(int slot) {
   const auto s = static_cast<std::size_t>(slot);
   status_bar_->showMessage(QStringLiteral("Sent %1 to %2")
                                .arg(TemplateName(state_.slot_templates[s]),
-                                    QString::fromLatin1(kSlotNames[s])));
+                                    FromAscii(kCategoryNames[s])));
 }
 
 void MainWindow::SendCombinationToSlots(
