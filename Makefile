@@ -77,7 +77,8 @@ sanitize: setup
 # Each fuzzer for FUZZ_SECONDS on a scratch copy of its seed corpus; a crash,
 # leak or sanitizer report fails.
 FUZZ_SECONDS ?= 60
-FUZZERS = dna_load settings_read number_read dna_round_trip preview dna_reader
+# Every fuzz/NAME_fuzzer.cc, as fuzz/CMakeLists.txt builds them.
+FUZZERS = $(patsubst fuzz/%_fuzzer.cc,%,$(wildcard fuzz/*_fuzzer.cc))
 fuzz:
 	./scripts/setup.sh clang-14 libclang-rt-14-dev
 	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
