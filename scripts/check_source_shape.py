@@ -143,6 +143,20 @@ def is_function_head(head):
         after) is not None
 
 
+def closing_brace(text, at):
+    """The index of the brace that closes the one at `at` (or the end)."""
+    depth = 0
+    while at < len(text):
+        if text[at] == "{":
+            depth += 1
+        elif text[at] == "}":
+            depth -= 1
+            if depth == 0:
+                return at
+        at += 1
+    return at
+
+
 def functions(text):
     """(first line, last line, name) of each function body in the blanked
     `text`, lines counted from 1. A function's lambdas and local classes are
@@ -186,16 +200,7 @@ def functions(text):
                 stripped = LABEL.sub("", stripped).strip()
             if init_list and re.search(r"[\w>]\s*$", head):
                 # A member's braced initializer: skip it.
-                depth = 0
-                while i < n:
-                    if text[i] == "{":
-                        depth += 1
-                    elif text[i] == "}":
-                        depth -= 1
-                        if depth == 0:
-                            break
-                    i += 1
-                i += 1
+                i = closing_brace(text, i) + 1
                 continue
             if NAMESPACE_HEAD.match(stripped):
                 stack.append(("namespace",))
@@ -211,15 +216,7 @@ def functions(text):
             else:
                 # An initializer list, an enum's body or an unknown block:
                 # nothing inside it is a function of its own.
-                depth = 0
-                while i < n:
-                    if text[i] == "{":
-                        depth += 1
-                    elif text[i] == "}":
-                        depth -= 1
-                        if depth == 0:
-                            break
-                    i += 1
+                i = closing_brace(text, i)
                 head_start = i + 1
                 i += 1
                 continue

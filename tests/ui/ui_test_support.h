@@ -65,25 +65,11 @@ class ScriptedDialogs : public UserDialogs {
     messages.append({QStringLiteral("warn"), title, text});
   }
   bool Ask(QWidget*, const QString& title, const QString& text) override {
-    messages.append({QStringLiteral("ask"), title, text});
-    if (answers.empty()) {
-      QTest::qFail("unexpected question", __FILE__, __LINE__);
-      return false;
-    }
-    const bool answer = answers.front();
-    answers.pop_front();
-    return answer;
+    return Answer(QStringLiteral("ask"), title, text);
   }
   // Answered from `answers` as Ask() is.
   bool AskSafely(QWidget*, const QString& title, const QString& text) override {
-    messages.append({QStringLiteral("ask safely"), title, text});
-    if (answers.empty()) {
-      QTest::qFail("unexpected question", __FILE__, __LINE__);
-      return false;
-    }
-    const bool answer = answers.front();
-    answers.pop_front();
-    return answer;
+    return Answer(QStringLiteral("ask safely"), title, text);
   }
   SaveChoice AskToSave(QWidget*, const QString& title,
                        const QString& text) override {
@@ -98,6 +84,16 @@ class ScriptedDialogs : public UserDialogs {
   }
 
  private:
+  bool Answer(const QString& kind, const QString& title, const QString& text) {
+    messages.append({kind, title, text});
+    if (answers.empty()) {
+      QTest::qFail("unexpected question", __FILE__, __LINE__);
+      return false;
+    }
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
   static QString Take(std::deque<QString>& queue, const char* what) {
     if (queue.empty()) {
       QTest::qFail(what, __FILE__, __LINE__);

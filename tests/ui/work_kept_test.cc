@@ -61,6 +61,15 @@ QStringList Texts(const Program& program, const QString& kind) {
   return texts;
 }
 
+// Loads Bolma and Kaadu (Hardiness 100 and 101, Fortitude 50) from two.txt.
+QString LoadTwo(Program& program) {
+  const QString path = program.WriteDna(
+      QStringLiteral("two.txt"),
+      Library({QStringLiteral("Bolma"), QStringLiteral("Kaadu")}));
+  program.LoadFile(path);
+  return path;
+}
+
 // The template whose row the list highlights, 0 when none is.
 int HighlightedTemplate(const Program& program) {
   const QModelIndexList rows = program.List()->selectionModel()->selectedRows();
@@ -453,10 +462,7 @@ void WorkKeptTest::CloseCountsValuesTyped() {
   QFETCH(int, hardiness_saved);
   Program program;
   MainWindow& window = program.Start();
-  const QString path = program.WriteDna(
-      QStringLiteral("two.txt"),
-      Library({QStringLiteral("Bolma"), QStringLiteral("Kaadu")}));
-  program.LoadFile(path);
+  const QString path = LoadTwo(program);
   program.ClickRow(0);
   TypeInto(Box(program, 0), QStringLiteral("777"));
   QVERIFY(!window.HasUnsavedChanges());
@@ -480,10 +486,7 @@ void WorkKeptTest::CloseCountsValuesTyped() {
 void WorkKeptTest::CloseAsksOnceForTypedValuesAndChanges() {
   Program program;
   MainWindow& window = program.Start();
-  const QString path = program.WriteDna(
-      QStringLiteral("two.txt"),
-      Library({QStringLiteral("Bolma"), QStringLiteral("Kaadu")}));
-  program.LoadFile(path);
+  const QString path = LoadTwo(program);
   program.ClickRow(1);
   TypeInto(Box(program, 0), QStringLiteral("9"));
   Click(program, "Command3");
