@@ -57,7 +57,7 @@ BestPlanPanel::BestPlanPanel(FinderChoices& choices, QWidget* parent)
   Clear();
 }
 
-void BestPlanPanel::BuildControls() {
+QGridLayout* BestPlanPanel::BuildChoices() {
   // The choices in two lines across the section: what to maximise, then
   // the level range and its equation.
   auto* choices = new QGridLayout;
@@ -105,11 +105,10 @@ void BestPlanPanel::BuildControls() {
   add("Level equation:", equation_box_, 1, 4, 1);
   choices->setColumnStretch(3, 1);
   choices->setColumnStretch(5, 1);
+  return choices;
+}
 
-  plan_text_ = MakeText(QStringLiteral("PlanText"), this);
-  now_text_ = MakeText(QStringLiteral("PlanNowText"), this);
-  note_ = MakeText(QStringLiteral("PlanNote"), this);
-
+void BestPlanPanel::BuildPetTable() {
   pet_table_ = new QTableWidget(kPetRowCount, 2, this);
   pet_table_->setObjectName(QStringLiteral("PlanPetTable"));
   pet_table_->setHorizontalHeaderLabels(
@@ -133,6 +132,14 @@ void BestPlanPanel::BuildControls() {
       pet_table_->setItem(row, column, new QTableWidgetItem);
     }
   }
+}
+
+void BestPlanPanel::BuildControls() {
+  QGridLayout* choices = BuildChoices();
+  plan_text_ = MakeText(QStringLiteral("PlanText"), this);
+  now_text_ = MakeText(QStringLiteral("PlanNowText"), this);
+  note_ = MakeText(QStringLiteral("PlanNote"), this);
+  BuildPetTable();
 
   play_button_ = new QPushButton(QStringLiteral("Play plan"), this);
   play_button_->setObjectName(QStringLiteral("PlayPlanButton"));

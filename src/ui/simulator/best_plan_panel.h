@@ -7,6 +7,7 @@
 #include "engine/plan_texts.h"
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,6 +41,10 @@ class BestPlanPanel : public QGroupBox {
 
  private:
   void BuildControls();
+  // The objective, weights, level range and equation, in two lines.
+  QGridLayout* BuildChoices();
+  // The pet now and after the plan, side by side.
+  void BuildPetTable();
   void ChooseObjective(int index);
   void EditWeights();
   void StoreLevels();
