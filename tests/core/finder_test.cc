@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine_fixtures.h"
@@ -404,6 +406,105 @@ TEST(FindBestPets, CancelReturnsThePartialResultMarkedIncomplete) {
     EXPECT_EQ(entry.score, ObjectiveScore(options.objective, pet.pet));
     EXPECT_LE(entry.rounded_level, 60.0f);
   }
+}
+
+// A cancel set from another thread ends any search soon: for every pet, for
+// the ten best and for the best per level, on libraries whose one extreme
+// stat makes the search run for minutes (the best per level: one search for
+// each of the hundreds of whole levels the pets can reach), and where the
+// best per level is found by visiting every combination.
+TEST(FindBestPets, CancelFromAnotherThreadEndsAnySearchSoon) {
+  struct Case {
+    const char* name;
+    int templates;
+    int stat;  // of one template
+    std::int16_t value;
+    bool per_level;
+    bool enumerated;
+  };
+  const Case cases[] = {
+      {"Power 32767, per level", 200, kPower, 32767, true, false},
+      {"Power -32768, per level", 200, kPower, -32768, true, false},
+      {"Dexterity 32767, the ten best", 200, kDexterity, 32767, false, false},
+      // 40 * 39 * 38 * 37 * 36 combinations, seconds for pets as they come.
+      {"enumerated, per level", 40, kPower, 500, true, true},
+  };
+  // Generous: a cancel is seen within milliseconds.
+  constexpr auto kLimit = std::chrono::seconds(2);
+  using Clock = std::chrono::steady_clock;
+  for (const Case& c : cases) {
+    std::mt19937 rng(5);
+    // Half as many in a sanitizer build, where every search is slower.
+    std::vector<DnaTemplate> templates =
+        KindsLibrary(rng, kSanitized ? c.templates / 2 : c.templates);
+    templates[7].stats[static_cast<std::size_t>(c.stat)] = c.value;
+    for (const PetChoice pet :
+         {PetChoice::kAsItComes, PetChoice::kFullyExperimented,
+          PetChoice::kPlanned}) {
+      const std::string name = std::string(c.name) + ", pet " +
+                               std::to_string(static_cast<int>(pet));
+      FinderOptions options;
+      options.max_level = 50;
+      options.pet = pet;
+      options.exp_points = 12;
+      options.threads = 2;
+      if (c.enumerated) options.enumerate_below = UINT64_MAX;
+      // With the best per level, the cancel comes while the levels are
+      // searched, once the ten best are found again: they alone take this
+      // long.
+      Clock::duration delay = std::chrono::milliseconds(50);
+      if (c.per_level) {
+        const Clock::time_point start = Clock::now();
+        ASSERT_TRUE(FindBestPets(templates, options).complete) << name;
+        delay += (Clock::now() - start) * 3 / 2;
+        options.per_level = true;
+      }
+      std::atomic<bool> cancel{false};
+      Clock::time_point cancelled_at;
+      std::thread canceller([&] {
+        std::this_thread::sleep_for(delay);
+        cancelled_at = Clock::now();
+        cancel = true;
+      });
+      const FinderResult result =
+          FindBestPets(templates, options, &cancel, [](double) {});
+      const Clock::time_point returned_at = Clock::now();
+      canceller.join();
+      EXPECT_EQ(result.status, FinderStatus::kCancelled) << name;
+      EXPECT_FALSE(result.complete) << name;
+      EXPECT_LT(returned_at - cancelled_at, kLimit)
+          << name << ": returned "
+          << std::chrono::duration_cast<std::chrono::milliseconds>(returned_at -
+                                                                   cancelled_at)
+                 .count()
+          << " ms after the cancel";
+    }
+  }
+}
+
+// Nothing under the cap, and the search of the lowest reachable level that
+// follows is cancelled: the line says so rather than name a level that may
+// not be the lowest, or claim that no pet's prediction is correct.
+TEST(FindBestPets, CancelledLowestLevelIsNotClaimed) {
+  std::mt19937 rng(1);
+  const std::vector<DnaTemplate> templates = KindsLibrary(rng, 30);
+  FinderOptions options;
+  options.max_level = -1000;
+  const FinderResult lowest = FindBestPets(templates, options);
+  ASSERT_TRUE(lowest.lowest_reachable_level.has_value());
+  options.max_level = *lowest.lowest_reachable_level - 1;
+  // The last report of the ten best comes when all of them are searched.
+  std::atomic<bool> cancel{false};
+  const FinderResult result =
+      FindBestPets(templates, options, &cancel, [&cancel](double done) {
+        if (done >= 1.0) cancel = true;
+      });
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(result.status, FinderStatus::kNoneUnderCap);
+  EXPECT_TRUE(result.top.empty());
+  EXPECT_FALSE(result.lowest_reachable_level.has_value());
+  EXPECT_NE(result.message.find("cancelled"), std::string::npos)
+      << result.message;
 }
 
 // ---- The pet after the best plan

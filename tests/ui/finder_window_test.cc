@@ -12,10 +12,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 #include "ui/finder/best_pet_window.h"
@@ -55,6 +58,16 @@ QByteArray EvenLine(const QString& name, int stat, int quality) {
   for (int s = 0; s < kStatCount; ++s) line += QByteArray::number(stat) + ',';
   return line + name.toLatin1() + ",10,1,0," + QByteArray::number(quality) +
          "\r\n";
+}
+
+// One template line with the stats of the sample template but one.
+QByteArray ExtremeLine(int stat, int value) {
+  const int stats[kStatCount] = {612, 437, 358, 701, 245,
+                                 519, 683, 390, 274, 566};
+  QByteArray line;
+  for (int s = 0; s < kStatCount; ++s)
+    line += QByteArray::number(s == stat ? value : stats[s]) + ',';
+  return line + "Extreme,30,1,0,2\r\n";
 }
 
 BestPetWindow* Finder() {
@@ -178,7 +191,9 @@ class FinderWindowTest : public QObject {
   void SearchKeepsTheWindowsResponsive();
   void CancelAtOnce();
   void LibraryChangeCancelsTheSearch();
-  void ClosingStopsTheSearch();
+  void ClosingKeepsTheSearchGoing();
+  void CancelAndCloseNeverWait_data();
+  void CancelAndCloseNeverWait();
 };
 
 void FinderWindowTest::cleanup() {
@@ -221,11 +236,12 @@ void FinderWindowTest::ToolbarOpensOneWindow() {
   }
   QCOMPARE(finders, 1);
 
-  // A close drops the results; the choices stay for the run.
+  // A close only hides the window: opened again, it shows what it found,
+  // with the choices of the run.
   finder->close();
   QCOMPARE(program.window->focusWidget(), program.List());
   QCOMPARE(OpenFinder(program), finder);
-  QCOMPARE(Results()->rowCount(), 0);
+  QCOMPARE(Results()->rowCount(), BestPetWindow::kShownResults);
   QCOMPARE(Control<QSpinBox>(QStringLiteral("MaxLevelBox"))->value(), 45);
   QCOMPARE(program.state.finder_choices.max_level, 45);
 }
@@ -936,26 +952,166 @@ void FinderWindowTest::LibraryChangeCancelsTheSearch() {
   QCOMPARE(SlotNames(program), before);
 }
 
-void FinderWindowTest::ClosingStopsTheSearch() {
+// Closing the window only hides it: the search goes on, the main window's
+// status line says how far it is and then how it ended, and the window opened
+// again shows the search running or what it found. A change of the library
+// still cancels a search of a closed window.
+void FinderWindowTest::ClosingKeepsTheSearchGoing() {
+  Program program;
+  program.Start();
+  program.LoadFile(program.WriteDna(QStringLiteral("library.txt"),
+                                    GeneratedLibrary(60, 31)));
+  auto* status = program.Find<QStatusBar>(QStringLiteral("StatusBar1"));
+  const QRegularExpression progress(
+      QStringLiteral("^Finding the best pet( per level)?: \\d+ %$"));
+  BestPetWindow* finder = OpenFinder(program);
+  QVERIFY(finder != nullptr);
+  auto* find = Control<QPushButton>(QStringLiteral("FindButton"));
+  auto* cancel = Control<QPushButton>(QStringLiteral("CancelButton"));
+  auto* pet = Control<QComboBox>(QStringLiteral("PetChoiceBox"));
+  // Fully experimented pets: a search that ends soon even in a sanitizer
+  // build. The window sees its end only in its event loop, so a window
+  // closed and opened at once sees the search running.
+  pet->setCurrentIndex(1);
+
+  // Closed and opened again at once: still searching, and shown so.
+  QTest::mouseClick(find, Qt::LeftButton);
+  finder->close();
+  QVERIFY(!finder->isVisible());
+  QVERIFY(finder->Searching());
+  QVERIFY2(progress.match(status->currentMessage()).hasMatch(),
+           qPrintable(status->currentMessage()));
+  program.ClickToolbar(17);
+  QVERIFY(finder->isVisible());
+  QVERIFY(finder->Searching());
+  QVERIFY(!find->isEnabled());
+  QVERIFY(cancel->isEnabled());
+  QVERIFY2(
+      Text(QStringLiteral("MessageLabel")).contains(QLatin1String("Searching")),
+      qPrintable(Text(QStringLiteral("MessageLabel"))));
+  // The window says it itself now.
+  QCOMPARE(status->currentMessage(), QString());
+
+  // Closed until the search is done: the status line follows it, then says
+  // where the results are.
+  QSignalSpy lines(status, &QStatusBar::messageChanged);
+  finder->close();
+  QVERIFY(QTest::qWaitFor([finder] { return !finder->Searching(); }, 60000));
+  QVERIFY(!finder->isVisible());
+  const QString done =
+      QStringLiteral("Best pet search done: Find Pet shows the results.");
+  QCOMPARE(status->currentMessage(), done);
+  QVERIFY(lines.size() >= 2);
+  for (int i = 0; i + 1 < lines.size(); ++i) {
+    const QString line = lines[i].at(0).toString();
+    QVERIFY2(progress.match(line).hasMatch(), qPrintable(line));
+  }
+  QCOMPARE(lines.back().at(0).toString(), done);
+  QVERIFY(
+      std::any_of(lines.begin(), lines.end(), [](const QList<QVariant>& line) {
+        return line.at(0).toString().contains(QLatin1String("per level"));
+      }));
+  program.ClickToolbar(17);
+  QVERIFY(finder->isVisible());
+  QCOMPARE(status->currentMessage(), QString());
+  QCOMPARE(Results()->rowCount(), BestPetWindow::kShownResults);
+  QCOMPARE(Text(QStringLiteral("ResultsCaption")),
+           QStringLiteral("The ten best"));
+  QCOMPARE(Text(QStringLiteral("PerLevelCaption")),
+           QStringLiteral("Best per level"));
+  QVERIFY(
+      !Control<LevelChart>(QStringLiteral("PerLevelChart"))->Points().empty());
+  QVERIFY(Text(QStringLiteral("MessageLabel")).contains(QLatin1String("All ")));
+  QVERIFY(find->isEnabled());
+
+  // A library change cancels the search of a closed window, which then
+  // shows the best found so far, out of date. Pets as they come: their best
+  // per level takes long enough to be cancelled.
+  pet->setCurrentIndex(0);
+  QTest::mouseClick(find, Qt::LeftButton);
+  finder->close();
+  QTest::mouseClick(program.Find<QPushButton>(QStringLiteral("Command4")),
+                    Qt::LeftButton);
+  QCOMPARE(program.state.library.TemplateCount(), 61);
+  QVERIFY(QTest::qWaitFor([finder] { return !finder->Searching(); }, 30000));
+  QCOMPARE(status->currentMessage(),
+           QStringLiteral("Best pet search cancelled: Find Pet shows the best "
+                          "found so far."));
+  program.ClickToolbar(17);
+  QVERIFY(finder->isVisible());
+  QVERIFY(!finder->ResultsUpToDate());
+  QVERIFY(Text(QStringLiteral("MessageLabel"))
+              .contains(QLatin1String("cancelled")));
+}
+
+void FinderWindowTest::CancelAndCloseNeverWait_data() {
+  QTest::addColumn<int>("pet");
+  QTest::addColumn<int>("power");
+  const char* const pets[] = {"as it comes", "fully experimented", "planned"};
+  // A stat field holds at most five characters.
+  for (const int power : {32767, -9999}) {
+    for (int pet = 0; pet < 3; ++pet) {
+      QTest::addRow("%s, Power %d", pets[pet], power) << pet << power;
+    }
+  }
+}
+
+// On a library whose one extreme Power makes the best per level take
+// minutes: "Cancel" ends the search soon, and neither a close right after
+// it nor the program's end waits for the worker still winding down.
+void FinderWindowTest::CancelAndCloseNeverWait() {
+  QFETCH(int, pet);
+  QFETCH(int, power);
+  // Generous: each takes milliseconds.
+  constexpr qint64 kLimitMs = 2000;
   Program program;
   program.Start();
   program.LoadFile(
-      program.WriteDna(QStringLiteral("large.txt"), GeneratedLibrary(500, 31)));
+      program.WriteDna(QStringLiteral("extreme.txt"),
+                       GeneratedLibrary(199, 43) + ExtremeLine(kPower, power)));
+  QCOMPARE(program.state.library.TemplateCount(), 200);
   BestPetWindow* finder = OpenFinder(program);
   QVERIFY(finder != nullptr);
-  Control<QCheckBox>(QStringLiteral("UsedOnceCheck"))->setChecked(false);
-  QTest::mouseClick(Control<QPushButton>(QStringLiteral("FindButton")),
-                    Qt::LeftButton);
+  Control<QComboBox>(QStringLiteral("PetChoiceBox"))->setCurrentIndex(pet);
+  auto* find = Control<QPushButton>(QStringLiteral("FindButton"));
+  auto* cancel = Control<QPushButton>(QStringLiteral("CancelButton"));
+  const auto ten_best_shown = [finder] {
+    return !finder->Searching() || Results()->rowCount() > 0;
+  };
+
+  // Cancelled while the levels are searched, once the ten best are shown
+  // (the planned pet's ten best may take longer: then while they are).
+  QTest::mouseClick(find, Qt::LeftButton);
+  if (!QTest::qWaitFor(ten_best_shown, 500))
+    qInfo("cancelled while the ten best are searched");
+  QVERIFY2(finder->Searching(), "the search ended before it was cancelled");
+  QElapsedTimer timer;
+  timer.start();
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  QVERIFY(QTest::qWaitFor([finder] { return !finder->Searching(); }, 60000));
+  QVERIFY2(timer.elapsed() < kLimitMs,
+           qPrintable(QStringLiteral("the cancelled search ended %1 ms later")
+                          .arg(timer.elapsed())));
+  QVERIFY(Text(QStringLiteral("MessageLabel"))
+              .contains(QLatin1String("cancelled")));
+
+  // Cancelled again, then closed and destroyed at once: neither waits.
+  QTest::mouseClick(find, Qt::LeftButton);
+  if (!QTest::qWaitFor(ten_best_shown, 500))
+    qInfo("cancelled while the ten best are searched");
   QVERIFY(finder->Searching());
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  timer.restart();
   finder->close();
-  QVERIFY(!finder->Searching());
-  // What the stopped worker still posts belongs to no search.
-  QTest::qWait(50);
-  QCOMPARE(OpenFinder(program), finder);
-  QCOMPARE(Results()->rowCount(), 0);
-  QVERIFY(Control<QPushButton>(QStringLiteral("FindButton"))->isEnabled());
-  QVERIFY(!Control<QPushButton>(QStringLiteral("CancelButton"))->isEnabled());
-  QVERIFY(Text(QStringLiteral("MessageLabel")).isEmpty());
+  QVERIFY2(
+      timer.elapsed() < kLimitMs,
+      qPrintable(QStringLiteral("the close took %1 ms").arg(timer.elapsed())));
+  timer.restart();
+  program.window.reset();
+  QVERIFY2(
+      timer.elapsed() < kLimitMs,
+      qPrintable(
+          QStringLiteral("the program's end took %1 ms").arg(timer.elapsed())));
 }
 
 }  // namespace crelix::ui::testing

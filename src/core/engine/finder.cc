@@ -43,21 +43,29 @@ constexpr std::int64_t kNoScore = std::numeric_limits<std::int64_t>::min();
 // The most multipliers tried at one node.
 constexpr std::size_t kCandidates = 16;
 
+// Never destroyed: a cancelled search left to wind down on its own may still
+// read it while the program ends.
 const std::vector<std::int16_t>& StartTable() {
-  static const std::vector<std::int16_t> table = [] {
-    std::vector<std::int16_t> t(65536);
+  static const std::vector<std::int16_t>* const table = [] {
+    auto* t = new std::vector<std::int16_t>(65536);
     for (int b = -32768; b <= 32767; ++b) {
-      t[static_cast<std::size_t>(b + 32768)] =
+      (*t)[static_cast<std::size_t>(b + 32768)] =
           StartValue(static_cast<std::int16_t>(b));
     }
     return t;
   }();
-  return table;
+  return *table;
 }
 
 std::int16_t ClampStat(double value) {
   return SaturateInt16(
       static_cast<std::int64_t>(std::clamp(value, -40000.0, 40000.0)));
+}
+
+// Whether the search was asked to stop. Every loop of the search that can
+// take long looks at it, so that a cancel ends any search soon.
+bool Cancelled(const std::atomic<bool>* cancel) {
+  return cancel != nullptr && cancel->load(std::memory_order_relaxed);
 }
 
 // Range minimum or maximum over a fixed array, in constant time.
@@ -1192,7 +1200,11 @@ class Worker {
     if (!Filter(depth, sums, box, hint, nu)) return;
     std::array<double, kStatCount> next{};
     if (depth == kSlotCount - 1) {
-      for (int t : own_[d]) Leaf(t, sums, quality);
+      for (int t : own_[d]) {
+        // A planned leaf makes a plan: far more work than a node.
+        if (Stopped()) return;
+        Leaf(t, sums, quality);
+      }
       return;
     }
     std::vector<Child>& children = children_[d];
@@ -1630,14 +1642,14 @@ SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
       scanned.push_back(m);
     };
     consider(0.0);
-    for (int k = -60; k <= 12; ++k) {
+    for (int k = -60; k <= 12 && !Cancelled(cancel); ++k) {
       consider(p.multiplier_scale * std::pow(2.0, k / 2.0));
       consider(-p.multiplier_scale * std::pow(2.0, k / 2.0));
     }
     // The Physique templates, the most promising first so that good results
     // are found early.
     std::vector<std::pair<std::int64_t, int>> first;
-    for (int t = 0; t < n; ++t) {
+    for (int t = 0; t < n && !Cancelled(cancel); ++t) {
       std::array<double, kStatCount> sums{};
       const double* term = p.Term(0, t);
       for (int s = 0; s < kStatCount; ++s)
@@ -1661,6 +1673,8 @@ SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
     });
     for (const auto& entry : first) shared.units.push_back(entry.second);
   }
+  // Cancelled during the scan: the units are not all there.
+  if (Cancelled(cancel)) shared.stopped = true;
 
   std::vector<std::unique_ptr<Worker>> workers;
   for (int i = 0; i < thread_count; ++i) {
@@ -1715,8 +1729,10 @@ SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
 }
 
 // The best of each level by visiting every combination: for small
-// libraries.
-void EnumerateLevels(const Problem& p, FinderResult& result) {
+// libraries. Cancelled, it leaves the best seen so far and the result
+// marked not complete.
+void EnumerateLevels(const Problem& p, const std::atomic<bool>* cancel,
+                     FinderResult& result) {
   std::vector<std::optional<FinderEntry>> best(p.levels.size());
   std::optional<FreshPetPlanner> planner;
   if (p.planned) planner.emplace(MakePlanner(p));
@@ -1725,6 +1741,10 @@ void EnumerateLevels(const Problem& p, FinderResult& result) {
   const auto visit = [&](auto&& self, int depth,
                          const std::array<double, kStatCount>& sums,
                          int quality) -> void {
+    if (Cancelled(cancel)) {
+      result.complete = false;
+      return;
+    }
     if (depth == kSlotCount) {
       if (!p.options.allow_unsure_quality && quality > kHighestSureQualitySum)
         return;
@@ -1849,7 +1869,7 @@ FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
   const std::uint64_t enumerate_below =
       p.planned ? options.enumerate_below / 200 : options.enumerate_below;
   if (options.per_level && result.complete && combinations <= enumerate_below) {
-    EnumerateLevels(p, result);
+    EnumerateLevels(p, cancel, result);
   } else if (options.per_level && result.complete) {
     // One search for the best of each whole level the library may reach.
     std::array<double, kStatCount> zero{};
@@ -1872,6 +1892,10 @@ FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
     std::atomic<bool> all_complete{true};
     const auto run = [&] {
       while (true) {
+        if (Cancelled(cancel)) {
+          all_complete = false;
+          break;
+        }
         const std::size_t i = next.fetch_add(1);
         if (i >= ranks.size()) break;
         const int r = ranks[i];
@@ -1900,11 +1924,12 @@ FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
       threads.reserve(static_cast<std::size_t>(thread_count));
       for (int i = 0; i < thread_count; ++i) threads.emplace_back(run);
       if (progress) {
-        while (done.load() < ranks.size() && all_complete.load()) {
+        while (done.load() < ranks.size() && all_complete.load() &&
+               !Cancelled(cancel)) {
           progress(static_cast<double>(done.load()) /
                    static_cast<double>(ranks.size()));
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-          if (cancel && cancel->load()) break;
+          // Short naps: a cancel is seen at once.
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
       }
       for (auto& thread : threads) thread.join();
@@ -1945,7 +1970,13 @@ FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
     Problem unbounded;
     BuildProblem(templates, any_level, unbounded);
     result.lowest_reachable_level = LowestLevelSearch(unbounded).Run(cancel);
-    if (result.lowest_reachable_level) {
+    if (Cancelled(cancel)) {
+      // What it found so far need not be the lowest.
+      result.lowest_reachable_level.reset();
+      result.message = "No combination has a level " + LevelRangeText(options) +
+                       "; the search of the lowest reachable level was "
+                       "cancelled.";
+    } else if (result.lowest_reachable_level) {
       result.message = "No combination has a level " + LevelRangeText(options) +
                        "; the lowest reachable level is " +
                        std::to_string(*result.lowest_reachable_level) + ".";

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "engine/objective.h"
 #include "files/numbers.h"
@@ -128,7 +130,7 @@ BestPetWindow::BestPetWindow(AppState& state, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state) {
   setObjectName(QStringLiteral("BestPetWindow"));
   setWindowTitle(QStringLiteral("Find Best Pet"));
-  // Escape stays with the weight being typed; closing drops the results.
+  // Escape stays with the weight being typed.
   AddCloseKeys(this, false);
   BuildControls();
   NameControlsByCaptions(this);
@@ -138,7 +140,20 @@ BestPetWindow::BestPetWindow(AppState& state, QWidget* parent)
   resize(QSize(1200, 760).boundedTo(room));
 }
 
-BestPetWindow::~BestPetWindow() { StopSearch(); }
+// A search still running is let go: told to stop, its worker ends on its own
+// soon after.
+BestPetWindow::~BestPetWindow() { ReleaseSearch(); }
+
+template <typename Call>
+void BestPetWindow::Search::Post(Call call) {
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (window == nullptr) return;
+  // Qt drops what is posted to a window destroyed before it is delivered.
+  BestPetWindow* target = window;
+  QMetaObject::invokeMethod(
+      target, [target, call = std::move(call)] { call(*target); },
+      Qt::QueuedConnection);
+}
 
 void BestPetWindow::BuildControls() {
   auto* choices = new QFormLayout;
@@ -348,23 +363,19 @@ void BestPetWindow::Open() {
   OpenWindow(this, [this] { Load(); });
 }
 
+// What a search found, or a search still running, is shown as it was left.
 void BestPetWindow::Load() {
   ShowChoices();
-  ShowResult();
-}
-
-void BestPetWindow::Unload() {
-  StopSearch();
-  result_.reset();
-  levels_state_ = LevelsState::kNone;
-  selected_.reset();
-  refusal_.clear();
-  ShowResult();
+  ShowMessage();
+  SetStatusLine(QString());
 }
 
 void BestPetWindow::closeEvent(QCloseEvent* event) {
-  Unload();
+  // Only hidden: a search goes on, and the main window tells how it stands.
+  refusal_.clear();
+  ShowMessage();
   event->accept();
+  if (search_) SetStatusLine(SearchProgressLine());
   emit Closed();
 }
 
@@ -491,21 +502,22 @@ void BestPetWindow::Find() {
 
   levels_state_ = LevelsState::kNone;
 
-  search_ = std::make_unique<Search>();
-  Search* search = search_.get();
+  const auto search = std::make_shared<Search>();
   search->id = ++last_search_id_;
+  search->window = this;
+  search_ = search;
   const int id = search->id;
-  // The worker has copies of its own; it only posts back to this window.
-  search->worker = std::jthread([this, search, id,
-                                 templates = searched_templates_,
-                                 options = *options] {
-    const FinderProgress progress = [this, search, id](double share) {
+  // The worker owns all it reads: its copies and the search. It is never
+  // waited for; let go, it ends on its own and what it posts is dropped.
+  std::thread([search, id, templates = searched_templates_,
+               options = *options] {
+    const FinderProgress progress = [search, id](double share) {
       const int per_mille = static_cast<int>(
           std::lround(std::clamp(share, 0.0, 1.0) * kProgressSteps));
       if (search->shown_progress.exchange(per_mille) == per_mille) return;
-      QMetaObject::invokeMethod(
-          this, [this, id, per_mille] { OnProgress(id, per_mille); },
-          Qt::QueuedConnection);
+      search->Post([id, per_mille](BestPetWindow& window) {
+        window.OnProgress(id, per_mille);
+      });
     };
     // The ten best come in a fraction of the time the best per level takes,
     // so they are searched and shown first.
@@ -514,21 +526,18 @@ void BestPetWindow::Find() {
     FinderResult top =
         FindBestPets(templates, top_options, &search->cancel, progress);
     const bool levels_follow = top.complete && !top.top.empty();
-    QMetaObject::invokeMethod(
-        this,
-        [this, id, levels_follow, top = std::move(top)] {
-          OnTopFound(id, top, levels_follow);
-        },
-        Qt::QueuedConnection);
+    search->Post(
+        [id, levels_follow, top = std::move(top)](BestPetWindow& window) {
+          window.OnTopFound(id, top, levels_follow);
+        });
     if (!levels_follow) return;
     search->shown_progress = -1;
     FinderResult levels =
         FindBestPets(templates, options, &search->cancel, progress);
-    QMetaObject::invokeMethod(
-        this,
-        [this, id, levels = std::move(levels)] { OnLevelsFound(id, levels); },
-        Qt::QueuedConnection);
-  });
+    search->Post([id, levels = std::move(levels)](BestPetWindow& window) {
+      window.OnLevelsFound(id, levels);
+    });
+  }).detach();
 
   progress_bar_->setValue(0);
   find_button_->setEnabled(false);
@@ -543,22 +552,27 @@ void BestPetWindow::Cancel() {
   ShowMessage();
 }
 
-void BestPetWindow::StopSearch() {
+void BestPetWindow::ReleaseSearch() {
   if (!search_) return;
   search_->cancel = true;
-  // The worker stops soon; what it posts then belongs to no search.
-  EndSearch();
-  progress_bar_->setValue(0);
+  {
+    const std::lock_guard<std::mutex> lock(search_->mutex);
+    search_->window = nullptr;
+  }
+  search_.reset();
 }
 
+// The worker has posted its last: it ends on its own.
 void BestPetWindow::EndSearch() {
-  search_.reset();  // joins the worker, which is done or stops soon, cancelled
+  ReleaseSearch();
   find_button_->setEnabled(true);
   cancel_button_->setEnabled(false);
 }
 
 void BestPetWindow::OnProgress(int id, int per_mille) {
-  if (search_ && search_->id == id) progress_bar_->setValue(per_mille);
+  if (!search_ || search_->id != id) return;
+  progress_bar_->setValue(per_mille);
+  if (!isVisible()) SetStatusLine(SearchProgressLine());
 }
 
 void BestPetWindow::OnTopFound(int id, const FinderResult& result,
@@ -569,9 +583,11 @@ void BestPetWindow::OnTopFound(int id, const FinderResult& result,
   if (levels_follow) {
     levels_state_ = LevelsState::kSearching;
     progress_bar_->setValue(0);
+    if (!isVisible()) SetStatusLine(SearchProgressLine());
   } else {
     EndSearch();
     if (result.complete) progress_bar_->setValue(kProgressSteps);
+    if (!isVisible()) SetStatusLine(SearchEndLine(result.complete));
   }
   ShowResult();
   if (!result_->top.empty()) results_table_->selectRow(0);
@@ -586,6 +602,31 @@ void BestPetWindow::OnLevelsFound(int id, const FinderResult& result) {
   if (result.complete) progress_bar_->setValue(kProgressSteps);
   ShowLevels();
   ShowMessage();
+  if (!isVisible()) SetStatusLine(SearchEndLine(result.complete));
+}
+
+QString BestPetWindow::SearchProgressLine() const {
+  if (search_ && search_->cancel)
+    return QStringLiteral("Cancelling the best pet search...");
+  const int percent = progress_bar_->value() * 100 / kProgressSteps;
+  return (levels_state_ == LevelsState::kSearching
+              ? QStringLiteral("Finding the best pet per level: %1 %")
+              : QStringLiteral("Finding the best pet: %1 %"))
+      .arg(percent);
+}
+
+QString BestPetWindow::SearchEndLine(bool complete) {
+  return complete ? QStringLiteral(
+                        "Best pet search done: Find Pet shows the results.")
+                  : QStringLiteral(
+                        "Best pet search cancelled: Find Pet shows the best "
+                        "found so far.");
+}
+
+void BestPetWindow::SetStatusLine(const QString& text) {
+  if (text == status_line_) return;
+  status_line_ = text;
+  emit SearchStatusChanged(text);
 }
 
 void BestPetWindow::OnSearchInputsChanged() {

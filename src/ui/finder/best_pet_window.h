@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "domain/app_state.h"
@@ -32,8 +32,11 @@ using SlotIndices = std::array<int, kSlotCount>;
 // library and the options taken at "Find"; the window shows the ten best,
 // the best per level, and the pet panel of the combination chosen, and asks
 // the main window to put that combination into the slots. One instance for
-// the whole run; every opening starts without results, with the choices of
-// the run.
+// the whole run, with the choices of the run. Closing only hides it: a
+// search goes on, its progress told through SearchStatusChanged, and an
+// opening shows it running or what it found. A search ends early only at
+// Cancel, a change of the library, or the window's end; the window never
+// waits for its worker.
 class BestPetWindow : public QWidget {
   Q_OBJECT
 
@@ -72,24 +75,37 @@ class BestPetWindow : public QWidget {
                             bool fully_experimented);
   // The window was closed.
   void Closed();
+  // While the window is closed: how its search stands, for the main
+  // window's status line ("Finding the best pet: 43 %"), then that it has
+  // ended. Empty when the window opens again and shows it itself.
+  void SearchStatusChanged(const QString& text);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
-  // One search on its worker; the worker reads nothing but its own copies.
+  // One search on its worker, shared by the window and the worker: the
+  // worker reads nothing but its own copies and this, so that a worker the
+  // window has let go winds down on its own, whenever the window ends.
   struct Search {
     int id = 0;
     std::atomic<bool> cancel{false};
     std::atomic<int> shown_progress{-1};
-    std::jthread worker;
+    // The window while it follows the search. The worker posts to it only
+    // under the mutex, and the window lets go under it, so that nothing is
+    // ever posted to a window destroyed.
+    std::mutex mutex;
+    BestPetWindow* window = nullptr;
+
+    // Has `call` run on the window's thread, if the window still follows.
+    template <typename Call>
+    void Post(Call call);
   };
 
   void BuildControls();
   void ConnectControls();
   void Load();
-  void Unload();
 
   void ShowChoices();
   void ChooseObjective(int index);
@@ -101,7 +117,8 @@ class BestPetWindow : public QWidget {
 
   void Find();
   void Cancel();
-  void StopSearch();
+  // Lets the search go, told to stop; what it still finds reaches no window.
+  void ReleaseSearch();
   void EndSearch();
   void OnProgress(int id, int per_mille);
   void OnTopFound(int id, const FinderResult& result, bool levels_follow);
@@ -120,6 +137,11 @@ class BestPetWindow : public QWidget {
   void SelectLevel(int level);
   void SendToSlots();
   void ShowMessage();
+  // The main window's status line while this one is closed: how far the
+  // search is, then how it ended.
+  QString SearchProgressLine() const;
+  static QString SearchEndLine(bool complete);
+  void SetStatusLine(const QString& text);
 
   AppState& state_;
 
@@ -145,7 +167,7 @@ class BestPetWindow : public QWidget {
   QPushButton* send_button_ = nullptr;
   QLabel* message_label_ = nullptr;
 
-  std::unique_ptr<Search> search_;
+  std::shared_ptr<Search> search_;
   int last_search_id_ = 0;
   bool updating_controls_ = false;
 
@@ -159,6 +181,8 @@ class BestPetWindow : public QWidget {
   std::optional<FinderEntry> selected_;
   // Said once at "Send to slots" or "Find" until the next action.
   QString refusal_;
+  // What SearchStatusChanged said last.
+  QString status_line_;
 };
 
 }  // namespace crelix::ui

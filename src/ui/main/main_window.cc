@@ -337,6 +337,14 @@ BestPetWindow& MainWindow::Finder() {
             &BestPetWindow::OnSearchInputsChanged);
     connect(this, &MainWindow::OptionsSaved, finder_.get(),
             &BestPetWindow::OnSearchInputsChanged);
+    // A closed finder's search: its progress, then its end. An empty text
+    // takes back the finder's own line, not one said since.
+    connect(finder_.get(), &BestPetWindow::SearchStatusChanged, status_bar_,
+            [bar = status_bar_, said = QString()](const QString& text) mutable {
+              if (!text.isEmpty() || bar->currentMessage() == said)
+                bar->showMessage(text);
+              said = text;
+            });
   }
   return *finder_;
 }
