@@ -39,7 +39,7 @@ AppState StateWith(int count) {
 
 TEST(FinderOptionsOf, TheCapEquationIsTheChosenOneElseTheLastShown) {
   const struct {
-    std::optional<int> chosen;
+    std::optional<LevelEquation> chosen;
     SettingsFlags flags;
     LevelEquation equation;
   } cases[] = {
@@ -48,16 +48,17 @@ TEST(FinderOptionsOf, TheCapEquationIsTheChosenOneElseTheLastShown) {
       {std::nullopt, Equations(true, true, true), LevelEquation::kNew2},
       {std::nullopt, Equations(true, true, false), LevelEquation::kNew1},
       {std::nullopt, Equations(false, false, false), LevelEquation::kOld},
-      {0, Equations(false, false, true), LevelEquation::kOld},
-      {2, Equations(true, false, false), LevelEquation::kNew2},
+      {LevelEquation::kOld, Equations(false, false, true), LevelEquation::kOld},
+      {LevelEquation::kNew2, Equations(true, false, false),
+       LevelEquation::kNew2},
   };
   for (const auto& c : cases) {
     AppState state;
     state.settings_flags = c.flags;
     state.finder_choices.equation = c.chosen;
     EXPECT_EQ(FinderOptionsOf(state).equation, c.equation)
-        << c.chosen.value_or(-1) << " " << c.flags[kFlagOld]
-        << c.flags[kFlagNew1] << c.flags[kFlagNew2];
+        << (c.chosen ? LevelEquationCaption(*c.chosen) : "none") << " "
+        << c.flags[kFlagOld] << c.flags[kFlagNew1] << c.flags[kFlagNew2];
   }
 }
 
@@ -70,29 +71,28 @@ TEST(FinderOptionsOf, TheChoicesAndTheOptionsGoIntoTheSearch) {
   choices.weights.fill(0);
   choices.weights[static_cast<std::size_t>(PetFigure::kArmor)] = -2'500'000;
   choices.weights[static_cast<std::size_t>(PetFigure::kPower)] = 1;
-  choices.single_figure = -1;
+  choices.single_figure.reset();
   choices.max_level = 44;
   choices.min_level = 12;
 
   const struct {
-    int pet;
+    PetChoice pet;
     bool used_once;
     bool correct_level;
-    PetChoice searched;
   } cases[] = {
-      {0, true, true, PetChoice::kAsItComes},
-      {1, false, true, PetChoice::kFullyExperimented},
-      {2, true, false, PetChoice::kPlanned},
+      {PetChoice::kAsItComes, true, true},
+      {PetChoice::kFullyExperimented, false, true},
+      {PetChoice::kPlanned, true, false},
   };
   for (const auto& c : cases) {
     choices.pet = c.pet;
     choices.templates_used_once = c.used_once;
     choices.level_prediction_correct = c.correct_level;
     const FinderOptions options = FinderOptionsOf(state);
-    EXPECT_EQ(options.pet, c.searched) << c.pet;
-    EXPECT_EQ(options.templates_used_once, c.used_once) << c.pet;
-    EXPECT_EQ(options.allow_unsure_quality, !c.correct_level) << c.pet;
-    EXPECT_EQ(options.objective.weights, choices.weights) << c.pet;
+    EXPECT_EQ(options.pet, c.pet);
+    EXPECT_EQ(options.templates_used_once, c.used_once);
+    EXPECT_EQ(options.allow_unsure_quality, !c.correct_level);
+    EXPECT_EQ(options.objective.weights, choices.weights);
     EXPECT_EQ(options.max_level, 44);
     EXPECT_EQ(options.min_level, std::optional<int>(12));
     EXPECT_EQ(options.exp_points, 7);
@@ -174,7 +174,7 @@ TEST(FinderInputs, OnlyTheLibraryTheEquationsAndThePlannedPointsCount) {
       state.exp_points = 5;
     } else if (change == "the finder's choices") {
       state.finder_choices.max_level = 3;
-      state.finder_choices.equation = 2;
+      state.finder_choices.equation = LevelEquation::kNew2;
     }
     EXPECT_EQ(FinderInputsOf(state, c.pet) != searched, c.out_of_date)
         << c.change;
@@ -387,7 +387,7 @@ TEST(FinderWindowTexts, EachMomentOfASearch) {
   for (const Moment& m : moments) {
     AppState state = StateWith(6);
     state.exp_points = m.searched_points;
-    state.finder_choices.pet = static_cast<int>(m.pet);
+    state.finder_choices.pet = m.pet;
     FinderSearch search;
     search.options = FinderOptionsOf(state);
     search.inputs = FinderInputsOf(state, m.pet);
@@ -442,7 +442,7 @@ TEST(FinderTables, RowsOfASearch) {
     AppState state = StateWith(7);
     state.library.At(7).name = "Caf\xe9";  // Windows-1252, kept as it is
     state.exp_points = 3;
-    state.finder_choices.pet = static_cast<int>(pet);
+    state.finder_choices.pet = pet;
     state.finder_choices.max_level = 9999;
     FinderSearch search;
     search.options = FinderOptionsOf(state);

@@ -124,7 +124,7 @@ FinderOptions FinderOptionsOf(const AppState& state) {
   options.equation = CapEquationOf(choices, state.settings_flags);
   options.max_level = choices.max_level;
   options.min_level = choices.min_level;
-  options.pet = static_cast<PetChoice>(std::clamp(choices.pet, 0, 2));
+  options.pet = choices.pet;
   options.exp_points = state.exp_points;
   options.templates_used_once = choices.templates_used_once;
   options.allow_unsure_quality = !choices.level_prediction_correct;

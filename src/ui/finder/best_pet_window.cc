@@ -47,8 +47,6 @@ constexpr std::array<const char*, kSlotCount> kSlotCaptions = {
     "Physique", "Prowess", "Mental", "Psychology", "Aggressiveness"};
 constexpr std::array<const char*, 3> kPetCaptions = {
     "As it comes", "Fully experimented", "With my experimentation points"};
-constexpr std::array<PetChoice, 3> kPetChoices = {
-    PetChoice::kAsItComes, PetChoice::kFullyExperimented, PetChoice::kPlanned};
 
 // Results table: rank, value, level, the five names, the pet's attributes
 // but its level, then the plan (shown for the planned pet only).
@@ -332,8 +330,9 @@ void BestPetWindow::ConnectControls() {
           &BestPetWindow::ChooseObjective);
   connect(weights_table_, &QTableWidget::cellChanged, this,
           &BestPetWindow::OnWeightEdited);
-  connect(equation_box_, &QComboBox::activated, this,
-          [this](int index) { state_.finder_choices.equation = index; });
+  connect(equation_box_, &QComboBox::activated, this, [this](int index) {
+    state_.finder_choices.equation = static_cast<LevelEquation>(index);
+  });
   connect(max_level_box_, &QSpinBox::valueChanged, this,
           &BestPetWindow::StoreChoices);
   connect(min_level_box_, &QSpinBox::valueChanged, this,
@@ -398,17 +397,18 @@ void BestPetWindow::changeEvent(QEvent* event) {
 void BestPetWindow::ShowChoices() {
   const FinderChoices& choices = state_.finder_choices;
   updating_controls_ = true;
-  objective_box_->setCurrentIndex(
-      choices.single_figure >= 0 ? choices.single_figure : kWeightedEntry);
+  objective_box_->setCurrentIndex(choices.single_figure
+                                      ? static_cast<int>(*choices.single_figure)
+                                      : kWeightedEntry);
   for (int figure = 0; figure < kPetFigureCount; ++figure) {
     weights_table_->item(figure, 1)->setText(
         WeightText(choices.weights[At(figure)]));
   }
   max_level_box_->setValue(choices.max_level);
   min_level_box_->setValue(choices.min_level.value_or(kNoMinLevel));
-  equation_box_->setCurrentIndex(choices.equation.value_or(
-      static_cast<int>(DefaultCapEquation(state_.settings_flags))));
-  pet_choice_box_->setCurrentIndex(choices.pet);
+  equation_box_->setCurrentIndex(static_cast<int>(
+      choices.equation.value_or(DefaultCapEquation(state_.settings_flags))));
+  pet_choice_box_->setCurrentIndex(static_cast<int>(choices.pet));
   used_once_check_->setChecked(choices.templates_used_once);
   correct_level_check_->setChecked(choices.level_prediction_correct);
   updating_controls_ = false;
@@ -419,9 +419,9 @@ void BestPetWindow::ChooseObjective(int index) {
   if (index >= 0 && index < kPetFigureCount) {
     choices.weights.fill(0);
     choices.weights[At(index)] = kWeightScale;
-    choices.single_figure = index;
+    choices.single_figure = static_cast<PetFigure>(index);
   } else {
-    choices.single_figure = -1;
+    choices.single_figure.reset();
   }
   ShowChoices();
 }
@@ -437,7 +437,7 @@ void BestPetWindow::OnWeightEdited(int row, int column) {
   }
   FinderChoices& choices = state_.finder_choices;
   choices.weights[At(row)] = *weight;
-  choices.single_figure = -1;
+  choices.single_figure.reset();
   updating_controls_ = true;
   objective_box_->setCurrentIndex(kWeightedEntry);
   updating_controls_ = false;
@@ -454,7 +454,7 @@ void BestPetWindow::StoreChoices() {
   } else {
     choices.min_level = min_level_box_->value();
   }
-  choices.pet = pet_choice_box_->currentIndex();
+  choices.pet = static_cast<PetChoice>(pet_choice_box_->currentIndex());
   choices.templates_used_once = used_once_check_->isChecked();
   choices.level_prediction_correct = correct_level_check_->isChecked();
 }
@@ -474,7 +474,7 @@ std::optional<FinderOptions> BestPetWindow::SearchOptions() {
   options.equation = static_cast<LevelEquation>(equation_box_->currentIndex());
   options.max_level = choices.max_level;
   options.min_level = choices.min_level;
-  options.pet = kPetChoices[At(std::clamp(choices.pet, 0, 2))];
+  options.pet = choices.pet;
   options.exp_points = state_.exp_points;
   options.templates_used_once = choices.templates_used_once;
   options.allow_unsure_quality = !choices.level_prediction_correct;
