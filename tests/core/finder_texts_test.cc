@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -103,33 +105,53 @@ TEST(FinderOptionsOf, TheChoicesAndTheOptionsGoIntoTheSearch) {
   }
 }
 
-TEST(FinderPasses, TheTenBestFirstThenTheBestPerLevelWhenTheyAreWhole) {
-  FinderOptions options;
-  options.per_level = true;
-  options.max_level = 31;
-  const FinderOptions top = TopPassOptions(options);
-  EXPECT_FALSE(top.per_level);
-  FinderOptions back = top;
-  back.per_level = true;
-  EXPECT_EQ(back.max_level, options.max_level);
-  EXPECT_EQ(back.objective, options.objective);
-
+// The ten best first, handed on before the best per level is searched, which
+// follows only when they are whole.
+TEST(SearchInTwoPasses, TheTenBestFirstThenTheBestPerLevelWhenTheyAreWhole) {
   const struct {
-    bool complete;
-    int found;
-    bool follows;
+    const char* name;
+    int max_level;
+    bool cancelled;
+    bool levels_follow;
   } cases[] = {
-      {true, 10, true},  {true, 1, true},
-      {true, 0, false},   // none under the cap: no level has a best either
-      {false, 4, false},  // cancelled: the user asked to stop
-      {false, 0, false},
+      {"found", 9999, false, true},
+      {"none under the cap", -900, false, false},
+      {"cancelled", 9999, true, false},
   };
   for (const auto& c : cases) {
-    FinderResult result;
-    result.complete = c.complete;
-    result.top.resize(static_cast<std::size_t>(c.found));
-    EXPECT_EQ(LevelsPassFollows(result), c.follows)
-        << c.complete << " " << c.found;
+    AppState state = StateWith(6);
+    state.finder_choices.max_level = c.max_level;
+    const FinderOptions options = FinderOptionsOf(state);
+    const std::vector<DnaTemplate> templates = LibraryTemplates(state.library);
+    const std::atomic<bool> cancel{c.cancelled};
+    std::vector<std::string> calls;
+    std::optional<FinderResult> top;
+    const std::optional<FinderResult> levels = SearchInTwoPasses(
+        templates, options, &cancel,
+        [&calls](double) {
+          if (calls.empty() || calls.back() != "progress") {
+            calls.emplace_back("progress");
+          }
+        },
+        [&](const FinderResult& found, bool levels_follow) {
+          calls.emplace_back(levels_follow ? "top, levels follow" : "top");
+          top = found;
+        });
+    ASSERT_TRUE(top.has_value()) << c.name;
+    EXPECT_TRUE(top->per_level.empty()) << c.name;
+    EXPECT_EQ(levels.has_value(), c.levels_follow) << c.name;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(),
+                         c.levels_follow ? "top, levels follow" : "top"),
+              1)
+        << c.name;
+    if (!c.levels_follow) continue;
+    FinderOptions top_only = options;
+    top_only.per_level = false;
+    EXPECT_EQ(top->top, FindBestPets(templates, top_only).top);
+    EXPECT_EQ(levels->per_level, FindBestPets(templates, options).per_level);
+    EXPECT_FALSE(levels->per_level.empty());
+    // The ten best are handed on before the levels' search reports.
+    EXPECT_EQ(calls.back(), "progress") << c.name;
   }
 }
 
@@ -252,6 +274,38 @@ TEST(FinderTexts, PetChoicesAndProgress) {
   for (const auto& c : cases) {
     EXPECT_EQ(ProgressStep(c.share), c.step) << c.share;
   }
+}
+
+TEST(FinderTexts, TheMainWindowsStatusLineWhileTheFinderIsClosed) {
+  const struct {
+    LevelsPass levels;
+    int step;
+    SearchActivity activity;
+    const char* line;
+  } cases[] = {
+      {LevelsPass::kNone, 0, SearchActivity::kSearching,
+       "Finding the best pet: 0 %"},
+      {LevelsPass::kNone, 437, SearchActivity::kSearching,
+       "Finding the best pet: 43 %"},
+      {LevelsPass::kNone, 1000, SearchActivity::kSearching,
+       "Finding the best pet: 100 %"},
+      {LevelsPass::kSearching, 9, SearchActivity::kSearching,
+       "Finding the best pet per level: 0 %"},
+      {LevelsPass::kSearching, 999, SearchActivity::kSearching,
+       "Finding the best pet per level: 99 %"},
+      {LevelsPass::kNone, 500, SearchActivity::kCancelling,
+       "Cancelling the best pet search..."},
+      {LevelsPass::kSearching, 500, SearchActivity::kCancelling,
+       "Cancelling the best pet search..."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SearchProgressLine(c.levels, c.step, c.activity), c.line)
+        << c.line;
+  }
+  EXPECT_EQ(SearchEndLine(true),
+            "Best pet search done: Find Pet shows the results.");
+  EXPECT_EQ(SearchEndLine(false),
+            "Best pet search cancelled: Find Pet shows the best found so far.");
 }
 
 // ---- The window's message and captions -------------------------------------

@@ -155,14 +155,20 @@ std::uint64_t CombinationCount(std::size_t templates, bool used_once) {
   return count;
 }
 
-FinderOptions TopPassOptions(const FinderOptions& options) {
-  FinderOptions top = options;
-  top.per_level = false;
-  return top;
-}
-
-bool LevelsPassFollows(const FinderResult& top) {
-  return top.complete && !top.top.empty();
+std::optional<FinderResult> SearchInTwoPasses(
+    const std::vector<DnaTemplate>& templates, const FinderOptions& options,
+    const std::atomic<bool>* cancel, const FinderProgress& progress,
+    const TopFound& top_found) {
+  FinderOptions top_options = options;
+  top_options.per_level = false;
+  const FinderResult top =
+      FindBestPets(templates, top_options, cancel, progress);
+  const bool levels_follow = top.complete && !top.top.empty();
+  top_found(top, levels_follow);
+  if (!levels_follow) return std::nullopt;
+  FinderOptions level_options = options;
+  level_options.per_level = true;
+  return FindBestPets(templates, level_options, cancel, progress);
 }
 
 bool ResultUpToDate(const FinderSearch& search, const AppState& state) {
@@ -201,6 +207,24 @@ FinderTexts FinderWindowTexts(const FinderSearch& search, const AppState& state,
     texts.levels_caption += " (not complete)";
   }
   return texts;
+}
+
+std::string SearchProgressLine(LevelsPass levels, int step,
+                               SearchActivity activity) {
+  if (activity == SearchActivity::kCancelling) {
+    return "Cancelling the best pet search...";
+  }
+  const std::string percent =
+      std::to_string(step * 100 / kFinderProgressSteps) + " %";
+  return levels == LevelsPass::kSearching
+             ? "Finding the best pet per level: " + percent
+             : "Finding the best pet: " + percent;
+}
+
+std::string SearchEndLine(bool complete) {
+  return complete ? "Best pet search done: Find Pet shows the results."
+                  : "Best pet search cancelled: Find Pet shows the best "
+                    "found so far.";
 }
 
 std::vector<std::string> TopHeaders() {

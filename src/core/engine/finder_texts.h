@@ -7,8 +7,10 @@
 // into its controls.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,11 +70,18 @@ FinderInputs FinderInputsOf(const AppState& state, PetChoice pet);
 // slots, each template at most once or as often as wanted.
 std::uint64_t CombinationCount(std::size_t templates, bool used_once);
 
-// A search runs in two passes: the ten best come in a fraction of the time
-// the best per level takes, so they are searched and shown first, and the
-// best per level follows when they are complete and not empty.
-FinderOptions TopPassOptions(const FinderOptions& options);
-bool LevelsPassFollows(const FinderResult& top);
+// The window's search, in two passes: the ten best come in a fraction of
+// the time the best per level takes, so they are searched first and handed
+// to `top_found` with whether the best per level follows (only when they
+// are complete and not empty); then the best per level, returned. Runs on
+// the caller's thread, `cancel` and `progress` as FindBestPets'; the
+// progress runs from 0 to 1 in each pass.
+using TopFound =
+    std::function<void(const FinderResult& top, bool levels_follow)>;
+std::optional<FinderResult> SearchInTwoPasses(
+    const std::vector<DnaTemplate>& templates, const FinderOptions& options,
+    const std::atomic<bool>* cancel, const FinderProgress& progress,
+    const TopFound& top_found);
 
 // How far the search of the best per level has come.
 enum class LevelsPass { kNone, kSearching, kComplete, kCancelled };
@@ -99,7 +108,9 @@ int ProgressStep(double share);
 enum class SearchActivity { kIdle, kSearching, kCancelling };
 
 struct FinderTexts {
-  std::string message;          // the lines beside "Send to slots"
+  // The lines beside "Send to slots", in UTF-8: the refusal may hold what
+  // the user typed, every other line is ASCII.
+  std::string message;
   std::string results_caption;  // above the ten best
   std::string levels_caption;   // above the best per level
 };
@@ -109,6 +120,12 @@ struct FinderTexts {
 FinderTexts FinderWindowTexts(const FinderSearch& search, const AppState& state,
                               SearchActivity activity,
                               std::string_view refusal);
+
+// The main window's status line while the window is closed: how far its
+// search is (`step` of kFinderProgressSteps), then how it ended.
+std::string SearchProgressLine(LevelsPass levels, int step,
+                               SearchActivity activity);
+std::string SearchEndLine(bool complete);
 
 // ---- The tables ----------------------------------------------------------
 

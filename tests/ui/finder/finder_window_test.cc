@@ -37,6 +37,7 @@ class FinderWindowTest : public QObject {
   void ChangesMakeResultsOutOfDate_data();
   void ChangesMakeResultsOutOfDate();
   void ObjectiveAndWeights();
+  void ChoicesMadeInTheSimulatorAreShownAndSearched();
   void ChartShowsAndSelectsLevels();
   void ChartFollowsThePalette();
   void TicksAreRound_data();
@@ -512,6 +513,63 @@ void FinderWindowTest::ObjectiveAndWeights() {
   QCOMPARE(weights->item(kRowHealth, 1)->text(), QStringLiteral("0.5"));
   QCOMPARE(weights->item(kRowArmor, 1)->text(), QStringLiteral("1"));
   QCOMPARE(rig.program.state.finder_choices.weights[kRowHealth], 500000);
+}
+
+// The choices the simulator shares, changed there while the finder is open:
+// the finder shows them when the user comes back to it, and "Find" searches
+// what the finder shows.
+void FinderWindowTest::ChoicesMadeInTheSimulatorAreShownAndSearched() {
+  FinderRig rig;
+  rig.Settings("Old\r\n");
+  rig.Start(GeneratedLibrary(8, 21));
+  BestPetWindow* finder = rig.Open();
+  QVERIFY(finder != nullptr);
+  rig.RunSearch();
+  rig.SelectResult(0);
+  rig.ClickSend();
+  QTest::mouseClick(rig.program.Find<QPushButton>(QStringLiteral("Command7")),
+                    Qt::LeftButton);
+  QWidget* simulator = Program::Window(QStringLiteral("Form5"));
+  QVERIFY(simulator != nullptr && simulator->isVisible());
+  simulator->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(simulator));
+  simulator->findChild<QComboBox*>(QStringLiteral("PlanObjectiveBox"))
+      ->setCurrentIndex(kRowArmor);
+  simulator->findChild<QSpinBox*>(QStringLiteral("PlanMaxLevelBox"))
+      ->setValue(45);
+
+  finder->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(finder));
+  auto* weights = rig.Control<QTableWidget>(QStringLiteral("WeightsTable"));
+  auto* cap = rig.Control<QSpinBox>(QStringLiteral("MaxLevelBox"));
+  QCOMPARE(
+      rig.Control<QComboBox>(QStringLiteral("ObjectiveBox"))->currentText(),
+      QStringLiteral("Armor"));
+  QCOMPARE(weights->item(kRowHealth, 1)->text(), QStringLiteral("0"));
+  QCOMPARE(weights->item(kRowArmor, 1)->text(), QStringLiteral("1"));
+  QCOMPARE(cap->value(), 45);
+  rig.RunSearch();
+  QVERIFY(Rows(rig.Results()) > 0);
+  for (int row = 0; row < Rows(rig.Results()); ++row) {
+    rig.SelectResult(row);
+    const double armor = rig.Text(QStringLiteral("PetAttribute_2"))
+                             .section(QLatin1Char(' '), 0, 0)
+                             .toDouble();
+    QCOMPARE(Cell(rig.Results(), row, 1).toDouble(), armor);
+    QVERIFY(WholeLevel(Cell(rig.Results(), row, 2)) <= 45);
+  }
+
+  // Changed again with the finder left behind, "Find" there shows what it
+  // searches.
+  simulator->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(simulator));
+  simulator->findChild<QSpinBox*>(QStringLiteral("PlanMaxLevelBox"))
+      ->setValue(30);
+  rig.RunSearch();
+  QCOMPARE(cap->value(), 30);
+  for (int row = 0; row < Rows(rig.Results()); ++row) {
+    QVERIFY(WholeLevel(Cell(rig.Results(), row, 2)) <= 30);
+  }
 }
 
 void FinderWindowTest::ChartShowsAndSelectsLevels() {
