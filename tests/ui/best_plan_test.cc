@@ -946,7 +946,7 @@ void BestPlanTest::ChoicesSharedWithTheFinder() {
   QVERIFY2(Rig::Text(QStringLiteral("PlanNote"))
                .contains(QLatin1String("not taken")),
            qPrintable(Rig::Text(QStringLiteral("PlanNote"))));
-  QCOMPARE(rig.state().finder_choices.single_figure, 0);
+  QVERIFY(rig.state().finder_choices.single_figure == PetFigure::kHealth);
   QCOMPARE(
       Rig::In<QComboBox>(QStringLiteral("PlanObjectiveBox"))->currentText(),
       QStringLiteral("Health"));

@@ -36,6 +36,13 @@ enum FoldPanel : int {
   kFoldEditor = 7,
 };
 
+// The engine's own enums the choices below are made of (engine/objective.h,
+// engine/pet_values.h, engine/finder.h), declared here so that the shared
+// state needs no engine header.
+enum class PetFigure : int;
+enum class LevelEquation : int;
+enum class PetChoice;
+
 // What the best-pet search is asked for. Kept for the run, never written to
 // the settings file, and shared by every window that searches.
 struct FinderChoices {
@@ -45,16 +52,16 @@ struct FinderChoices {
   // Each figure's weight in millionths (1000000 is a weight of 1); Health
   // alone at first.
   std::array<std::int64_t, kFigureCount> weights{1'000'000};
-  // The one figure maximised, or -1 for the weighted score.
-  int single_figure = 0;
-  // The level equation the cap compares: 0 Old, 1 New1, 2 New2; unset, the
-  // last one enabled in Options.
-  std::optional<int> equation;
+  // The one figure maximised, Health (the first) at first; unset, the
+  // weighted score.
+  std::optional<PetFigure> single_figure = PetFigure{};
+  // The level equation the cap compares; unset, the last one enabled in
+  // Options.
+  std::optional<LevelEquation> equation;
   int max_level = 50;
   std::optional<int> min_level;
-  // 0 the pet as it comes, 1 fully experimented, 2 after the best plan for
-  // the experimentation points.
-  int pet = 0;
+  // The pet of the five templates that is searched: as it comes at first.
+  PetChoice pet{};
   bool templates_used_once = true;
   bool level_prediction_correct = true;
 };

@@ -6,6 +6,7 @@
 
 #include "domain/reference_tables.h"
 #include "engine/finder.h"
+#include "engine/finder_texts.h"
 #include "files/numbers.h"
 
 namespace crelix {
@@ -15,19 +16,7 @@ namespace {
 std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
 bool IsSingle(const FinderChoices& choices) {
-  return choices.single_figure >= 0 && choices.single_figure < kPetFigureCount;
-}
-
-// A weight in millionths as it is typed: "1", "-0.5", "0.000001".
-std::string WeightText(std::int64_t millionths) {
-  const std::int64_t size = millionths < 0 ? -millionths : millionths;
-  std::string text = millionths < 0 ? "-" : "";
-  text += std::to_string(size / kWeightScale);
-  std::string fraction = std::to_string(size % kWeightScale);
-  fraction.insert(0, 6 - fraction.size(), '0');
-  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  if (!fraction.empty()) text += "." + fraction;
-  return text;
+  return choices.single_figure.has_value();
 }
 
 std::string Points(int count) {
@@ -51,11 +40,7 @@ std::string RangeText(const LevelCap& cap) {
 
 LevelEquation CapEquationOf(const FinderChoices& choices,
                             const SettingsFlags& flags) {
-  if (choices.equation && *choices.equation >= 0 &&
-      *choices.equation < kLevelEquationCount) {
-    return static_cast<LevelEquation>(*choices.equation);
-  }
-  return DefaultCapEquation(flags);
+  return choices.equation.value_or(DefaultCapEquation(flags));
 }
 
 PlanOptions PlanOptionsFrom(const FinderChoices& choices,
@@ -64,8 +49,7 @@ PlanOptions PlanOptionsFrom(const FinderChoices& choices,
                 "the kept choices have a weight for every figure");
   PlanOptions options;
   if (IsSingle(choices)) {
-    options.objective =
-        Objective::Single(static_cast<PetFigure>(choices.single_figure));
+    options.objective = Objective::Single(*choices.single_figure);
   } else {
     options.objective.weights = choices.weights;
   }
@@ -112,9 +96,7 @@ BestPlan PlanForSection(const AppState& state, const ExperimentSession& session,
   BestPlanTexts& texts = result.texts;
 
   const std::string figure =
-      IsSingle(choices)
-          ? PetFigureCaption(static_cast<PetFigure>(choices.single_figure))
-          : "score";
+      IsSingle(choices) ? PetFigureCaption(*choices.single_figure) : "score";
   const std::string equation = LevelEquationCaption(options.cap.equation);
   const std::string range = RangeText(options.cap);
   const auto gives = [&](const PlanOutcome& outcome) {

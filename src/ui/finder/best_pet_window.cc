@@ -7,25 +7,29 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <cmath>
+#include <cstdint>
 #include <string>
-#include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/objective.h"
-#include "files/numbers.h"
+#include "engine/plan_texts.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/window_keys.h"
 #include "ui/finder/level_chart.h"
+#include "ui/finder/results_model.h"
 
 namespace crelix::ui {
 namespace {
@@ -43,76 +47,46 @@ constexpr std::array<const char*, kStatCount + 1> kPetStatCaptions = {
     kStatCaptions[0], kStatCaptions[1], kStatCaptions[2], kStatCaptions[3],
     kStatCaptions[4], kStatCaptions[5], kStatCaptions[6], kStatCaptions[7],
     kStatCaptions[8], kStatCaptions[9], "Quality:"};
-constexpr std::array<const char*, kSlotCount> kSlotCaptions = {
-    "Physique", "Prowess", "Mental", "Psychology", "Aggressiveness"};
-constexpr std::array<const char*, 3> kPetCaptions = {
-    "As it comes", "Fully experimented", "With my experimentation points"};
-constexpr std::array<PetChoice, 3> kPetChoices = {
-    PetChoice::kAsItComes, PetChoice::kFullyExperimented, PetChoice::kPlanned};
-
-// Results table: rank, value, level, the five names, the pet's attributes
-// but its level, then the plan (shown for the planned pet only).
-constexpr int kRankColumn = 0;
-constexpr int kValueColumn = 1;
-constexpr int kLevelColumn = 2;
-constexpr int kFirstNameColumn = 3;
-constexpr int kFirstAttributeColumn = kFirstNameColumn + kSlotCount;
-constexpr int kPlanColumn = kFirstAttributeColumn + kRowLevel;
-
-// Per-level table: the level, the two bests, the names behind the first.
-constexpr int kLevelBestColumns = 3;
 
 // The lowest level box's lowest value stands for no lowest level.
 constexpr int kNoMinLevel = -1000;
 constexpr int kHighestCap = 9999;
 
-constexpr int kProgressSteps = 1000;
-
-// A weight in millionths as it is typed: "1", "-0.5", "0.000001".
-QString WeightText(std::int64_t millionths) {
-  const std::int64_t size = millionths < 0 ? -millionths : millionths;
-  QString text = QString::number(size / kWeightScale);
-  std::int64_t fraction = size % kWeightScale;
-  if (fraction != 0) {
-    QString digits =
-        QString::number(fraction).rightJustified(6, QLatin1Char('0'));
-    while (digits.endsWith(QLatin1Char('0'))) digits.chop(1);
-    text += QLatin1Char('.') + digits;
-  }
-  return millionths < 0 ? QLatin1Char('-') + text : text;
-}
-
-QString WeightRefusal(int figure, const QString& text) {
-  return QStringLiteral(
-             "The weight of %1, \"%2\", is not a number with at most six "
-             "decimals between -1000 and 1000.")
-      .arg(
-          QString::fromLatin1(PetFigureCaption(static_cast<PetFigure>(figure))),
-          text);
-}
-
-QString ScoreString(std::int64_t score) { return FromAscii(ScoreText(score)); }
-
-double ScoreValue(std::int64_t score) {
-  return static_cast<double>(score) / static_cast<double>(kScoreScale);
-}
-
-QTableWidgetItem* ReadOnlyItem(const QString& text) {
-  auto* item = new QTableWidgetItem(text);
-  item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-  return item;
-}
-
-QTableWidget* MakeTable(const QString& name, const QStringList& headers,
-                        QWidget* parent) {
-  auto* table = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+// A table of rows picked one at a time, read only.
+void SetUpTable(QTableView* table, const QString& name) {
   table->setObjectName(name);
-  table->setHorizontalHeaderLabels(headers);
   table->verticalHeader()->hide();
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setWordWrap(false);
+}
+
+QTableView* MakeResultsView(const QString& name, ResultsModel* model,
+                            QWidget* parent) {
+  auto* view = new QTableView(parent);
+  view->setModel(model);
+  SetUpTable(view, name);
+  return view;
+}
+
+// The weights: each figure's caption, and its weight as it is typed.
+QTableWidget* MakeWeightsTable(QWidget* parent) {
+  auto* table = new QTableWidget(kPetFigureCount, 2, parent);
+  SetUpTable(table, QStringLiteral("WeightsTable"));
+  table->setHorizontalHeaderLabels(
+      {QStringLiteral("Figure"), QStringLiteral("Weight")});
+  table->setSelectionBehavior(QAbstractItemView::SelectItems);
+  table->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  for (int figure = 0; figure < kPetFigureCount; ++figure) {
+    auto* caption = new QTableWidgetItem(
+        QString::fromLatin1(PetFigureCaption(static_cast<PetFigure>(figure))));
+    caption->setFlags(caption->flags() & ~Qt::ItemIsEditable);
+    table->setItem(figure, 0, caption);
+    table->setItem(figure, 1, new QTableWidgetItem);
+  }
+  table->horizontalHeader()->setStretchLastSection(true);
+  table->resizeColumnToContents(0);
   return table;
 }
 
@@ -122,6 +96,19 @@ QLabel* MakeValue(const QString& name, QWidget* parent) {
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   return label;
+}
+
+QComboBox* MakeBox(const QString& name, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  return box;
+}
+
+QSpinBox* MakeLevelBox(const QString& name, int lowest, QWidget* parent) {
+  auto* box = new QSpinBox(parent);
+  box->setObjectName(name);
+  box->setRange(lowest, kHighestCap);
+  return box;
 }
 
 }  // namespace
@@ -140,71 +127,38 @@ BestPetWindow::BestPetWindow(AppState& state, QWidget* parent)
   resize(QSize(1200, 760).boundedTo(room));
 }
 
-// A search still running is let go: told to stop, its worker ends on its own
-// soon after.
-BestPetWindow::~BestPetWindow() { ReleaseSearch(); }
+// ---- Controls ------------------------------------------------------------
 
-template <typename Call>
-void BestPetWindow::Search::Post(Call call) {
-  const std::lock_guard<std::mutex> lock(mutex);
-  if (window == nullptr) return;
-  // Qt drops what is posted to a window destroyed before it is delivered.
-  BestPetWindow* target = window;
-  QMetaObject::invokeMethod(
-      target, [target, call = std::move(call)] { call(*target); },
-      Qt::QueuedConnection);
-}
-
-void BestPetWindow::BuildControls() {
+QFormLayout* BestPetWindow::BuildChoices() {
   auto* choices = new QFormLayout;
-  objective_box_ = new QComboBox(this);
-  objective_box_->setObjectName(QStringLiteral("ObjectiveBox"));
+  objective_box_ = MakeBox(QStringLiteral("ObjectiveBox"), this);
   for (int figure = 0; figure < kPetFigureCount; ++figure) {
     const char* caption = PetFigureCaption(static_cast<PetFigure>(figure));
     objective_box_->addItem(QString::fromLatin1(caption));
   }
   objective_box_->addItem(QStringLiteral("Weighted score"));
   choices->addRow(QStringLiteral("Maximise:"), objective_box_);
-
-  weights_table_ =
-      MakeTable(QStringLiteral("WeightsTable"),
-                {QStringLiteral("Figure"), QStringLiteral("Weight")}, this);
-  weights_table_->setSelectionBehavior(QAbstractItemView::SelectItems);
-  weights_table_->setEditTriggers(QAbstractItemView::AllEditTriggers);
-  weights_table_->setRowCount(kPetFigureCount);
-  for (int figure = 0; figure < kPetFigureCount; ++figure) {
-    weights_table_->setItem(figure, 0,
-                            ReadOnlyItem(QString::fromLatin1(PetFigureCaption(
-                                static_cast<PetFigure>(figure)))));
-    weights_table_->setItem(figure, 1, new QTableWidgetItem);
-  }
-  weights_table_->horizontalHeader()->setStretchLastSection(true);
-  weights_table_->resizeColumnToContents(0);
+  weights_table_ = MakeWeightsTable(this);
   choices->addRow(weights_table_);
 
-  max_level_box_ = new QSpinBox(this);
-  max_level_box_->setObjectName(QStringLiteral("MaxLevelBox"));
-  max_level_box_->setRange(kNoMinLevel + 1, kHighestCap);
+  max_level_box_ =
+      MakeLevelBox(QStringLiteral("MaxLevelBox"), kNoMinLevel + 1, this);
   choices->addRow(QStringLiteral("Highest level:"), max_level_box_);
-
-  min_level_box_ = new QSpinBox(this);
-  min_level_box_->setObjectName(QStringLiteral("MinLevelBox"));
-  min_level_box_->setRange(kNoMinLevel, kHighestCap);
+  min_level_box_ =
+      MakeLevelBox(QStringLiteral("MinLevelBox"), kNoMinLevel, this);
   min_level_box_->setSpecialValueText(QStringLiteral("None"));
   choices->addRow(QStringLiteral("Lowest level:"), min_level_box_);
 
-  equation_box_ = new QComboBox(this);
-  equation_box_->setObjectName(QStringLiteral("EquationBox"));
+  equation_box_ = MakeBox(QStringLiteral("EquationBox"), this);
   for (int e = 0; e < kLevelEquationCount; ++e) {
     const char* caption = LevelEquationCaption(static_cast<LevelEquation>(e));
     equation_box_->addItem(QString::fromLatin1(caption));
   }
   choices->addRow(QStringLiteral("Level equation:"), equation_box_);
-
-  pet_choice_box_ = new QComboBox(this);
-  pet_choice_box_->setObjectName(QStringLiteral("PetChoiceBox"));
-  for (const char* caption : kPetCaptions) {
-    pet_choice_box_->addItem(QString::fromLatin1(caption));
+  pet_choice_box_ = MakeBox(QStringLiteral("PetChoiceBox"), this);
+  for (int pet = 0; pet < kPetChoiceCount; ++pet) {
+    pet_choice_box_->addItem(
+        QString::fromLatin1(PetChoiceCaption(static_cast<PetChoice>(pet))));
   }
   choices->addRow(QStringLiteral("Pet:"), pet_choice_box_);
 
@@ -228,27 +182,14 @@ void BestPetWindow::BuildControls() {
   choices->addRow(buttons);
   progress_bar_ = new QProgressBar(this);
   progress_bar_->setObjectName(QStringLiteral("ProgressBar"));
-  progress_bar_->setRange(0, kProgressSteps);
+  progress_bar_->setRange(0, kFinderProgressSteps);
   progress_bar_->setValue(0);
   progress_bar_->setTextVisible(false);
   choices->addRow(progress_bar_);
+  return choices;
+}
 
-  results_caption_ = new QLabel(this);
-  results_caption_->setObjectName(QStringLiteral("ResultsCaption"));
-  QStringList result_headers = {QStringLiteral("#"), QStringLiteral("Value"),
-                                QStringLiteral("Level")};
-  for (const char* caption : kSlotCaptions)
-    result_headers << QString::fromLatin1(caption);
-  for (int row = 0; row < kRowLevel; ++row) {
-    QString caption = QString::fromLatin1(kPetRowCaptions[At(row)]);
-    caption.chop(1);
-    result_headers << caption;
-  }
-  result_headers << QStringLiteral("Plan");
-  results_table_ =
-      MakeTable(QStringLiteral("ResultsTable"), result_headers, this);
-  results_table_->setColumnHidden(kPlanColumn, true);
-
+QGroupBox* BestPetWindow::BuildPetPanel() {
   auto* pet_panel = new QGroupBox(QStringLiteral("Pet"), this);
   pet_panel->setObjectName(QStringLiteral("PetPanel"));
   auto* pet_grid = new QGridLayout(pet_panel);
@@ -283,15 +224,26 @@ void BestPetWindow::BuildControls() {
   }
   pet_grid->addLayout(experiment, 12, 0, 1, 4);
   pet_grid->setRowStretch(13, 1);
+  return pet_panel;
+}
+
+// The controls in the order the keyboard's focus goes through them.
+void BestPetWindow::BuildControls() {
+  QFormLayout* choices = BuildChoices();
+
+  results_caption_ = new QLabel(this);
+  results_caption_->setObjectName(QStringLiteral("ResultsCaption"));
+  top_model_ = new ResultsModel(TopHeaders(), this);
+  results_table_ =
+      MakeResultsView(QStringLiteral("ResultsTable"), top_model_, this);
+  results_table_->setColumnHidden(kTopPlanColumn, true);
+
+  QGroupBox* pet_panel = BuildPetPanel();
 
   level_chart_ = new LevelChart(this);
-  QStringList level_headers = {QStringLiteral("Level"),
-                               QStringLiteral("Best at this level"),
-                               QStringLiteral("Best at or below")};
-  for (const char* caption : kSlotCaptions)
-    level_headers << QString::fromLatin1(caption);
+  level_model_ = new ResultsModel(LevelHeaders(), this);
   level_table_ =
-      MakeTable(QStringLiteral("PerLevelTable"), level_headers, this);
+      MakeResultsView(QStringLiteral("PerLevelTable"), level_model_, this);
 
   send_button_ = new QPushButton(QStringLiteral("Send to slots"), this);
   send_button_->setObjectName(QStringLiteral("SendToSlotsButton"));
@@ -332,8 +284,9 @@ void BestPetWindow::ConnectControls() {
           &BestPetWindow::ChooseObjective);
   connect(weights_table_, &QTableWidget::cellChanged, this,
           &BestPetWindow::OnWeightEdited);
-  connect(equation_box_, &QComboBox::activated, this,
-          [this](int index) { state_.finder_choices.equation = index; });
+  connect(equation_box_, &QComboBox::activated, this, [this](int index) {
+    state_.finder_choices.equation = static_cast<LevelEquation>(index);
+  });
   connect(max_level_box_, &QSpinBox::valueChanged, this,
           &BestPetWindow::StoreChoices);
   connect(min_level_box_, &QSpinBox::valueChanged, this,
@@ -347,9 +300,11 @@ void BestPetWindow::ConnectControls() {
 
   connect(find_button_, &QPushButton::clicked, this, &BestPetWindow::Find);
   connect(cancel_button_, &QPushButton::clicked, this, &BestPetWindow::Cancel);
-  connect(results_table_, &QTableWidget::itemSelectionChanged, this,
+  connect(results_table_->selectionModel(),
+          &QItemSelectionModel::selectionChanged, this,
           &BestPetWindow::SelectResult);
-  connect(level_table_, &QTableWidget::itemSelectionChanged, this,
+  connect(level_table_->selectionModel(),
+          &QItemSelectionModel::selectionChanged, this,
           &BestPetWindow::SelectLevelRow);
   connect(level_chart_, &LevelChart::LevelClicked, this,
           &BestPetWindow::SelectLevel);
@@ -365,9 +320,9 @@ void BestPetWindow::Open() {
 
 // What a search found, or a search still running, is shown as it was left.
 void BestPetWindow::Load() {
-  ShowChoices();
+  ShowChoices(true);
   ShowMessage();
-  SetStatusLine(QString());
+  SetStatusLine({});
 }
 
 void BestPetWindow::closeEvent(QCloseEvent* event) {
@@ -375,40 +330,45 @@ void BestPetWindow::closeEvent(QCloseEvent* event) {
   refusal_.clear();
   ShowMessage();
   event->accept();
-  if (search_) SetStatusLine(SearchProgressLine());
+  if (Searching()) {
+    SetStatusLine(
+        SearchProgressLine(search_.levels, progress_bar_->value(), Activity()));
+  }
   emit Closed();
 }
 
 void BestPetWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  // The Options' equations may have changed while another window was used:
-  // results may be out of date, and a cap equation the user did not choose
-  // follows them.
+  // The Options' equations, or the choices the simulator shares, may have
+  // changed while another window was used: results may be out of date, and
+  // a cap equation the user did not choose follows the Options.
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    if (!state_.finder_choices.equation && !Searching()) {
-      equation_box_->setCurrentIndex(
-          static_cast<int>(DefaultCapEquation(state_.settings_flags)));
-    }
+    if (!Searching()) ShowChoices(false);
     ShowMessage();
   }
 }
 
 // ---- Choices -------------------------------------------------------------
 
-void BestPetWindow::ShowChoices() {
+void BestPetWindow::ShowChoices(bool afresh) {
   const FinderChoices& choices = state_.finder_choices;
   updating_controls_ = true;
-  objective_box_->setCurrentIndex(
-      choices.single_figure >= 0 ? choices.single_figure : kWeightedEntry);
+  objective_box_->setCurrentIndex(choices.single_figure
+                                      ? static_cast<int>(*choices.single_figure)
+                                      : kWeightedEntry);
+  if (afresh) unread_weights_.fill(std::nullopt);
   for (int figure = 0; figure < kPetFigureCount; ++figure) {
-    weights_table_->item(figure, 1)->setText(
-        WeightText(choices.weights[At(figure)]));
+    QTableWidgetItem* cell = weights_table_->item(figure, 1);
+    const std::int64_t weight = choices.weights[At(figure)];
+    const bool kept = unread_weights_[At(figure)].has_value() ||
+                      ParseWeight(cell->text().toStdString()) == weight;
+    if (afresh || !kept) cell->setText(FromAscii(WeightText(weight)));
   }
   max_level_box_->setValue(choices.max_level);
   min_level_box_->setValue(choices.min_level.value_or(kNoMinLevel));
-  equation_box_->setCurrentIndex(choices.equation.value_or(
-      static_cast<int>(DefaultCapEquation(state_.settings_flags))));
-  pet_choice_box_->setCurrentIndex(choices.pet);
+  equation_box_->setCurrentIndex(
+      static_cast<int>(CapEquationOf(choices, state_.settings_flags)));
+  pet_choice_box_->setCurrentIndex(static_cast<int>(choices.pet));
   used_once_check_->setChecked(choices.templates_used_once);
   correct_level_check_->setChecked(choices.level_prediction_correct);
   updating_controls_ = false;
@@ -419,11 +379,11 @@ void BestPetWindow::ChooseObjective(int index) {
   if (index >= 0 && index < kPetFigureCount) {
     choices.weights.fill(0);
     choices.weights[At(index)] = kWeightScale;
-    choices.single_figure = index;
+    choices.single_figure = static_cast<PetFigure>(index);
   } else {
-    choices.single_figure = -1;
+    choices.single_figure.reset();
   }
-  ShowChoices();
+  ShowChoices(true);
 }
 
 void BestPetWindow::OnWeightEdited(int row, int column) {
@@ -431,13 +391,16 @@ void BestPetWindow::OnWeightEdited(int row, int column) {
   const QString text = weights_table_->item(row, column)->text();
   const std::optional<std::int64_t> weight = ParseWeight(text.toStdString());
   if (!weight) {
-    refusal_ = WeightRefusal(row, text);
+    unread_weights_[At(row)] = text;
+    refusal_ = QString::fromStdString(
+        WeightRefusal(static_cast<PetFigure>(row), text.toStdString()));
     ShowMessage();
     return;
   }
+  unread_weights_[At(row)].reset();
   FinderChoices& choices = state_.finder_choices;
   choices.weights[At(row)] = *weight;
-  choices.single_figure = -1;
+  choices.single_figure.reset();
   updating_controls_ = true;
   objective_box_->setCurrentIndex(kWeightedEntry);
   updating_controls_ = false;
@@ -454,35 +417,9 @@ void BestPetWindow::StoreChoices() {
   } else {
     choices.min_level = min_level_box_->value();
   }
-  choices.pet = pet_choice_box_->currentIndex();
+  choices.pet = static_cast<PetChoice>(pet_choice_box_->currentIndex());
   choices.templates_used_once = used_once_check_->isChecked();
   choices.level_prediction_correct = correct_level_check_->isChecked();
-}
-
-std::optional<FinderOptions> BestPetWindow::SearchOptions() {
-  const FinderChoices& choices = state_.finder_choices;
-  FinderOptions options;
-  for (int figure = 0; figure < kPetFigureCount; ++figure) {
-    const QString text = weights_table_->item(figure, 1)->text();
-    const std::optional<std::int64_t> weight = ParseWeight(text.toStdString());
-    if (!weight) {
-      refusal_ = WeightRefusal(figure, text);
-      return std::nullopt;
-    }
-    options.objective.SetWeight(static_cast<PetFigure>(figure), *weight);
-  }
-  options.equation = static_cast<LevelEquation>(equation_box_->currentIndex());
-  options.max_level = choices.max_level;
-  options.min_level = choices.min_level;
-  options.pet = kPetChoices[At(std::clamp(choices.pet, 0, 2))];
-  options.exp_points = state_.exp_points;
-  options.templates_used_once = choices.templates_used_once;
-  options.allow_unsure_quality = !choices.level_prediction_correct;
-  options.top = kShownResults;
-  options.per_level = true;
-  options.flags = state_.settings_flags;
-  options.threads = kWorkerThreads;
-  return options;
 }
 
 // ---- The search ----------------------------------------------------------
@@ -490,54 +427,45 @@ std::optional<FinderOptions> BestPetWindow::SearchOptions() {
 void BestPetWindow::Find() {
   if (Searching()) return;
   refusal_.clear();
-  const std::optional<FinderOptions> options = SearchOptions();
-  if (!options) {
+  // What is searched is what the window shows.
+  ShowChoices(false);
+  for (int figure = 0; figure < kPetFigureCount; ++figure) {
+    const std::optional<QString>& unread = unread_weights_[At(figure)];
+    if (!unread) continue;
+    refusal_ = QString::fromStdString(
+        WeightRefusal(static_cast<PetFigure>(figure), unread->toStdString()));
     ShowMessage();
     return;
   }
-  searched_templates_ = LibraryTemplates(state_.library);
-  searched_options_ = *options;
-  result_.reset();
+  search_ = FinderSearch();
+  search_.options = FinderOptionsOf(state_);
+  search_.inputs = FinderInputsOf(state_, search_.options.pet);
   selected_.reset();
 
-  levels_state_ = LevelsState::kNone;
-
-  const auto search = std::make_shared<Search>();
-  search->id = ++last_search_id_;
-  search->window = this;
-  search_ = search;
-  const int id = search->id;
-  // The worker owns all it reads: its copies and the search. It is never
-  // waited for; let go, it ends on its own and what it posts is dropped.
-  std::thread([search, id, templates = searched_templates_,
-               options = *options] {
-    const FinderProgress progress = [search, id](double share) {
-      const int per_mille = static_cast<int>(
-          std::lround(std::clamp(share, 0.0, 1.0) * kProgressSteps));
-      if (search->shown_progress.exchange(per_mille) == per_mille) return;
-      search->Post([id, per_mille](BestPetWindow& window) {
-        window.OnProgress(id, per_mille);
+  // The worker reads only its own copies; `this` travels inside the calls
+  // it posts back, which run on this thread while the window follows it.
+  task_ = BackgroundTask::RunThenCallback(
+      this,
+      [this, templates = search_.inputs.templates,
+       options = search_.options](const BackgroundTask::Link& link) {
+        int shown = -1;
+        const FinderProgress progress = [this, &link, &shown](double share) {
+          const int step = ProgressStep(share);
+          if (std::exchange(shown, step) == step) return;
+          link.Post([this, step] { OnProgress(step); });
+        };
+        return SearchInTwoPasses(
+            templates, options, link.Cancel(), progress,
+            [this, &link, &shown](const FinderResult& top, bool levels_follow) {
+              shown = -1;
+              link.Post([this, top, levels_follow] {
+                OnTopFound(top, levels_follow);
+              });
+            });
+      },
+      [this](const std::optional<FinderResult>& levels) {
+        if (levels) OnLevelsFound(*levels);
       });
-    };
-    // The ten best come in a fraction of the time the best per level takes,
-    // so they are searched and shown first.
-    FinderOptions top_options = options;
-    top_options.per_level = false;
-    FinderResult top =
-        FindBestPets(templates, top_options, &search->cancel, progress);
-    const bool levels_follow = top.complete && !top.top.empty();
-    search->Post(
-        [id, levels_follow, top = std::move(top)](BestPetWindow& window) {
-          window.OnTopFound(id, top, levels_follow);
-        });
-    if (!levels_follow) return;
-    search->shown_progress = -1;
-    FinderResult levels =
-        FindBestPets(templates, options, &search->cancel, progress);
-    search->Post([id, levels = std::move(levels)](BestPetWindow& window) {
-      window.OnLevelsFound(id, levels);
-    });
-  }).detach();
 
   progress_bar_->setValue(0);
   find_button_->setEnabled(false);
@@ -546,111 +474,80 @@ void BestPetWindow::Find() {
 }
 
 void BestPetWindow::Cancel() {
-  if (!search_) return;
-  search_->cancel = true;
+  if (!Searching()) return;
+  task_.Cancel();
   cancel_button_->setEnabled(false);
   ShowMessage();
 }
 
-void BestPetWindow::ReleaseSearch() {
-  if (!search_) return;
-  search_->cancel = true;
-  {
-    const std::lock_guard<std::mutex> lock(search_->mutex);
-    search_->window = nullptr;
-  }
-  search_.reset();
-}
-
-// The worker has posted its last: it ends on its own.
+// The search ends here: what its worker still posts is dropped, and the
+// worker ends on its own.
 void BestPetWindow::EndSearch() {
-  ReleaseSearch();
+  task_.Release();
   find_button_->setEnabled(true);
   cancel_button_->setEnabled(false);
 }
 
-void BestPetWindow::OnProgress(int id, int per_mille) {
-  if (!search_ || search_->id != id) return;
-  progress_bar_->setValue(per_mille);
-  if (!isVisible()) SetStatusLine(SearchProgressLine());
+SearchActivity BestPetWindow::Activity() const {
+  if (!Searching()) return SearchActivity::kIdle;
+  return task_.Cancelled() ? SearchActivity::kCancelling
+                           : SearchActivity::kSearching;
 }
 
-void BestPetWindow::OnTopFound(int id, const FinderResult& result,
-                               bool levels_follow) {
-  if (!search_ || search_->id != id) return;
-  result_ = result;
-  result_->per_level.clear();
+void BestPetWindow::OnProgress(int step) {
+  progress_bar_->setValue(step);
+  if (!isVisible()) {
+    SetStatusLine(SearchProgressLine(search_.levels, step, Activity()));
+  }
+}
+
+void BestPetWindow::OnTopFound(const FinderResult& result, bool levels_follow) {
+  search_.result = result;
+  search_.result->per_level.clear();
   if (levels_follow) {
-    levels_state_ = LevelsState::kSearching;
+    search_.levels = LevelsPass::kSearching;
     progress_bar_->setValue(0);
-    if (!isVisible()) SetStatusLine(SearchProgressLine());
+    if (!isVisible()) {
+      SetStatusLine(SearchProgressLine(search_.levels, 0, Activity()));
+    }
   } else {
     EndSearch();
-    if (result.complete) progress_bar_->setValue(kProgressSteps);
+    if (result.complete) progress_bar_->setValue(kFinderProgressSteps);
     if (!isVisible()) SetStatusLine(SearchEndLine(result.complete));
   }
   ShowResult();
-  if (!result_->top.empty()) results_table_->selectRow(0);
+  if (!search_.result->top.empty()) results_table_->selectRow(0);
 }
 
-void BestPetWindow::OnLevelsFound(int id, const FinderResult& result) {
-  if (!search_ || search_->id != id || !result_) return;
+void BestPetWindow::OnLevelsFound(const FinderResult& result) {
+  if (!search_.result) return;
   EndSearch();
-  result_->per_level = result.per_level;
-  levels_state_ =
-      result.complete ? LevelsState::kComplete : LevelsState::kCancelled;
-  if (result.complete) progress_bar_->setValue(kProgressSteps);
+  search_.result->per_level = result.per_level;
+  search_.levels =
+      result.complete ? LevelsPass::kComplete : LevelsPass::kCancelled;
+  if (result.complete) progress_bar_->setValue(kFinderProgressSteps);
   ShowLevels();
   ShowMessage();
   if (!isVisible()) SetStatusLine(SearchEndLine(result.complete));
 }
 
-QString BestPetWindow::SearchProgressLine() const {
-  if (search_ && search_->cancel)
-    return QStringLiteral("Cancelling the best pet search...");
-  const int percent = progress_bar_->value() * 100 / kProgressSteps;
-  return (levels_state_ == LevelsState::kSearching
-              ? QStringLiteral("Finding the best pet per level: %1 %")
-              : QStringLiteral("Finding the best pet: %1 %"))
-      .arg(percent);
-}
-
-QString BestPetWindow::SearchEndLine(bool complete) {
-  return complete ? QStringLiteral(
-                        "Best pet search done: Find Pet shows the results.")
-                  : QStringLiteral(
-                        "Best pet search cancelled: Find Pet shows the best "
-                        "found so far.");
-}
-
-void BestPetWindow::SetStatusLine(const QString& text) {
-  if (text == status_line_) return;
-  status_line_ = text;
-  emit SearchStatusChanged(text);
+void BestPetWindow::SetStatusLine(const std::string& text) {
+  const QString line = FromAscii(text);
+  if (line == status_line_) return;
+  status_line_ = line;
+  emit SearchStatusChanged(line);
 }
 
 void BestPetWindow::OnSearchInputsChanged() {
-  if (search_ && !search_->cancel &&
-      LibraryTemplates(state_.library) != searched_templates_) {
+  if (Searching() && !task_.Cancelled() &&
+      LibraryTemplates(state_.library) != search_.inputs.templates) {
     Cancel();
   }
   ShowMessage();
 }
 
 bool BestPetWindow::ResultsUpToDate() const {
-  if (!result_) return false;
-  for (SettingsFlag flag : {kFlagOld, kFlagNew1, kFlagNew2}) {
-    if (state_.settings_flags[At(flag)] != searched_options_.flags[At(flag)]) {
-      return false;
-    }
-  }
-  if (!PointsUpToDate()) return false;
-  return LibraryTemplates(state_.library) == searched_templates_;
-}
-
-bool BestPetWindow::PointsUpToDate() const {
-  return searched_options_.pet != PetChoice::kPlanned ||
-         state_.exp_points == searched_options_.exp_points;
+  return ResultUpToDate(search_, state_);
 }
 
 // ---- Results -------------------------------------------------------------
@@ -662,101 +559,33 @@ void BestPetWindow::ShowResult() {
 }
 
 void BestPetWindow::ShowTop() {
-  const QSignalBlocker block(results_table_);
-  results_table_->setRowCount(0);
-  ClearPetPanel();
-  if (!result_) return;
-  const std::vector<FinderEntry>& top = result_->top;
-  const bool planned = searched_options_.pet == PetChoice::kPlanned;
-  results_table_->setColumnHidden(kPlanColumn, !planned);
-  results_table_->setRowCount(static_cast<int>(top.size()));
-  for (int rank = 0; rank < static_cast<int>(top.size()); ++rank) {
-    const FinderEntry& entry = top[At(rank)];
-    const PetPanelTexts texts = CombinationPanelTexts(
-        searched_templates_, entry.indices, searched_options_.pet,
-        searched_options_.flags, entry.plan_order);
-    if (planned) {
-      results_table_->setItem(
-          rank, kPlanColumn,
-          ReadOnlyItem(FromAscii(PlanOrderText(entry.plan_order))));
-    }
-    results_table_->setItem(rank, kRankColumn,
-                            ReadOnlyItem(QString::number(rank + 1)));
-    results_table_->setItem(rank, kValueColumn,
-                            ReadOnlyItem(ScoreString(entry.score)));
-    results_table_->setItem(rank, kLevelColumn,
-                            ReadOnlyItem(FromAscii(FormatSingle(entry.level))));
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-      results_table_->setItem(
-          rank, kFirstNameColumn + slot,
-          ReadOnlyItem(TemplateName(entry.indices[At(slot)])));
-    }
-    for (int row = 0; row < kRowLevel; ++row) {
-      results_table_->setItem(
-          rank, kFirstAttributeColumn + row,
-          ReadOnlyItem(FromAscii(texts.attributes[At(row)])));
-    }
+  {
+    const QScopedValueRollback<bool> updating(updating_tables_, true);
+    top_model_->SetRows(TopRows(search_));
   }
+  ClearPetPanel();
+  if (!search_.result) return;
+  results_table_->setColumnHidden(kTopPlanColumn,
+                                  search_.options.pet != PetChoice::kPlanned);
   results_table_->resizeColumnsToContents();
 }
 
 void BestPetWindow::ShowLevels() {
-  const QSignalBlocker block(level_table_);
-  level_table_->setRowCount(0);
+  {
+    const QScopedValueRollback<bool> updating(updating_tables_, true);
+    level_model_->SetRows(LevelRows(search_));
+  }
   level_chart_->Clear();
-  if (!result_) return;
-  const std::vector<LevelBest>& levels = result_->per_level;
-  level_table_->setRowCount(static_cast<int>(levels.size()));
-  std::vector<LevelChartPoint> points;
-  for (int row = 0; row < static_cast<int>(levels.size()); ++row) {
-    const LevelBest& best = levels[At(row)];
-    QStringList names;
-    for (int index : best.exact.indices) names << TemplateName(index);
-    QString plan;
-    if (searched_options_.pet == PetChoice::kPlanned) {
-      plan = QStringLiteral("\nPlan: ") +
-             FromAscii(PlanOrderText(best.exact.plan_order));
-    }
-    level_table_->setItem(row, 0, ReadOnlyItem(QString::number(best.level)));
-    level_table_->setItem(row, 1, ReadOnlyItem(ScoreString(best.exact.score)));
-    level_table_->setItem(row, 2,
-                          ReadOnlyItem(ScoreString(best.at_or_below.score)));
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-      level_table_->setItem(row, kLevelBestColumns + slot,
-                            ReadOnlyItem(names[slot]));
-    }
-    points.push_back(
-        {best.level, ScoreValue(best.exact.score),
-         ScoreValue(best.at_or_below.score),
-         QStringLiteral(
-             "Level %1\nBest at this level: %2\n%3%4\nBest at or below: %5")
-             .arg(best.level)
-             .arg(ScoreString(best.exact.score),
-                  names.join(QStringLiteral(", ")), plan,
-                  ScoreString(best.at_or_below.score))});
-  }
+  if (!search_.result) return;
   level_table_->resizeColumnsToContents();
-  if (!levels.empty()) {
-    level_chart_->SetPoints(
-        std::move(points),
-        searched_options_.min_level.value_or(levels.front().level),
-        searched_options_.max_level);
+  const LevelChartData chart = LevelChartOf(search_);
+  if (chart.points.empty()) return;
+  std::vector<LevelChartPoint> points;
+  for (const LevelPoint& point : chart.points) {
+    points.push_back({point.level, point.exact, point.at_or_below,
+                      FromWindows1252(point.tip)});
   }
-}
-
-std::uint64_t BestPetWindow::CombinationCount() const {
-  const auto n = static_cast<std::uint64_t>(searched_templates_.size());
-  std::uint64_t count = 1;
-  for (std::uint64_t slot = 0; slot < kSlotCount; ++slot) {
-    const bool once = searched_options_.templates_used_once;
-    if (once && n < slot) return 0;
-    count *= once ? n - slot : n;
-  }
-  return count;
-}
-
-QString BestPetWindow::TemplateName(int index) const {
-  return FromWindows1252(searched_templates_[At(index - 1)].name);
+  level_chart_->SetPoints(std::move(points), chart.low, chart.high);
 }
 
 void BestPetWindow::ClearPetPanel() {
@@ -769,9 +598,7 @@ void BestPetWindow::ClearPetPanel() {
 void BestPetWindow::ShowEntry(const FinderEntry& entry) {
   selected_ = entry;
   refusal_.clear();
-  const PetPanelTexts texts = CombinationPanelTexts(
-      searched_templates_, entry.indices, searched_options_.pet,
-      searched_options_.flags, entry.plan_order);
+  const PetPanelTexts texts = EntryPanelTexts(search_, entry);
   for (int row = 0; row < kPetRowCount; ++row) {
     pet_attributes_[At(row)]->setText(FromAscii(texts.attributes[At(row)]));
   }
@@ -787,38 +614,37 @@ void BestPetWindow::ShowEntry(const FinderEntry& entry) {
 }
 
 void BestPetWindow::SelectResult() {
-  if (!result_) return;
-  const int row = results_table_->currentRow();
-  if (row < 0 || row >= static_cast<int>(result_->top.size()) ||
-      results_table_->selectedItems().isEmpty()) {
+  if (updating_tables_) return;
+  const FinderEntry* entry =
+      top_model_->Entry(results_table_->currentIndex().row());
+  if (entry == nullptr || !results_table_->selectionModel()->hasSelection()) {
     return;
   }
   {
-    const QSignalBlocker block(level_table_);
+    const QScopedValueRollback<bool> updating(updating_tables_, true);
     level_table_->clearSelection();
   }
   level_chart_->SetSelectedLevel(std::nullopt);
-  ShowEntry(result_->top[At(row)]);
+  ShowEntry(*entry);
 }
 
 void BestPetWindow::SelectLevelRow() {
-  if (!result_) return;
-  const int row = level_table_->currentRow();
-  if (row < 0 || row >= static_cast<int>(result_->per_level.size()) ||
-      level_table_->selectedItems().isEmpty()) {
+  if (updating_tables_) return;
+  const int row = level_table_->currentIndex().row();
+  if (level_model_->Entry(row) == nullptr ||
+      !level_table_->selectionModel()->hasSelection()) {
     return;
   }
-  SelectLevel(result_->per_level[At(row)].level);
+  SelectLevel(search_.result->per_level[At(row)].level);
 }
 
 void BestPetWindow::SelectLevel(int level) {
-  if (!result_) return;
-  const std::vector<LevelBest>& levels = result_->per_level;
+  if (!search_.result) return;
+  const std::vector<LevelBest>& levels = search_.result->per_level;
   for (int row = 0; row < static_cast<int>(levels.size()); ++row) {
     if (levels[At(row)].level != level) continue;
     {
-      const QSignalBlocker block_levels(level_table_);
-      const QSignalBlocker block_results(results_table_);
+      const QScopedValueRollback<bool> updating(updating_tables_, true);
       results_table_->clearSelection();
       level_table_->selectRow(row);
     }
@@ -831,78 +657,22 @@ void BestPetWindow::SelectLevel(int level) {
 void BestPetWindow::SendToSlots() {
   if (!selected_) return;
   if (!ResultsUpToDate()) {
-    refusal_ = QStringLiteral(
-        "Not sent: the library or the level equations have changed since this "
-        "search. Search again first.");
+    refusal_ = FromAscii(NotSentRefusal());
     ShowMessage();
     return;
   }
   refusal_.clear();
   ShowMessage();
   emit SendToSlotsRequested(
-      selected_->indices,
-      searched_options_.pet == PetChoice::kFullyExperimented);
+      selected_->indices, search_.options.pet == PetChoice::kFullyExperimented);
 }
 
 void BestPetWindow::ShowMessage() {
-  QStringList lines;
-  if (!refusal_.isEmpty()) lines << refusal_;
-  const bool cancelling = search_ && search_->cancel;
-  if (!result_) {
-    if (search_) {
-      lines << (cancelling ? QStringLiteral("Cancelling the search...")
-                           : QStringLiteral("Searching the ten best..."));
-    }
-  } else {
-    if (searched_options_.pet == PetChoice::kPlanned &&
-        searched_options_.exp_points <= 0) {
-      lines << QStringLiteral(
-          "No experimentation points to plan (they are set in Options): each "
-          "pet is as it comes.");
-    }
-    if (!PointsUpToDate()) {
-      lines << QStringLiteral(
-          "Out of date: the experimentation points have changed in Options "
-          "since this search.");
-    } else if (!ResultsUpToDate()) {
-      lines << QStringLiteral(
-          "Out of date: the library or the level equations have changed since "
-          "this search.");
-    }
-    if (!result_->message.empty()) lines << FromAscii(result_->message);
-    if (result_->complete) {
-      lines << QStringLiteral("All %1 combinations searched, %2 pets computed.")
-                   .arg(CombinationCount())
-                   .arg(result_->evaluated);
-    }
-    if (levels_state_ == LevelsState::kSearching) {
-      lines << (cancelling
-                    ? QStringLiteral(
-                          "Cancelling the search of the best per level...")
-                    : QStringLiteral("Searching the best per level..."));
-    } else if (levels_state_ == LevelsState::kCancelled) {
-      lines << QStringLiteral(
-          "The search of the best per level was cancelled: it shows the best "
-          "found so far.");
-    }
-  }
-  message_label_->setText(lines.join(QLatin1Char('\n')));
-
-  QString caption;
-  if (result_) {
-    caption = result_->complete
-                  ? QStringLiteral("The ten best")
-                  : QStringLiteral("The best found so far (not complete)");
-    if (!ResultsUpToDate()) caption += QStringLiteral(", out of date");
-  }
-  results_caption_->setText(caption);
-  QString levels = QStringLiteral("Best per level");
-  if (levels_state_ == LevelsState::kSearching) {
-    levels += QStringLiteral(" (searching)");
-  } else if (levels_state_ == LevelsState::kCancelled) {
-    levels += QStringLiteral(" (not complete)");
-  }
-  levels_caption_->setText(levels);
+  const FinderTexts texts =
+      FinderWindowTexts(search_, state_, Activity(), refusal_.toStdString());
+  message_label_->setText(QString::fromStdString(texts.message));
+  results_caption_->setText(FromAscii(texts.results_caption));
+  levels_caption_->setText(FromAscii(texts.levels_caption));
 }
 
 }  // namespace crelix::ui

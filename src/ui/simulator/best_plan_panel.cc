@@ -181,7 +181,8 @@ void BestPlanPanel::BuildControls() {
 void BestPlanPanel::ShowChoices(const SettingsFlags& flags) {
   updating_controls_ = true;
   objective_box_->setCurrentIndex(
-      choices_.single_figure >= 0 ? choices_.single_figure : kWeightedEntry);
+      choices_.single_figure ? static_cast<int>(*choices_.single_figure)
+                             : kWeightedEntry);
   weights_edit_->setText(FromAscii(WeightsText(choices_)));
   max_level_box_->setValue(choices_.max_level);
   min_level_box_->setValue(choices_.min_level.value_or(kNoMinLevel));
@@ -197,9 +198,9 @@ void BestPlanPanel::ChooseObjective(int index) {
   if (index >= 0 && index < kPetFigureCount) {
     choices_.weights.fill(0);
     choices_.weights[At(index)] = kWeightScale;
-    choices_.single_figure = index;
+    choices_.single_figure = static_cast<PetFigure>(index);
   } else {
-    choices_.single_figure = -1;
+    choices_.single_figure.reset();
   }
   refusal_.clear();
   updating_controls_ = true;
@@ -225,7 +226,7 @@ void BestPlanPanel::EditWeights() {
   }
   refusal_.clear();
   choices_.weights = objective->weights;
-  choices_.single_figure = -1;
+  choices_.single_figure.reset();
   updating_controls_ = true;
   objective_box_->setCurrentIndex(kWeightedEntry);
   weights_edit_->setText(FromAscii(WeightsText(choices_)));
@@ -246,7 +247,7 @@ void BestPlanPanel::StoreLevels() {
 
 void BestPlanPanel::ChooseEquation(int index) {
   if (updating_controls_) return;
-  choices_.equation = index;
+  choices_.equation = static_cast<LevelEquation>(index);
   emit ChoicesEdited();
 }
 

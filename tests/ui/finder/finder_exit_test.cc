@@ -10,7 +10,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 #include <cstdio>
 #include <cstring>
@@ -75,11 +75,11 @@ int RunChild() {
         Program::Window(QStringLiteral("BestPetWindow")));
     if (finder == nullptr) return 3;
     auto* results =
-        finder->findChild<QTableWidget*>(QStringLiteral("ResultsTable"));
+        finder->findChild<QTableView*>(QStringLiteral("ResultsTable"));
     QTest::mouseClick(
         finder->findChild<QPushButton*>(QStringLiteral("FindButton")),
         Qt::LeftButton);
-    if (!QTest::qWaitFor([results] { return results->rowCount() > 0; },
+    if (!QTest::qWaitFor([results] { return results->model()->rowCount() > 0; },
                          kHangMs) ||
         !finder->Searching()) {
       return 4;

@@ -1,0 +1,317 @@
+#include "engine/finder_texts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "domain/reference_tables.h"
+#include "engine/plan_texts.h"
+#include "engine/planner.h"
+#include "files/numbers.h"
+
+namespace crelix {
+
+namespace {
+
+std::size_t At(int index) { return static_cast<std::size_t>(index); }
+
+constexpr std::array<const char*, kPetChoiceCount> kPetChoiceCaptions = {
+    "As it comes", "Fully experimented", "With my experimentation points"};
+
+const std::string& TemplateName(const FinderSearch& search, int index) {
+  return search.inputs.templates[At(index - 1)].name;
+}
+
+bool Planned(const FinderSearch& search) {
+  return search.options.pet == PetChoice::kPlanned;
+}
+
+double ScoreValue(std::int64_t score) {
+  return static_cast<double>(score) / static_cast<double>(kScoreScale);
+}
+
+// The search's lines when it has found something: what it was asked, whether
+// it still holds, and how far it came.
+void AddResultLines(const FinderSearch& search, const AppState& state,
+                    SearchActivity activity, std::vector<std::string>& lines) {
+  const FinderResult& result = *search.result;
+  if (Planned(search) && search.options.exp_points <= 0) {
+    lines.emplace_back(
+        "No experimentation points to plan (they are set in Options): each "
+        "pet is as it comes.");
+  }
+  const FinderInputs now = FinderInputsOf(state, search.options.pet);
+  if (search.inputs.exp_points != now.exp_points) {
+    lines.emplace_back(
+        "Out of date: the experimentation points have changed in Options "
+        "since this search.");
+  } else if (search.inputs != now) {
+    lines.emplace_back(
+        "Out of date: the library or the level equations have changed since "
+        "this search.");
+  }
+  if (!result.message.empty()) lines.push_back(result.message);
+  if (result.complete) {
+    const std::uint64_t count = CombinationCount(
+        search.inputs.templates.size(), search.options.templates_used_once);
+    lines.push_back("All " + std::to_string(count) +
+                    " combinations searched, " +
+                    std::to_string(result.evaluated) + " pets computed.");
+  }
+  const bool cancelling = activity == SearchActivity::kCancelling;
+  if (search.levels == LevelsPass::kSearching) {
+    lines.emplace_back(cancelling
+                           ? "Cancelling the search of the best per level..."
+                           : "Searching the best per level...");
+  } else if (search.levels == LevelsPass::kCancelled) {
+    lines.emplace_back(
+        "The search of the best per level was cancelled: it shows the best "
+        "found so far.");
+  }
+}
+
+std::string Joined(const std::vector<std::string>& parts,
+                   std::string_view separator) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += separator;
+    text += parts[i];
+  }
+  return text;
+}
+
+std::vector<std::string> Names(const FinderSearch& search,
+                               const FinderEntry& entry) {
+  std::vector<std::string> names;
+  for (int index : entry.indices) names.push_back(TemplateName(search, index));
+  return names;
+}
+
+}  // namespace
+
+const char* PetChoiceCaption(PetChoice pet) {
+  return kPetChoiceCaptions[At(static_cast<int>(pet))];
+}
+
+std::string WeightText(std::int64_t millionths) {
+  const std::int64_t size = millionths < 0 ? -millionths : millionths;
+  std::string text = millionths < 0 ? "-" : "";
+  text += std::to_string(size / kWeightScale);
+  std::string fraction = std::to_string(size % kWeightScale);
+  fraction.insert(0, 6 - fraction.size(), '0');
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  if (!fraction.empty()) text += "." + fraction;
+  return text;
+}
+
+std::string WeightRefusal(PetFigure figure, std::string_view typed) {
+  return std::string("The weight of ") + PetFigureCaption(figure) + ", \"" +
+         std::string(typed) +
+         "\", is not a number with at most six decimals between -1000 and "
+         "1000.";
+}
+
+std::string NotSentRefusal() {
+  return "Not sent: the library or the level equations have changed since "
+         "this search. Search again first.";
+}
+
+FinderOptions FinderOptionsOf(const AppState& state) {
+  static_assert(FinderChoices::kFigureCount == kPetFigureCount,
+                "the kept choices have a weight for every figure");
+  const FinderChoices& choices = state.finder_choices;
+  FinderOptions options;
+  options.objective.weights = choices.weights;
+  options.equation = CapEquationOf(choices, state.settings_flags);
+  options.max_level = choices.max_level;
+  options.min_level = choices.min_level;
+  options.pet = choices.pet;
+  options.exp_points = state.exp_points;
+  options.templates_used_once = choices.templates_used_once;
+  options.allow_unsure_quality = !choices.level_prediction_correct;
+  options.top = kFinderShownResults;
+  options.per_level = true;
+  options.flags = state.settings_flags;
+  options.threads = kFinderWorkerThreads;
+  return options;
+}
+
+FinderInputs FinderInputsOf(const AppState& state, PetChoice pet) {
+  FinderInputs inputs;
+  inputs.templates = LibraryTemplates(state.library);
+  for (int e = 0; e < kLevelEquationCount; ++e) {
+    inputs.equations[At(e)] = state.settings_flags[At(kFlagOld + e)];
+  }
+  if (pet == PetChoice::kPlanned) inputs.exp_points = state.exp_points;
+  return inputs;
+}
+
+std::uint64_t CombinationCount(std::size_t templates, bool used_once) {
+  const auto n = static_cast<std::uint64_t>(templates);
+  std::uint64_t count = 1;
+  for (std::uint64_t slot = 0; slot < kSlotCount; ++slot) {
+    if (used_once && n < slot) return 0;
+    count *= used_once ? n - slot : n;
+  }
+  return count;
+}
+
+std::optional<FinderResult> SearchInTwoPasses(
+    const std::vector<DnaTemplate>& templates, const FinderOptions& options,
+    const std::atomic<bool>* cancel, const FinderProgress& progress,
+    const TopFound& top_found) {
+  FinderOptions top_options = options;
+  top_options.per_level = false;
+  const FinderResult top =
+      FindBestPets(templates, top_options, cancel, progress);
+  const bool levels_follow = top.complete && !top.top.empty();
+  top_found(top, levels_follow);
+  if (!levels_follow) return std::nullopt;
+  FinderOptions level_options = options;
+  level_options.per_level = true;
+  return FindBestPets(templates, level_options, cancel, progress);
+}
+
+bool ResultUpToDate(const FinderSearch& search, const AppState& state) {
+  return search.result &&
+         search.inputs == FinderInputsOf(state, search.options.pet);
+}
+
+int ProgressStep(double share) {
+  return static_cast<int>(
+      std::lround(std::clamp(share, 0.0, 1.0) * kFinderProgressSteps));
+}
+
+FinderTexts FinderWindowTexts(const FinderSearch& search, const AppState& state,
+                              SearchActivity activity,
+                              std::string_view refusal) {
+  std::vector<std::string> lines;
+  if (!refusal.empty()) lines.emplace_back(refusal);
+  FinderTexts texts;
+  if (search.result) {
+    AddResultLines(search, state, activity, lines);
+    texts.results_caption = search.result->complete
+                                ? "The ten best"
+                                : "The best found so far (not complete)";
+    if (!ResultUpToDate(search, state))
+      texts.results_caption += ", out of date";
+  } else if (activity != SearchActivity::kIdle) {
+    lines.emplace_back(activity == SearchActivity::kCancelling
+                           ? "Cancelling the search..."
+                           : "Searching the ten best...");
+  }
+  texts.message = Joined(lines, "\n");
+  texts.levels_caption = "Best per level";
+  if (search.levels == LevelsPass::kSearching) {
+    texts.levels_caption += " (searching)";
+  } else if (search.levels == LevelsPass::kCancelled) {
+    texts.levels_caption += " (not complete)";
+  }
+  return texts;
+}
+
+std::string SearchProgressLine(LevelsPass levels, int step,
+                               SearchActivity activity) {
+  if (activity == SearchActivity::kCancelling) {
+    return "Cancelling the best pet search...";
+  }
+  const std::string percent =
+      std::to_string(step * 100 / kFinderProgressSteps) + " %";
+  return levels == LevelsPass::kSearching
+             ? "Finding the best pet per level: " + percent
+             : "Finding the best pet: " + percent;
+}
+
+std::string SearchEndLine(bool complete) {
+  return complete ? "Best pet search done: Find Pet shows the results."
+                  : "Best pet search cancelled: Find Pet shows the best "
+                    "found so far.";
+}
+
+std::vector<std::string> TopHeaders() {
+  std::vector<std::string> headers = {"#", "Value", "Level"};
+  for (std::string_view name : kCategoryNames) headers.emplace_back(name);
+  for (int row = 0; row < kRowLevel; ++row) {
+    std::string caption = kPetRowCaptions[At(row)];
+    caption.pop_back();  // the colon
+    headers.push_back(caption);
+  }
+  headers.emplace_back("Plan");
+  return headers;
+}
+
+std::vector<std::string> LevelHeaders() {
+  std::vector<std::string> headers = {"Level", "Best at this level",
+                                      "Best at or below"};
+  for (std::string_view name : kCategoryNames) headers.emplace_back(name);
+  return headers;
+}
+
+std::vector<ResultRow> TopRows(const FinderSearch& search) {
+  std::vector<ResultRow> rows;
+  if (!search.result) return rows;
+  const std::vector<FinderEntry>& top = search.result->top;
+  for (std::size_t rank = 0; rank < top.size(); ++rank) {
+    const FinderEntry& entry = top[rank];
+    const PetPanelTexts texts = EntryPanelTexts(search, entry);
+    ResultRow row;
+    row.entry = entry;
+    row.cells = {std::to_string(rank + 1), ScoreText(entry.score),
+                 FormatSingle(entry.level)};
+    for (std::string& name : Names(search, entry)) {
+      row.cells.push_back(std::move(name));
+    }
+    for (int attribute = 0; attribute < kRowLevel; ++attribute) {
+      row.cells.push_back(texts.attributes[At(attribute)]);
+    }
+    row.cells.push_back(Planned(search) ? PlanOrderText(entry.plan_order)
+                                        : std::string());
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<ResultRow> LevelRows(const FinderSearch& search) {
+  std::vector<ResultRow> rows;
+  if (!search.result) return rows;
+  for (const LevelBest& best : search.result->per_level) {
+    ResultRow row;
+    row.entry = best.exact;
+    row.cells = {std::to_string(best.level), ScoreText(best.exact.score),
+                 ScoreText(best.at_or_below.score)};
+    for (std::string& name : Names(search, best.exact)) {
+      row.cells.push_back(std::move(name));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+LevelChartData LevelChartOf(const FinderSearch& search) {
+  LevelChartData chart;
+  if (!search.result || search.result->per_level.empty()) return chart;
+  const std::vector<LevelBest>& levels = search.result->per_level;
+  for (const LevelBest& best : levels) {
+    std::string plan;
+    if (Planned(search))
+      plan = "\nPlan: " + PlanOrderText(best.exact.plan_order);
+    chart.points.push_back(
+        {best.level, ScoreValue(best.exact.score),
+         ScoreValue(best.at_or_below.score),
+         "Level " + std::to_string(best.level) +
+             "\nBest at this level: " + ScoreText(best.exact.score) + "\n" +
+             Joined(Names(search, best.exact), ", ") + plan +
+             "\nBest at or below: " + ScoreText(best.at_or_below.score)});
+  }
+  chart.low = search.options.min_level.value_or(levels.front().level);
+  chart.high = search.options.max_level;
+  return chart;
+}
+
+PetPanelTexts EntryPanelTexts(const FinderSearch& search,
+                              const FinderEntry& entry) {
+  return CombinationPanelTexts(search.inputs.templates, entry.indices,
+                               search.options.pet, search.options.flags,
+                               entry.plan_order);
+}
+
+}  // namespace crelix

@@ -1,0 +1,183 @@
+#pragma once
+
+// What the "Find Best Pet" window searches for and what it says, from the
+// shared choices and from what a search found. Plain C++ with no Qt, like
+// the simulator's plan texts: every text and every count is worked out and
+// tested without a window; the window runs the search and puts the texts
+// into its controls.
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domain/app_state.h"
+#include "domain/dna_template.h"
+#include "engine/finder.h"
+#include "engine/objective.h"
+#include "engine/pet_prediction.h"
+#include "engine/pet_values.h"
+
+namespace crelix {
+
+// The window shows the ten best, found by two workers whatever the machine
+// has, so that the user-interface thread keeps a core of its own on a
+// two-core machine.
+inline constexpr int kFinderShownResults = 10;
+inline constexpr int kFinderWorkerThreads = 2;
+
+// The pet choice box's entries, in the order of PetChoice.
+inline constexpr int kPetChoiceCount = 3;
+const char* PetChoiceCaption(PetChoice pet);
+
+// A weight in millionths as it is typed: "1", "-0.5", "0.000001".
+std::string WeightText(std::int64_t millionths);
+
+// Why a weight typed for `figure` was not taken; `typed` is the typed text
+// in UTF-8, and so is the line.
+std::string WeightRefusal(PetFigure figure, std::string_view typed);
+
+// "Send to slots" on a result that no longer holds.
+std::string NotSentRefusal();
+
+// The search's options from the shared choices, the Options' flags and
+// experimentation points: the window's ten best and the best per level, the
+// cap's equation by the rule the simulator's plan follows (CapEquationOf).
+FinderOptions FinderOptionsOf(const AppState& state);
+
+// Everything a shown result depends on outside the window: when any of it
+// changes (the library, the level equations Options show, and for the
+// planned pet the experimentation points), the result is out of date and
+// is not sent to the slots.
+struct FinderInputs {
+  std::vector<DnaTemplate> templates;
+  // Old, New1, New2 as Options show them: the texts of a result follow them.
+  std::array<bool, kLevelEquationCount> equations{};
+  // The experimentation points the planned pet is made with; unset for the
+  // other pets, which no points change.
+  std::optional<int> exp_points;
+
+  bool operator==(const FinderInputs&) const = default;
+};
+FinderInputs FinderInputsOf(const AppState& state, PetChoice pet);
+
+// The combinations a search of `templates` templates chooses from: five
+// slots, each template at most once or as often as wanted.
+std::uint64_t CombinationCount(std::size_t templates, bool used_once);
+
+// The window's search, in two passes: the ten best come in a fraction of
+// the time the best per level takes, so they are searched first and handed
+// to `top_found` with whether the best per level follows (only when they
+// are complete and not empty); then the best per level, returned. Runs on
+// the caller's thread, `cancel` and `progress` as FindBestPets'; the
+// progress runs from 0 to 1 in each pass.
+using TopFound =
+    std::function<void(const FinderResult& top, bool levels_follow)>;
+std::optional<FinderResult> SearchInTwoPasses(
+    const std::vector<DnaTemplate>& templates, const FinderOptions& options,
+    const std::atomic<bool>* cancel, const FinderProgress& progress,
+    const TopFound& top_found);
+
+// How far the search of the best per level has come.
+enum class LevelsPass { kNone, kSearching, kComplete, kCancelled };
+
+// A search the window made: what it was given and what it has found so far.
+struct FinderSearch {
+  FinderInputs inputs;  // the templates searched, among the rest
+  FinderOptions options;
+  // The ten best, then the best per level as the second pass brings it.
+  std::optional<FinderResult> result;
+  LevelsPass levels = LevelsPass::kNone;
+};
+
+// A search's result holds for the library and the Options as they are now.
+bool ResultUpToDate(const FinderSearch& search, const AppState& state);
+
+// The progress bar's steps, and the step a share of the search done (0 to 1)
+// stands at.
+inline constexpr int kFinderProgressSteps = 1000;
+int ProgressStep(double share);
+
+// Whether a worker is on the window's search, and whether it was asked to
+// stop.
+enum class SearchActivity { kIdle, kSearching, kCancelling };
+
+struct FinderTexts {
+  // The lines beside "Send to slots", in UTF-8: the refusal may hold what
+  // the user typed, every other line is ASCII.
+  std::string message;
+  std::string results_caption;  // above the ten best
+  std::string levels_caption;   // above the best per level
+};
+
+// The window's captions and message for `search`, with `refusal` (a line
+// said once, until the next action) first.
+FinderTexts FinderWindowTexts(const FinderSearch& search, const AppState& state,
+                              SearchActivity activity,
+                              std::string_view refusal);
+
+// The main window's status line while the window is closed: how far its
+// search is (`step` of kFinderProgressSteps), then how it ended.
+std::string SearchProgressLine(LevelsPass levels, int step,
+                               SearchActivity activity);
+std::string SearchEndLine(bool complete);
+
+// ---- The tables ----------------------------------------------------------
+
+// The ten best: rank, value, level, the five names, the pet's attributes but
+// its level, then the plan (shown for the planned pet only).
+inline constexpr int kTopRankColumn = 0;
+inline constexpr int kTopValueColumn = 1;
+inline constexpr int kTopLevelColumn = 2;
+inline constexpr int kTopFirstNameColumn = 3;
+inline constexpr int kTopFirstAttributeColumn =
+    kTopFirstNameColumn + kSlotCount;
+inline constexpr int kTopPlanColumn = kTopFirstAttributeColumn + kRowLevel;
+inline constexpr int kTopColumnCount = kTopPlanColumn + 1;
+
+// The best per level: the level, the two bests, the names behind the first.
+inline constexpr int kLevelFirstNameColumn = 3;
+inline constexpr int kLevelColumnCount = kLevelFirstNameColumn + kSlotCount;
+
+std::vector<std::string> TopHeaders();
+std::vector<std::string> LevelHeaders();
+
+// One row of a results table: its cells (template names in Windows-1252,
+// every other cell ASCII) and the combination a click on it shows.
+struct ResultRow {
+  std::vector<std::string> cells;
+  FinderEntry entry;
+};
+
+// The rows of the ten best and of the best per level that `search` found.
+std::vector<ResultRow> TopRows(const FinderSearch& search);
+std::vector<ResultRow> LevelRows(const FinderSearch& search);
+
+// One point of the per-level chart: the level's two bests as numbers and
+// the point's tip (names in Windows-1252).
+struct LevelPoint {
+  int level = 0;
+  double exact = 0.0;
+  double at_or_below = 0.0;
+  std::string tip;
+};
+
+// The chart of the best per level: its points, over the levels from the
+// lowest chosen (else the lowest reached) to the cap. No points, no range.
+struct LevelChartData {
+  std::vector<LevelPoint> points;
+  int low = 0;
+  int high = 0;
+};
+LevelChartData LevelChartOf(const FinderSearch& search);
+
+// The pet panel's texts for a combination the search found.
+PetPanelTexts EntryPanelTexts(const FinderSearch& search,
+                              const FinderEntry& entry);
+
+}  // namespace crelix
