@@ -63,7 +63,7 @@ QStringList Texts(const Program& program, const QString& kind) {
 
 // Loads Bolma and Kaadu (Hardiness 100 and 101, Fortitude 50) from two.txt.
 QString LoadTwo(Program& program) {
-  const QString path = program.WriteDna(
+  QString path = program.WriteDna(
       QStringLiteral("two.txt"),
       Library({QStringLiteral("Bolma"), QStringLiteral("Kaadu")}));
   program.LoadFile(path);
