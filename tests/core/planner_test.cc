@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "domain/app_state.h"
+#include "domain/index.h"
 #include "engine/experiment_session.h"
 #include "engine/objective.h"
 #include "engine/pet_values.h"
@@ -19,11 +20,9 @@
 namespace crelix {
 namespace {
 
-std::size_t At(int index) { return static_cast<std::size_t>(index); }
-
 void SetPair(Stats& stats, int category, std::int16_t a, std::int16_t b) {
-  stats[At(FirstStatOf(category))] = a;
-  stats[At(SecondStatOf(category))] = b;
+  stats[AsIndex(FirstStatOf(category))] = a;
+  stats[AsIndex(SecondStatOf(category))] = b;
 }
 
 // ---- Every order, played through the session --------------------------------
@@ -127,7 +126,7 @@ Exhaustive PlayEveryOrder(const AppState& state,
       const Node node = layer[work.back()];
       work.pop_back();
       for (int c = 0; c < kCategoryCount; ++c) {
-        const BoxRow& row = node.session.Boxes()[At(c)];
+        const BoxRow& row = node.session.Boxes()[AsIndex(c)];
         const BoxState wanted =
             node.session.PointPending() ? BoxState::kPending : BoxState::kEmpty;
         const auto box = std::find(row.begin(), row.end(), wanted);
@@ -147,7 +146,7 @@ Exhaustive PlayEveryOrder(const AppState& state,
       scratch.Pet().stats = node.pet;
       next.session.RunExperiment(scratch);
       next.pet = scratch.Pet().stats;
-      ++next.counts[At(node.session.PendingCategory())];
+      ++next.counts[AsIndex(node.session.PendingCategory())];
       reach(run_index, runs, next, nullptr);
     }
     layer = std::move(runs);
@@ -182,7 +181,7 @@ void ExpectPlanOfEveryOrder(const AppState& state,
     EXPECT_EQ(result.runs, o.Points());
     EXPECT_EQ(played.Pet().stats, o.pet);
     PlanCounts counted{};
-    for (int c : o.order) ++counted[At(c)];
+    for (int c : o.order) ++counted[AsIndex(c)];
     EXPECT_EQ(counted, o.counts);
     return result;
   };
@@ -569,7 +568,7 @@ class PlanTiesTest : public ::testing::Test {
   float LevelAfter(const PlanCounts& counts) const {
     Stage stage = stage_;
     for (int c = 0; c < kCategoryCount; ++c) {
-      for (int k = 0; k < counts[At(c)]; ++k)
+      for (int k = 0; k < counts[AsIndex(c)]; ++k)
         EXPECT_TRUE(PlaceAndRun(stage, c));
     }
     return LevelAtIndex(LevelEquation::kOld,
@@ -767,10 +766,10 @@ TEST(PlanExperiment, BudgetsTooLargeToSearchAreCappedAndSaySo) {
   std::array<std::vector<Stats>, 3> alone;
   for (int i = 0; i < 3; ++i) {
     Stage one = stage;
-    alone[At(i)].push_back(one.state.Pet().stats);
+    alone[AsIndex(i)].push_back(one.state.Pet().stats);
     for (int k = 0; k < kRuns; ++k) {
       ASSERT_TRUE(PlaceAndRun(one, i));
-      alone[At(i)].push_back(one.state.Pet().stats);
+      alone[AsIndex(i)].push_back(one.state.Pet().stats);
     }
   }
   Reached best;
@@ -784,8 +783,9 @@ TEST(PlanExperiment, BudgetsTooLargeToSearchAreCappedAndSaySo) {
         r.pet[kPower] = 1000;
         const int k[3] = {a, b, m};
         for (int i = 0; i < 3; ++i) {
-          const Stats& s = alone[At(i)][At(k[i])];
-          SetPair(r.pet, i, s[At(FirstStatOf(i))], s[At(SecondStatOf(i))]);
+          const Stats& s = alone[AsIndex(i)][AsIndex(k[i])];
+          SetPair(r.pet, i, s[AsIndex(FirstStatOf(i))],
+                  s[AsIndex(SecondStatOf(i))]);
         }
         r.score = ObjectiveScore(options.objective, r.pet);
         r.level = LevelAtIndex(options.cap.equation,
@@ -876,8 +876,8 @@ TEST(FreshPlanStatRange, HoldsEveryValueTheRunsReach) {
         for (int run = 0; run <= 15; ++run) {
           const Stats& pet = stage.state.Pet().stats;
           for (int s : {FirstStatOf(c), SecondStatOf(c)}) {
-            EXPECT_LE(range.low[At(s)], pet[At(s)]) << "stat " << s;
-            EXPECT_GE(range.high[At(s)], pet[At(s)]) << "stat " << s;
+            EXPECT_LE(range.low[AsIndex(s)], pet[AsIndex(s)]) << "stat " << s;
+            EXPECT_GE(range.high[AsIndex(s)], pet[AsIndex(s)]) << "stat " << s;
           }
           if (refreshed) stage.session.Refresh(stage.state);
           if (!PlaceAndRun(stage, c)) break;
