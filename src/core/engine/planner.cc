@@ -9,31 +9,11 @@
 
 #include "domain/index.h"
 #include "domain/reference_tables.h"
+#include "engine/figure_table.h"
 
 namespace crelix {
 
 namespace {
-
-// The categories whose stats each figure reads, the lower first; -1 where
-// one category is enough. Lets a score be summed from per-category and
-// per-pair parts, each computed once.
-constexpr std::array<std::array<int, 2>, kPetFigureCount> kFigureCategories = {{
-    {kPhysique, kProwess},    // health: Hardiness, Dexterity
-    {kProwess, kPsychology},  // regen: Endurance, Dependability
-    {kPhysique, -1},          // armor: Fortitude
-    {kMental, -1},            // to hit: Cleverness
-    {kProwess, kMental},      // defense: Dexterity, Intellect
-    {kPhysique, kMental},     // state resist: Hardiness, Intellect
-    {kAggressiveness, -1},    // critical hit: Fierceness
-    {kPsychology, -1},        // critical save: Dependability
-    {kPsychology, -1},        // aggro bonus: Courage
-    {kAggressiveness, -1},    // damage, low: Power
-    {kAggressiveness, -1},    // damage, high: Power
-    {kPhysique, -1},          // the ten stats
-    {kPhysique, -1},         {kProwess, -1},        {kProwess, -1},
-    {kMental, -1},           {kMental, -1},         {kPsychology, -1},
-    {kPsychology, -1},       {kAggressiveness, -1}, {kAggressiveness, -1},
-}};
 
 using Pair = std::array<std::int16_t, 2>;
 
@@ -135,9 +115,12 @@ class PlanEngine {
     for (int f = 0; f < kPetFigureCount; ++f) {
       const std::int64_t w = objective.weights[AsIndex(f)];
       if (w == 0) continue;
-      // Named copies: clang 14 cannot capture structured bindings.
-      const int first = kFigureCategories[AsIndex(f)][0];
-      const int second = kFigureCategories[AsIndex(f)][1];
+      // A score is summed from per-category and per-pair parts, each
+      // computed once. Named copies: clang 14 cannot capture structured
+      // bindings.
+      const auto& categories = FigureOf(static_cast<PetFigure>(f)).categories;
+      const int first = categories[0];
+      const int second = categories[1];
       if (second < 0) {
         single_objective_[AsIndex(first)].weights[AsIndex(f)] = w;
         continue;
