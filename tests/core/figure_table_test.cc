@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <random>
 #include <string>
 
 #include "engine/objective.h"
 #include "engine/pet_values.h"
+#include "engine/search/margins.h"
 #include "engine_fixtures.h"
 
 namespace crelix {
@@ -30,24 +30,24 @@ TEST(FigureTable, CaptionsNamesCategoriesAndPercentages) {
       {PetFigure::kDefense, "Defense", "defense", kProwess, kMental, false},
       {PetFigure::kStateResist, "State Resist", "state-resist", kPhysique,
        kMental, true},
-      {PetFigure::kCriticalHit, "Critical hit", "critical-hit",
-       kAggressiveness, -1, true},
-      {PetFigure::kCriticalSave, "Critical save", "critical-save",
-       kPsychology, -1, true},
+      {PetFigure::kCriticalHit, "Critical hit", "critical-hit", kAggressiveness,
+       -1, true},
+      {PetFigure::kCriticalSave, "Critical save", "critical-save", kPsychology,
+       -1, true},
       {PetFigure::kAggroBonus, "Aggro bonus", "aggro-bonus", kPsychology, -1,
        true},
-      {PetFigure::kDamageLow, "Damage (low)", "damage-low", kAggressiveness,
+      {PetFigure::kDamageLow, "Damage (low)", "damage-low", kAggressiveness, -1,
+       false},
+      {PetFigure::kDamageHigh, "Damage (high)", "damage-high", kAggressiveness,
        -1, false},
-      {PetFigure::kDamageHigh, "Damage (high)", "damage-high",
-       kAggressiveness, -1, false},
       {PetFigure::kHardiness, "Hardiness", "hardiness", kPhysique, -1, false},
       {PetFigure::kFortitude, "Fortitude", "fortitude", kPhysique, -1, false},
       {PetFigure::kDexterity, "Dexterity", "dexterity", kProwess, -1, false},
       {PetFigure::kEndurance, "Endurance", "endurance", kProwess, -1, false},
       {PetFigure::kIntellect, "Intellect", "intellect", kMental, -1, false},
       {PetFigure::kCleverness, "Cleverness", "cleverness", kMental, -1, false},
-      {PetFigure::kDependability, "Dependability", "dependability",
-       kPsychology, -1, false},
+      {PetFigure::kDependability, "Dependability", "dependability", kPsychology,
+       -1, false},
       {PetFigure::kCourage, "Courage", "courage", kPsychology, -1, false},
       {PetFigure::kFierceness, "Fierceness", "fierceness", kAggressiveness, -1,
        false},
@@ -76,10 +76,10 @@ TEST(FigureTable, CaptionsNamesCategoriesAndPercentages) {
 // stat left out fails here, long before a search ranks a pet wrongly.
 TEST(FigureTable, EveryFigureLiesOnItsModelWithinItsRounding) {
   std::mt19937 rng(31);
-  constexpr std::int16_t kEdges[] = {-32768, -9999, -76, -75, 0,    1,
+  constexpr std::int16_t kEdges[] = {-32768, -9999, -76, -75,  0,    1,
                                      112,    113,   850, 1000, 32767};
-  // Far below a hundredth, far above the double arithmetic's error.
-  constexpr double kSlack = 1e-4;
+  // The search widens every line by this much for the double arithmetic.
+  constexpr double kSlack = search::kFigureFormSlack;
   for (int round = 0; round < 20000; ++round) {
     Stats pet{};
     for (auto& stat : pet) {
@@ -96,10 +96,9 @@ TEST(FigureTable, EveryFigureLiesOnItsModelWithinItsRounding) {
       }
       const auto shown = static_cast<double>(FigureHundredths(figure, pet));
       const RoundingReach reach = ReachOf(model.rounding);
-      const double slack = kSlack * (1 + std::abs(line) * 1e-9);
-      ASSERT_GE(shown, line + reach.low - slack)
+      ASSERT_GE(shown, line + reach.low - kSlack)
           << PetFigureName(figure) << " round " << round;
-      ASSERT_LE(shown, line + reach.high + slack)
+      ASSERT_LE(shown, line + reach.high + kSlack)
           << PetFigureName(figure) << " round " << round;
     }
   }

@@ -210,16 +210,11 @@ void ExpectPlanOfEveryOrder(const AppState& state,
 // ---- Generated pets
 // ------------------------------------------------------------
 
-class PetMaker {
+// Pets whose categories are of the kinds that make the simulator's rules
+// matter, from the shared generator.
+class PetMaker : public testing::Generator {
  public:
-  explicit PetMaker(unsigned seed) : random_(seed) {}
-
-  int Int(int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random_);
-  }
-  std::int16_t Stat(int low, int high) {
-    return static_cast<std::int16_t>(Int(low, high));
-  }
+  explicit PetMaker(unsigned seed) : Generator(seed) {}
 
   // One category's ceilings and current values, of the kinds that make the
   // simulator's rules matter; `heavy` allows values that change with every
@@ -291,48 +286,6 @@ class PetMaker {
     SetPair(values, kAggressiveness,
             static_cast<std::int16_t>(fierceness - Int(0, 120)), kPowerFloor);
   }
-
-  Objective AnyObjective() {
-    if (Int(0, 2) < 2) {
-      return Objective::Single(
-          static_cast<PetFigure>(Int(0, kPetFigureCount - 1)));
-    }
-    constexpr std::int64_t kWeights[] = {-2'000'000, -1'000'000, -500'000,
-                                         250'000,    1'000'000,  3'000'000};
-    Objective objective;
-    const int figures = Int(2, 4);
-    for (int i = 0; i < figures; ++i) {
-      objective.SetWeight(static_cast<PetFigure>(Int(0, kPetFigureCount - 1)),
-                          kWeights[Int(0, 5)]);
-    }
-    return objective;
-  }
-
-  // Caps around the level of `pet`, so that they bind.
-  LevelCap AnyCap(const Stats& pet) {
-    LevelCap cap;
-    cap.equation = static_cast<LevelEquation>(Int(0, kLevelEquationCount - 1));
-    const float now =
-        LevelAtIndex(cap.equation,
-                     LevelIndexOf(pet, cap.equation, LevelVariant::kPet))
-            .rounded;
-    const int level = static_cast<int>(now);
-    switch (Int(0, 3)) {
-      case 0:
-        break;
-      case 1:
-        cap.max_level = level + Int(-1, 4);
-        break;
-      default:
-        cap.max_level = level + Int(0, 6);
-        if (Int(0, 1) == 1) cap.min_level = level + Int(0, 2);
-        break;
-    }
-    return cap;
-  }
-
- private:
-  std::mt19937 random_;
 };
 
 struct Stage {
@@ -415,7 +368,7 @@ TEST(PlanExperiment, EqualsEveryOrderPlayedOnGeneratedPets) {
     }
     PlanOptions options;
     options.objective = maker.AnyObjective();
-    options.cap = maker.AnyCap(stage.state.Pet().stats);
+    options.cap = maker.CapAround(stage.state.Pet().stats);
     options.per_level = i % 3 == 0;
     ExpectPlanOfEveryOrder(stage.state, stage.session, options,
                            "pet " + std::to_string(i) + ", budget " +
@@ -820,7 +773,7 @@ TEST(FreshPetPlanner, EqualsTheSimulatorsPlanAndItsLevels) {
     const auto budget = static_cast<std::int16_t>(i % 13);
     PlanOptions options;
     options.objective = maker.AnyObjective();
-    options.cap = maker.AnyCap(fresh.pet);
+    options.cap = maker.CapAround(fresh.pet);
     options.per_level = true;
     SCOPED_TRACE("pet " + std::to_string(i));
 
