@@ -5,56 +5,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
-#include <random>
-#include <string>
 #include <vector>
 
 #include "engine/finder.h"
+#include "engine_fixtures.h"
 
 namespace {
 
 using namespace crelix;
 
-// A few dozen creature kinds, each with its own stat profile around its
-// level; samples scatter a few percent around their kind, with mixed
-// qualities.
-std::vector<DnaTemplate> SampleLibrary(int n) {
-  std::mt19937 rng(20261219);
-  constexpr int kKinds = 36;
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  struct Kind {
-    std::array<double, kStatCount> mean;
-    int level;
-  };
-  std::vector<Kind> kinds(kKinds);
-  for (Kind& kind : kinds) {
-    kind.level = 5 + static_cast<int>(unit(rng) * 70);
-    const double base = 250 + 9 * kind.level;
-    for (double& m : kind.mean)
-      m = std::clamp(base * (0.45 + 0.9 * unit(rng)), 20.0, 1000.0);
-  }
-  std::normal_distribution<double> noise(1.0, 0.06);
-  std::vector<DnaTemplate> templates(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const Kind& kind = kinds[static_cast<std::size_t>(rng() % kKinds)];
-    DnaTemplate& t = templates[static_cast<std::size_t>(i)];
-    t.name = "sample " + std::to_string(i + 1);
-    for (std::size_t s = 0; s < kStatCount; ++s) {
-      t.stats[s] = static_cast<std::int16_t>(
-          std::clamp(std::lround(kind.mean[s] * noise(rng)), 1L, 1000L));
-    }
-    t.level = static_cast<std::int16_t>(kind.level);
-    const auto q = static_cast<unsigned>(rng() % 10);
-    t.quality = static_cast<float>(q < 7 ? q : (q == 9 ? 6 : 5));
-  }
-  return templates;
-}
-
 void Run(benchmark::State& state, PetChoice pet, bool per_level) {
   const int n = static_cast<int>(state.range(0));
-  const std::vector<DnaTemplate> templates = SampleLibrary(n);
+  // Libraries that look like real samples (engine_fixtures.h).
+  const std::vector<DnaTemplate> templates =
+      crelix::testing::Generator(20261219).SampleLibrary(n);
   FinderOptions options;
   options.objective = Objective::Single(PetFigure::kHealth);
   options.equation = LevelEquation::kOld;

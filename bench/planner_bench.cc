@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "domain/app_state.h"
@@ -10,22 +9,16 @@
 #include "engine/objective.h"
 #include "engine/pet_values.h"
 #include "engine/planner.h"
+#include "engine_fixtures.h"
 
 namespace crelix {
 namespace {
 
 // Pets as five ordinary templates make them.
 std::vector<PetValues> FreshPets(int count) {
-  std::mt19937 random(14);
-  std::uniform_int_distribution<int> stat(150, 950);
+  testing::Generator generator(14);
   std::vector<PetValues> pets;
-  for (int i = 0; i < count; ++i) {
-    SlotStats slots{};
-    for (Stats& slot : slots) {
-      for (auto& s : slot) s = static_cast<std::int16_t>(stat(random));
-    }
-    pets.push_back(MakePetValues(slots, {}, false));
-  }
+  for (int i = 0; i < count; ++i) pets.push_back(generator.FreshPet(150, 950));
   return pets;
 }
 

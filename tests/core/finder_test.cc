@@ -104,66 +104,6 @@ Expected BruteForce(const std::vector<DnaTemplate>& templates,
 
 // ---- Generated libraries ----------------------------------------------------
 
-enum class Kind { kRealistic, kExtreme, kAllEqual, kFewValues, kLowPower };
-
-std::int16_t Draw(std::mt19937& rng, int low, int high) {
-  return static_cast<std::int16_t>(
-      low + static_cast<int>(rng() % static_cast<unsigned>(high - low + 1)));
-}
-
-std::vector<DnaTemplate> MakeLibrary(std::mt19937& rng, Kind kind, int n) {
-  static const std::int16_t kExtremes[] = {-9999, -5800, -76,  -75,  0,    112,
-                                           113,   850,   1000, 5650, 32767};
-  std::vector<DnaTemplate> templates(static_cast<std::size_t>(n));
-  DnaTemplate shared;
-  for (auto& stat : shared.stats) stat = Draw(rng, 100, 900);
-  shared.quality = static_cast<float>(rng() % 6);
-  for (int i = 0; i < n; ++i) {
-    DnaTemplate& t = templates[static_cast<std::size_t>(i)];
-    t.name = "T" + std::to_string(i + 1);
-    t.quality = static_cast<float>(rng() % 7);
-    for (auto& stat : t.stats) {
-      switch (kind) {
-        case Kind::kRealistic:
-          stat = Draw(rng, 50, 1000);
-          break;
-        case Kind::kExtreme:
-          stat = rng() % 3 == 0 ? kExtremes[rng() % std::size(kExtremes)]
-                                : Draw(rng, -9999, 32767);
-          break;
-        case Kind::kAllEqual:
-          break;
-        case Kind::kFewValues:
-          stat = static_cast<std::int16_t>(100 * (rng() % 3));
-          break;
-        case Kind::kLowPower:
-          stat = Draw(rng, 0, 400);
-          break;
-      }
-    }
-    if (kind == Kind::kAllEqual) t = shared;
-    if (kind == Kind::kFewValues) t.quality = static_cast<float>(rng() % 2 * 6);
-  }
-  return templates;
-}
-
-Objective DrawObjective(std::mt19937& rng) {
-  if (rng() % 2 == 0) {
-    return Objective::Single(static_cast<PetFigure>(rng() % kPetFigureCount));
-  }
-  Objective objective;
-  const int terms = 1 + static_cast<int>(rng() % 4);
-  for (int i = 0; i < terms; ++i) {
-    const std::int64_t weight =
-        (static_cast<std::int64_t>(rng() % 4001) - 2000) * kWeightScale / 1000;
-    objective.SetWeight(static_cast<PetFigure>(rng() % kPetFigureCount),
-                        weight);
-  }
-  if (objective.IsEmpty())
-    objective.SetWeight(PetFigure::kHealth, -kWeightScale);
-  return objective;
-}
-
 std::string Describe(const FinderOptions& o, int n, int library) {
   std::string text =
       "library " + std::to_string(library) + " n=" + std::to_string(n) +
@@ -184,45 +124,30 @@ std::string Describe(const FinderOptions& o, int n, int library) {
   return text;
 }
 
-// A level cap that binds: the level of a random combination, shifted a little.
-int DrawCap(std::mt19937& rng, const std::vector<DnaTemplate>& templates,
-            const FinderOptions& options) {
-  const int n = static_cast<int>(templates.size());
-  std::array<int, kSlotCount> idx{};
-  for (int& i : idx) i = 1 + static_cast<int>(rng() % static_cast<unsigned>(n));
-  const PetValues pet = CombinationPet(templates, idx, options.pet);
-  const float level =
-      LevelAtIndex(options.equation,
-                   LevelIndexOf(pet.pet, options.equation, LevelVariant::kPet))
-          .rounded;
-  const int shift = static_cast<int>(rng() % 7) - 3;
-  return std::clamp(static_cast<int>(std::clamp(level, -1e7f, 1e7f)) + shift,
-                    -10000000, 10000000);
-}
-
 TEST(FindBestPets, EqualsPlainEnumerationOnGeneratedLibraries) {
   const int libraries = kSanitized ? 30 : 240;
-  std::mt19937 rng(13);
-  const Kind kinds[] = {Kind::kRealistic, Kind::kExtreme, Kind::kAllEqual,
-                        Kind::kFewValues, Kind::kLowPower};
+  testing::Generator gen(13);
+  using Shape = testing::LibraryShape;
+  const Shape kinds[] = {Shape::kRealistic, Shape::kExtreme, Shape::kAllEqual,
+                         Shape::kFewValues, Shape::kLowPower};
   for (int library = 0; library < libraries; ++library) {
-    const Kind kind = kinds[library % std::size(kinds)];
+    const Shape kind = kinds[library % std::size(kinds)];
     // Mostly small; every tenth up to 16 templates.
-    int n = 1 + static_cast<int>(rng() % 9);
-    if (library % 10 == 9 && !kSanitized) n = 12 + static_cast<int>(rng() % 5);
-    const std::vector<DnaTemplate> templates = MakeLibrary(rng, kind, n);
+    int n = gen.Int(1, 9);
+    if (library % 10 == 9 && !kSanitized) n = gen.Int(12, 16);
+    const std::vector<DnaTemplate> templates = gen.Library(kind, n);
 
     FinderOptions options;
-    options.objective = DrawObjective(rng);
-    options.equation = static_cast<LevelEquation>(rng() % 3);
-    options.pet =
-        rng() % 2 ? PetChoice::kFullyExperimented : PetChoice::kAsItComes;
-    options.templates_used_once = rng() % 2 == 0;
-    options.allow_unsure_quality = rng() % 4 == 0;
-    options.top = std::array<int, 4>{1, 3, 10, 10}[rng() % 4];
+    options.objective = gen.AnyObjective();
+    options.equation = static_cast<LevelEquation>(gen.Int(0, 2));
+    options.pet = gen.Int(0, 1) == 1 ? PetChoice::kFullyExperimented
+                                     : PetChoice::kAsItComes;
+    options.templates_used_once = gen.OneIn(2);
+    options.allow_unsure_quality = gen.OneIn(4);
+    options.top = gen.Pick(std::array<int, 4>{1, 3, 10, 10});
     options.per_level = true;
-    options.threads = 1 + static_cast<int>(rng() % 2);
-    switch (rng() % 5) {
+    options.threads = gen.Int(1, 2);
+    switch (gen.Int(0, 4)) {
       case 0:
         options.max_level = 10000000;  // no cap that binds
         break;
@@ -230,9 +155,10 @@ TEST(FindBestPets, EqualsPlainEnumerationOnGeneratedLibraries) {
         options.max_level = -10000000;  // nothing fits
         break;
       default:
-        options.max_level = DrawCap(rng, templates, options);
+        options.max_level =
+            gen.BindingCap(templates, options.equation, options.pet);
     }
-    if (rng() % 4 == 0) options.min_level = options.max_level - 20;
+    if (gen.OneIn(4)) options.min_level = options.max_level - 20;
     SCOPED_TRACE(Describe(options, n, library));
 
     const Expected expected = BruteForce(templates, options);
@@ -256,7 +182,7 @@ TEST(FindBestPets, EqualsPlainEnumerationOnGeneratedLibraries) {
     // The bests per level found by one search per level rather than by
     // visiting every combination (libraries of extreme stats reach
     // thousands of levels: too many searches for this test).
-    if (kind != Kind::kExtreme && n <= 8) {
+    if (kind != Shape::kExtreme && n <= 8) {
       options.enumerate_below = 0;
       found = FindBestPets(templates, options);
       EXPECT_EQ(found.per_level, expected.per_level) << "one search per level";
@@ -272,7 +198,7 @@ TEST(FindBestPets, EqualsPlainEnumerationOnGeneratedLibraries) {
 }
 
 TEST(FindBestPets, EdgeCases) {
-  std::mt19937 rng(5);
+  testing::Generator gen(5);
   FinderOptions options;
   options.max_level = 1000;
 
@@ -280,7 +206,8 @@ TEST(FindBestPets, EdgeCases) {
   FinderResult result = FindBestPets({}, options);
   EXPECT_EQ(result.status, FinderStatus::kEmptyLibrary);
   EXPECT_FALSE(result.message.empty());
-  const std::vector<DnaTemplate> four = MakeLibrary(rng, Kind::kRealistic, 4);
+  const std::vector<DnaTemplate> four =
+      gen.Library(testing::LibraryShape::kRealistic, 4);
   result = FindBestPets(four, options);
   EXPECT_EQ(result.status, FinderStatus::kTooFewTemplates);
   EXPECT_NE(result.message.find('4'), std::string::npos) << result.message;
@@ -324,35 +251,14 @@ TEST(FindBestPets, EdgeCases) {
   EXPECT_EQ(FindBestPets(one, options).top.size(), 1u);
 }
 
-std::vector<DnaTemplate> KindsLibrary(std::mt19937& rng, int n) {
-  // Creature kinds with their own profile; samples scatter around it.
-  std::vector<Stats> profiles(12);
-  for (Stats& p : profiles) {
-    for (auto& s : p) s = Draw(rng, 100, 900);
-  }
-  std::vector<DnaTemplate> templates(static_cast<std::size_t>(n));
-  std::normal_distribution<double> noise(0.0, 40.0);
-  for (int i = 0; i < n; ++i) {
-    const Stats& p = profiles[rng() % profiles.size()];
-    DnaTemplate& t = templates[static_cast<std::size_t>(i)];
-    for (std::size_t s = 0; s < kStatCount; ++s) {
-      t.stats[s] =
-          static_cast<std::int16_t>(std::clamp(p[s] + noise(rng), 0.0, 1000.0));
-    }
-    t.quality = static_cast<float>(rng() % 7);
-  }
-  return templates;
-}
-
 TEST(FindBestPets, TwoThreadsGiveTheOneThreadResult) {
-  std::mt19937 rng(99);
-  const std::vector<DnaTemplate> large =
-      KindsLibrary(rng, kSanitized ? 20 : 40);
-  const std::vector<DnaTemplate> small = KindsLibrary(rng, 9);
+  testing::Generator gen(99);
+  const std::vector<DnaTemplate> large = gen.KindsLibrary(kSanitized ? 20 : 40);
+  const std::vector<DnaTemplate> small = gen.KindsLibrary(9);
   for (int round = 0; round < 6; ++round) {
     FinderOptions options;
     options.objective =
-        round < 2 ? Objective::Single(PetFigure::kHealth) : DrawObjective(rng);
+        round < 2 ? Objective::Single(PetFigure::kHealth) : gen.AnyObjective();
     options.pet =
         round % 2 ? PetChoice::kFullyExperimented : PetChoice::kAsItComes;
     options.max_level = 40 + 5 * round;
@@ -374,10 +280,10 @@ TEST(FindBestPets, TwoThreadsGiveTheOneThreadResult) {
 }
 
 TEST(FindBestPets, CancelReturnsThePartialResultMarkedIncomplete) {
-  std::mt19937 rng(3);
-  const std::vector<DnaTemplate> templates = KindsLibrary(rng, 300);
+  testing::Generator gen(3);
+  const std::vector<DnaTemplate> templates = gen.KindsLibrary(300);
   FinderOptions options;
-  options.objective = DrawObjective(rng);
+  options.objective = gen.AnyObjective();
   options.objective.SetWeight(PetFigure::kPower, -3 * kWeightScale);
   options.max_level = 60;
   options.per_level = true;
@@ -433,10 +339,10 @@ TEST(FindBestPets, CancelFromAnotherThreadEndsAnySearchSoon) {
   constexpr auto kLimit = std::chrono::seconds(2);
   using Clock = std::chrono::steady_clock;
   for (const Case& c : cases) {
-    std::mt19937 rng(5);
+    testing::Generator gen(5);
     // Half as many in a sanitizer build, where every search is slower.
     std::vector<DnaTemplate> templates =
-        KindsLibrary(rng, kSanitized ? c.templates / 2 : c.templates);
+        gen.KindsLibrary(kSanitized ? c.templates / 2 : c.templates);
     templates[7].stats[static_cast<std::size_t>(c.stat)] = c.value;
     for (const PetChoice pet :
          {PetChoice::kAsItComes, PetChoice::kFullyExperimented,
@@ -486,8 +392,8 @@ TEST(FindBestPets, CancelFromAnotherThreadEndsAnySearchSoon) {
 // follows is cancelled: the line says so rather than name a level that may
 // not be the lowest, or claim that no pet's prediction is correct.
 TEST(FindBestPets, CancelledLowestLevelIsNotClaimed) {
-  std::mt19937 rng(1);
-  const std::vector<DnaTemplate> templates = KindsLibrary(rng, 30);
+  testing::Generator gen(1);
+  const std::vector<DnaTemplate> templates = gen.KindsLibrary(30);
   FinderOptions options;
   options.max_level = -1000;
   const FinderResult lowest = FindBestPets(templates, options);
@@ -577,26 +483,26 @@ Expected BruteForcePlanned(const std::vector<DnaTemplate>& templates,
 
 TEST(FindBestPets, PlannedPetEqualsTheSimulatorsPlanOfEveryCombination) {
   const int libraries = kSanitized ? 8 : 36;
-  std::mt19937 rng(41);
-  const Kind kinds[] = {Kind::kRealistic, Kind::kLowPower, Kind::kExtreme,
-                        Kind::kFewValues, Kind::kAllEqual};
+  testing::Generator gen(41);
+  using Shape = testing::LibraryShape;
+  const Shape kinds[] = {Shape::kRealistic, Shape::kLowPower, Shape::kExtreme,
+                         Shape::kFewValues, Shape::kAllEqual};
   for (int library = 0; library < libraries; ++library) {
-    const Kind kind = kinds[library % std::size(kinds)];
+    const Shape kind = kinds[library % std::size(kinds)];
     FinderOptions options;
     options.pet = PetChoice::kPlanned;
     // Each template once in five to seven, or reused among three or four.
     options.templates_used_once = library % 4 != 3;
-    const int n = options.templates_used_once ? 5 + static_cast<int>(rng() % 3)
-                                              : 3 + static_cast<int>(rng() % 2);
-    const std::vector<DnaTemplate> templates = MakeLibrary(rng, kind, n);
-    options.objective = DrawObjective(rng);
-    options.equation = static_cast<LevelEquation>(rng() % 3);
-    options.exp_points = std::array<int, 5>{12, 12, 5, 1, 0}[rng() % 5];
-    options.allow_unsure_quality = rng() % 4 == 0;
-    options.top = std::array<int, 3>{1, 3, 10}[rng() % 3];
+    const int n = options.templates_used_once ? gen.Int(5, 7) : gen.Int(3, 4);
+    const std::vector<DnaTemplate> templates = gen.Library(kind, n);
+    options.objective = gen.AnyObjective();
+    options.equation = static_cast<LevelEquation>(gen.Int(0, 2));
+    options.exp_points = gen.Pick(std::array<int, 5>{12, 12, 5, 1, 0});
+    options.allow_unsure_quality = gen.OneIn(4);
+    options.top = gen.Pick(std::array<int, 3>{1, 3, 10});
     options.per_level = true;
-    options.threads = 1 + static_cast<int>(rng() % 2);
-    switch (rng() % 5) {
+    options.threads = gen.Int(1, 2);
+    switch (gen.Int(0, 4)) {
       case 0:
         options.max_level = 10000000;
         break;
@@ -604,9 +510,10 @@ TEST(FindBestPets, PlannedPetEqualsTheSimulatorsPlanOfEveryCombination) {
         options.max_level = -10000000;
         break;
       default:
-        options.max_level = DrawCap(rng, templates, options);
+        options.max_level =
+            gen.BindingCap(templates, options.equation, options.pet);
     }
-    if (rng() % 4 == 0) options.min_level = options.max_level - 4;
+    if (gen.OneIn(4)) options.min_level = options.max_level - 4;
     SCOPED_TRACE(Describe(options, n, library) +
                  " points=" + std::to_string(options.exp_points));
 
@@ -621,7 +528,7 @@ TEST(FindBestPets, PlannedPetEqualsTheSimulatorsPlanOfEveryCombination) {
     }
     // One search per level instead of visiting every combination, and the
     // top alone.
-    if (kind != Kind::kExtreme) {
+    if (kind != Shape::kExtreme) {
       options.enumerate_below = 0;
       found = FindBestPets(templates, options);
       EXPECT_EQ(found.per_level, expected.per_level) << "one search per level";
@@ -652,9 +559,9 @@ TEST(FindBestPets, PlannedPetEqualsTheSimulatorsPlanOfEveryCombination) {
 // (no points is a plan), and a library whose Power blends sit below the floor
 // is planned with the order the simulator accepts.
 TEST(FindBestPets, PlannedPetOnALargerLibrary) {
-  std::mt19937 rng(77);
+  testing::Generator gen(77);
   const std::vector<DnaTemplate> templates =
-      KindsLibrary(rng, kSanitized ? 12 : 30);
+      gen.KindsLibrary(kSanitized ? 12 : 30);
   for (const PetFigure figure :
        {PetFigure::kHealth, PetFigure::kDamageHigh, PetFigure::kToHit}) {
     FinderOptions options;

@@ -69,12 +69,13 @@ TEST(HundredthsOf, EqualsTheDisplayRoundingOfEveryPercentFigure) {
 TEST(StartValue, FallsUpToMinus75AndRisesAfter) {
   // The search bounds a start value by the ends of a blend's range and this
   // lowest point.
-  for (int b = -32768; b < -75; ++b) {
+  ASSERT_EQ(kLowestStartBlend, -75);
+  for (int b = -32768; b < kLowestStartBlend; ++b) {
     ASSERT_GE(StartValue(static_cast<std::int16_t>(b)),
               StartValue(static_cast<std::int16_t>(b + 1)))
         << b;
   }
-  for (int b = -75; b < 32767; ++b) {
+  for (int b = kLowestStartBlend; b < 32767; ++b) {
     ASSERT_LE(StartValue(static_cast<std::int16_t>(b)),
               StartValue(static_cast<std::int16_t>(b + 1)))
         << b;
@@ -95,7 +96,9 @@ TEST(PetQuality, AboveSixExactlyWhenTheWeightsAddUpToMoreThanThirty) {
       qualities[slot] = kGrades[grade] + (slot == 2 ? 0.3f : 0.0f);
       sum += kQualityValues[static_cast<std::size_t>(grade)];
     }
-    ASSERT_EQ(QualityUnsure(PetQuality(qualities)), sum > 30) << code;
+    ASSERT_EQ(QualityUnsure(PetQuality(qualities)),
+              sum > kHighestSureQualitySum)
+        << code;
   }
 }
 

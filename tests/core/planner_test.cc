@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "domain/app_state.h"
+#include "domain/index.h"
 #include "engine/experiment_session.h"
 #include "engine/objective.h"
 #include "engine/pet_values.h"
@@ -19,11 +20,9 @@
 namespace crelix {
 namespace {
 
-std::size_t At(int index) { return static_cast<std::size_t>(index); }
-
 void SetPair(Stats& stats, int category, std::int16_t a, std::int16_t b) {
-  stats[At(FirstStatOf(category))] = a;
-  stats[At(SecondStatOf(category))] = b;
+  stats[AsIndex(FirstStatOf(category))] = a;
+  stats[AsIndex(SecondStatOf(category))] = b;
 }
 
 // ---- Every order, played through the session --------------------------------
@@ -127,7 +126,7 @@ Exhaustive PlayEveryOrder(const AppState& state,
       const Node node = layer[work.back()];
       work.pop_back();
       for (int c = 0; c < kCategoryCount; ++c) {
-        const BoxRow& row = node.session.Boxes()[At(c)];
+        const BoxRow& row = node.session.Boxes()[AsIndex(c)];
         const BoxState wanted =
             node.session.PointPending() ? BoxState::kPending : BoxState::kEmpty;
         const auto box = std::find(row.begin(), row.end(), wanted);
@@ -147,7 +146,7 @@ Exhaustive PlayEveryOrder(const AppState& state,
       scratch.Pet().stats = node.pet;
       next.session.RunExperiment(scratch);
       next.pet = scratch.Pet().stats;
-      ++next.counts[At(node.session.PendingCategory())];
+      ++next.counts[AsIndex(node.session.PendingCategory())];
       reach(run_index, runs, next, nullptr);
     }
     layer = std::move(runs);
@@ -182,7 +181,7 @@ void ExpectPlanOfEveryOrder(const AppState& state,
     EXPECT_EQ(result.runs, o.Points());
     EXPECT_EQ(played.Pet().stats, o.pet);
     PlanCounts counted{};
-    for (int c : o.order) ++counted[At(c)];
+    for (int c : o.order) ++counted[AsIndex(c)];
     EXPECT_EQ(counted, o.counts);
     return result;
   };
@@ -211,16 +210,11 @@ void ExpectPlanOfEveryOrder(const AppState& state,
 // ---- Generated pets
 // ------------------------------------------------------------
 
-class PetMaker {
+// Pets whose categories are of the kinds that make the simulator's rules
+// matter, from the shared generator.
+class PetMaker : public testing::Generator {
  public:
-  explicit PetMaker(unsigned seed) : random_(seed) {}
-
-  int Int(int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(random_);
-  }
-  std::int16_t Stat(int low, int high) {
-    return static_cast<std::int16_t>(Int(low, high));
-  }
+  explicit PetMaker(unsigned seed) : Generator(seed) {}
 
   // One category's ceilings and current values, of the kinds that make the
   // simulator's rules matter; `heavy` allows values that change with every
@@ -292,48 +286,6 @@ class PetMaker {
     SetPair(values, kAggressiveness,
             static_cast<std::int16_t>(fierceness - Int(0, 120)), kPowerFloor);
   }
-
-  Objective AnyObjective() {
-    if (Int(0, 2) < 2) {
-      return Objective::Single(
-          static_cast<PetFigure>(Int(0, kPetFigureCount - 1)));
-    }
-    constexpr std::int64_t kWeights[] = {-2'000'000, -1'000'000, -500'000,
-                                         250'000,    1'000'000,  3'000'000};
-    Objective objective;
-    const int figures = Int(2, 4);
-    for (int i = 0; i < figures; ++i) {
-      objective.SetWeight(static_cast<PetFigure>(Int(0, kPetFigureCount - 1)),
-                          kWeights[Int(0, 5)]);
-    }
-    return objective;
-  }
-
-  // Caps around the level of `pet`, so that they bind.
-  LevelCap AnyCap(const Stats& pet) {
-    LevelCap cap;
-    cap.equation = static_cast<LevelEquation>(Int(0, kLevelEquationCount - 1));
-    const float now =
-        LevelAtIndex(cap.equation,
-                     LevelIndexOf(pet, cap.equation, LevelVariant::kPet))
-            .rounded;
-    const int level = static_cast<int>(now);
-    switch (Int(0, 3)) {
-      case 0:
-        break;
-      case 1:
-        cap.max_level = level + Int(-1, 4);
-        break;
-      default:
-        cap.max_level = level + Int(0, 6);
-        if (Int(0, 1) == 1) cap.min_level = level + Int(0, 2);
-        break;
-    }
-    return cap;
-  }
-
- private:
-  std::mt19937 random_;
 };
 
 struct Stage {
@@ -416,7 +368,7 @@ TEST(PlanExperiment, EqualsEveryOrderPlayedOnGeneratedPets) {
     }
     PlanOptions options;
     options.objective = maker.AnyObjective();
-    options.cap = maker.AnyCap(stage.state.Pet().stats);
+    options.cap = maker.CapAround(stage.state.Pet().stats);
     options.per_level = i % 3 == 0;
     ExpectPlanOfEveryOrder(stage.state, stage.session, options,
                            "pet " + std::to_string(i) + ", budget " +
@@ -569,7 +521,7 @@ class PlanTiesTest : public ::testing::Test {
   float LevelAfter(const PlanCounts& counts) const {
     Stage stage = stage_;
     for (int c = 0; c < kCategoryCount; ++c) {
-      for (int k = 0; k < counts[At(c)]; ++k)
+      for (int k = 0; k < counts[AsIndex(c)]; ++k)
         EXPECT_TRUE(PlaceAndRun(stage, c));
     }
     return LevelAtIndex(LevelEquation::kOld,
@@ -767,10 +719,10 @@ TEST(PlanExperiment, BudgetsTooLargeToSearchAreCappedAndSaySo) {
   std::array<std::vector<Stats>, 3> alone;
   for (int i = 0; i < 3; ++i) {
     Stage one = stage;
-    alone[At(i)].push_back(one.state.Pet().stats);
+    alone[AsIndex(i)].push_back(one.state.Pet().stats);
     for (int k = 0; k < kRuns; ++k) {
       ASSERT_TRUE(PlaceAndRun(one, i));
-      alone[At(i)].push_back(one.state.Pet().stats);
+      alone[AsIndex(i)].push_back(one.state.Pet().stats);
     }
   }
   Reached best;
@@ -784,8 +736,9 @@ TEST(PlanExperiment, BudgetsTooLargeToSearchAreCappedAndSaySo) {
         r.pet[kPower] = 1000;
         const int k[3] = {a, b, m};
         for (int i = 0; i < 3; ++i) {
-          const Stats& s = alone[At(i)][At(k[i])];
-          SetPair(r.pet, i, s[At(FirstStatOf(i))], s[At(SecondStatOf(i))]);
+          const Stats& s = alone[AsIndex(i)][AsIndex(k[i])];
+          SetPair(r.pet, i, s[AsIndex(FirstStatOf(i))],
+                  s[AsIndex(SecondStatOf(i))]);
         }
         r.score = ObjectiveScore(options.objective, r.pet);
         r.level = LevelAtIndex(options.cap.equation,
@@ -820,7 +773,7 @@ TEST(FreshPetPlanner, EqualsTheSimulatorsPlanAndItsLevels) {
     const auto budget = static_cast<std::int16_t>(i % 13);
     PlanOptions options;
     options.objective = maker.AnyObjective();
-    options.cap = maker.AnyCap(fresh.pet);
+    options.cap = maker.CapAround(fresh.pet);
     options.per_level = true;
     SCOPED_TRACE("pet " + std::to_string(i));
 
@@ -876,8 +829,8 @@ TEST(FreshPlanStatRange, HoldsEveryValueTheRunsReach) {
         for (int run = 0; run <= 15; ++run) {
           const Stats& pet = stage.state.Pet().stats;
           for (int s : {FirstStatOf(c), SecondStatOf(c)}) {
-            EXPECT_LE(range.low[At(s)], pet[At(s)]) << "stat " << s;
-            EXPECT_GE(range.high[At(s)], pet[At(s)]) << "stat " << s;
+            EXPECT_LE(range.low[AsIndex(s)], pet[AsIndex(s)]) << "stat " << s;
+            EXPECT_GE(range.high[AsIndex(s)], pet[AsIndex(s)]) << "stat " << s;
           }
           if (refreshed) stage.session.Refresh(stage.state);
           if (!PlaceAndRun(stage, c)) break;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "domain/dna_template.h"
+#include "domain/pet_figure.h"
 #include "domain/template_library.h"
 
 namespace crelix {
@@ -46,9 +47,9 @@ enum class PetChoice;
 // What the best-pet search is asked for. Kept for the run, never written to
 // the settings file, and shared by every window that searches.
 struct FinderChoices {
-  // Figures a pet can be ranked by: the eleven attribute figures, then the
-  // ten pet stats.
-  static constexpr int kFigureCount = 21;
+  // Figures a pet can be ranked by (PetFigure): the eleven attribute
+  // figures, then the ten pet stats.
+  static constexpr int kFigureCount = kPetFigureCount;
   // Each figure's weight in millionths (1000000 is a weight of 1); Health
   // alone at first.
   std::array<std::int64_t, kFigureCount> weights{1'000'000};

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "domain/index.h"
 #include "engine/slot_scores.h"
 #include "files/numbers.h"
 
 namespace crelix {
 
 namespace {
-
-std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
 // Whole tens of a percentage: the number of boxes it fills.
 int WholeTens(std::int16_t percent) {
@@ -35,13 +34,13 @@ SimulatorView ExperimentSession::Load(AppState& state) {
   points_left_ = state.exp_points;
   for (int c = 0; c < kCategoryCount; ++c) {
     const std::int16_t ceiling =
-        CategoryPercent(state.blended_stats[At(FirstStatOf(c))],
-                        state.blended_stats[At(SecondStatOf(c))]);
-    ceiling_percent_[At(c)] = ceiling;
+        CategoryPercent(state.blended_stats[AsIndex(FirstStatOf(c))],
+                        state.blended_stats[AsIndex(SecondStatOf(c))]);
+    ceiling_percent_[AsIndex(c)] = ceiling;
     // Box k stands for the tens from 10k on: it is shown up to the ceiling.
     const int last_shown = WholeTens(ceiling);
     for (int k = 0; k < kBoxesPerCategory; ++k) {
-      boxes_[At(c)][At(k)] =
+      boxes_[AsIndex(c)][AsIndex(k)] =
           k <= last_shown ? BoxState::kEmpty : BoxState::kHidden;
     }
   }
@@ -54,8 +53,8 @@ void ExperimentSession::ClickBox(int category, int box) {
     return;
   }
   if (points_left_ <= 0) return;
-  BoxRow& row = boxes_[At(category)];
-  const BoxState clicked = row[At(box)];
+  BoxRow& row = boxes_[AsIndex(category)];
+  const BoxState clicked = row[AsIndex(box)];
   if (clicked == BoxState::kEmpty && !point_pending_) {
     points_left_ = static_cast<std::int16_t>(points_left_ - 1);
     point_pending_ = true;
@@ -66,7 +65,7 @@ void ExperimentSession::ClickBox(int category, int box) {
     points_left_ = static_cast<std::int16_t>(points_left_ + 1);
     point_pending_ = false;
     pending_category_ = category;
-    row[At(box)] = BoxState::kEmpty;
+    row[AsIndex(box)] = BoxState::kEmpty;
   }
 }
 
@@ -81,8 +80,8 @@ SimulatorView ExperimentSession::Reset(AppState& state) {
 SimulatorView ExperimentSession::RunExperiment(AppState& state) {
   if (point_pending_) {
     Stats& pet = state.Pet().stats;
-    const std::size_t first = At(FirstStatOf(pending_category_));
-    const std::size_t second = At(SecondStatOf(pending_category_));
+    const std::size_t first = AsIndex(FirstStatOf(pending_category_));
+    const std::size_t second = AsIndex(SecondStatOf(pending_category_));
     const std::int64_t a = pet[first];
     const std::int64_t b = pet[second];
     const std::int64_t sum = a + b;
@@ -108,25 +107,27 @@ SimulatorView ExperimentSession::Refresh(AppState& state) {
   SimulatorView view;
 
   for (int c = 0; c < kCategoryCount; ++c) {
-    BoxRow& row = boxes_[At(c)];
+    BoxRow& row = boxes_[AsIndex(c)];
     // Boxes beyond the ceiling stay hidden whatever the values reach.
     for (BoxState& box : row) {
       if (box != BoxState::kHidden) box = BoxState::kEmpty;
     }
-    const std::int16_t percent =
-        CategoryPercent(pet[At(FirstStatOf(c))], pet[At(SecondStatOf(c))]);
-    view.current_percent[At(c)] = PercentText(percent);
-    view.ceiling_percent[At(c)] = PercentText(ceiling_percent_[At(c)]);
+    const std::int16_t percent = CategoryPercent(pet[AsIndex(FirstStatOf(c))],
+                                                 pet[AsIndex(SecondStatOf(c))]);
+    view.current_percent[AsIndex(c)] = PercentText(percent);
+    view.ceiling_percent[AsIndex(c)] =
+        PercentText(ceiling_percent_[AsIndex(c)]);
 
     const int tens = WholeTens(percent);
     for (int k = 0; k < std::min(tens, kBoxesPerCategory); ++k) {
-      if (row[At(k)] != BoxState::kHidden) row[At(k)] = BoxState::kFilled;
+      if (row[AsIndex(k)] != BoxState::kHidden)
+        row[AsIndex(k)] = BoxState::kFilled;
     }
     // The step between the last whole ten and the ceiling counts as reached
     // only at the ceiling itself.
-    if (percent == ceiling_percent_[At(c)] && tens >= 0 &&
-        tens < kBoxesPerCategory && row[At(tens)] != BoxState::kHidden) {
-      row[At(tens)] = BoxState::kFilled;
+    if (percent == ceiling_percent_[AsIndex(c)] && tens >= 0 &&
+        tens < kBoxesPerCategory && row[AsIndex(tens)] != BoxState::kHidden) {
+      row[AsIndex(tens)] = BoxState::kFilled;
     }
   }
   view.boxes = boxes_;
@@ -146,7 +147,8 @@ PointsGauge ExperimentSession::Gauge() const {
   PointsGauge gauge;
   // A budget above twelve (only from a hand-edited settings file) fills the
   // whole column; the number beneath still tells the true count.
-  for (int i = 0; i < kGaugeBoxes; ++i) gauge.yellow[At(i)] = i < points_left_;
+  for (int i = 0; i < kGaugeBoxes; ++i)
+    gauge.yellow[AsIndex(i)] = i < points_left_;
   gauge.number = FormatInt(points_left_);
   return gauge;
 }

@@ -1,18 +1,18 @@
 #include "engine/find_command.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cstddef>
 
+#include "domain/exp_points.h"
+#include "domain/reference_tables.h"
 #include "engine/pet_prediction.h"
 #include "files/numbers.h"
 #include "files/windows1252.h"
 
 namespace crelix {
 namespace {
-
-constexpr std::array<std::string_view, kSlotCount> kSlotColumns = {
-    "physique", "prowess", "mental", "psychology", "aggressiveness"};
 
 constexpr std::array<std::string_view, kPetRowCount> kPetColumns = {
     "health",      "regen",        "armor",        "to_hit",
@@ -114,148 +114,213 @@ void AppendCombination(std::vector<std::string>& fields,
   }
 }
 
+// The columns of a combination: each slot's category in lower case,
+// "physique_index", "physique_name".
 void AppendCombinationHeader(std::vector<std::string>& fields) {
-  for (std::string_view slot : kSlotColumns) {
-    fields.push_back(std::string(slot) + "_index");
-    fields.push_back(std::string(slot) + "_name");
+  for (std::string_view category : kCategoryNames) {
+    std::string slot(category);
+    for (char& c : slot) c = static_cast<char>(std::tolower(c));
+    fields.push_back(slot + "_index");
+    fields.push_back(slot + "_name");
   }
+}
+
+// The words after "find", one at a time; an option takes its value from
+// the word after it. Every word the user gave is echoed quoted
+// (QuotedForMessage).
+class ArgumentReader {
+ public:
+  ArgumentReader(const std::vector<std::string>& words, std::string& error)
+      : words_(words), error_(error) {}
+
+  bool Done() const { return at_ >= words_.size(); }
+  void Advance() { ++at_; }
+  const std::string& Word() const { return words_[at_]; }
+  std::string& Error() { return error_; }
+
+  // The option's value, from the next word.
+  bool Value(std::string& out) {
+    if (at_ + 1 >= words_.size()) {
+      error_ = QuotedForMessage(Word()) + " needs a value";
+      return false;
+    }
+    out = words_[++at_];
+    return true;
+  }
+
+  // A whole number from `low` to `high` as the option's value.
+  bool Number(int& out, int low, int high) {
+    const std::string& option = Word();
+    std::string text;
+    if (!Value(text)) return false;
+    const std::optional<int> n = WholeNumber(text);
+    if (!n || *n < low || *n > high) {
+      error_ = QuotedForMessage(option);
+      error_ += " takes a whole number from " + FormatInt(low);
+      error_ += " to " + FormatInt(high);
+      error_ += ", not \"" + QuotedForMessage(text) + "\"";
+      return false;
+    }
+    out = *n;
+    return true;
+  }
+
+ private:
+  const std::vector<std::string>& words_;
+  std::string& error_;
+  std::size_t at_ = 0;
+};
+
+// The options that must be given.
+struct OptionsGiven {
+  bool objective = false;
+  bool max_level = false;
+};
+
+enum class OptionRead { kRead, kBad, kNotAnOption };
+
+// --maximize NAME or --weights NAME=W,..., one of them once.
+bool ReadObjective(ArgumentReader& in, OptionsGiven& given,
+                   Objective& objective) {
+  std::string& error = in.Error();
+  if (given.objective) {
+    error = "give either --maximize or --weights, once";
+    return false;
+  }
+  const bool single = in.Word() == "--maximize";
+  std::string text;
+  if (!in.Value(text)) return false;
+  if (single) {
+    const std::optional<PetFigure> figure = PetFigureByName(text);
+    if (!figure) {
+      error =
+          "--maximize: no figure is called \"" + QuotedForMessage(text) + "\"";
+      return false;
+    }
+    objective = Objective::Single(*figure);
+  } else {
+    std::string why;
+    const std::optional<Objective> weights = ParseWeights(text, why);
+    if (!weights) {
+      // The reason echoes the value as it came.
+      error = "--weights: " + QuotedForMessage(why);
+      return false;
+    }
+    objective = *weights;
+  }
+  given.objective = true;
+  return true;
+}
+
+bool ReadEquation(ArgumentReader& in, LevelEquation& equation) {
+  std::string text;
+  if (!in.Value(text)) return false;
+  if (text == "Old") {
+    equation = LevelEquation::kOld;
+  } else if (text == "New1") {
+    equation = LevelEquation::kNew1;
+  } else if (text == "New2") {
+    equation = LevelEquation::kNew2;
+  } else {
+    in.Error() = "--equation takes Old, New1 or New2, not \"" +
+                 QuotedForMessage(text) + "\"";
+    return false;
+  }
+  return true;
+}
+
+bool ReadPet(ArgumentReader& in, PetChoice& pet) {
+  std::string text;
+  if (!in.Value(text)) return false;
+  if (text == "start") {
+    pet = PetChoice::kAsItComes;
+  } else if (text == "experimented") {
+    pet = PetChoice::kFullyExperimented;
+  } else if (text == "planned") {
+    pet = PetChoice::kPlanned;
+  } else {
+    in.Error() = "--pet takes start, experimented or planned, not \"" +
+                 QuotedForMessage(text) + "\"";
+    return false;
+  }
+  return true;
+}
+
+// The option at the reader, with its value.
+OptionRead ReadOption(ArgumentReader& in, FindArguments& args,
+                      OptionsGiven& given) {
+  const std::string& word = in.Word();
+  FinderOptions& options = args.options;
+  bool ok = true;
+  int n = 0;
+  if (word == "--maximize" || word == "--weights") {
+    ok = ReadObjective(in, given, options.objective);
+  } else if (word == "--max-level") {
+    ok = in.Number(n, -1000000, 1000000);
+    options.max_level = n;
+    given.max_level = true;
+  } else if (word == "--min-level") {
+    ok = in.Number(n, -1000000, 1000000);
+    options.min_level = n;
+  } else if (word == "--equation") {
+    ok = ReadEquation(in, options.equation);
+    args.equation_given = true;
+  } else if (word == "--pet") {
+    ok = ReadPet(in, options.pet);
+  } else if (word == "--points") {
+    ok = in.Number(n, kFewestCommandLinePoints, kMostExpPoints);
+    args.points = n;
+  } else if (word == "--reuse") {
+    options.templates_used_once = false;
+  } else if (word == "--allow-unsure-quality") {
+    options.allow_unsure_quality = true;
+  } else if (word == "--top") {
+    ok = in.Number(n, 1, 1000);
+    options.top = n;
+  } else if (word == "--per-level") {
+    options.per_level = true;
+  } else {
+    return OptionRead::kNotAnOption;
+  }
+  return ok ? OptionRead::kRead : OptionRead::kBad;
 }
 
 }  // namespace
 
 std::optional<FindArguments> ParseFindArguments(
     const std::vector<std::string>& words, std::string& error) {
-  // Every word the user gave is echoed through this.
-  const auto quoted = [](std::string_view word) {
-    return QuotedForMessage(word);
-  };
   FindArguments args;
-  bool objective_given = false;
-  bool max_level_given = false;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string& word = words[i];
-    // The value of an option, from the next word.
-    auto value = [&](std::string& out) {
-      if (i + 1 >= words.size()) {
-        error = quoted(word) + " needs a value";
-        return false;
-      }
-      out = words[++i];
-      return true;
-    };
-    auto number = [&](int& out, int low, int high) {
-      std::string text;
-      if (!value(text)) return false;
-      const std::optional<int> n = WholeNumber(text);
-      if (!n || *n < low || *n > high) {
-        error = quoted(word);
-        error += " takes a whole number from " + FormatInt(low);
-        error += " to " + FormatInt(high);
-        error += ", not \"" + quoted(text) + "\"";
-        return false;
-      }
-      out = *n;
-      return true;
-    };
+  OptionsGiven given;
+  for (ArgumentReader in(words, error); !in.Done(); in.Advance()) {
+    const std::string& word = in.Word();
     if (word == "--help" || word == "-h") {
       args.help = true;
       return args;
     }
-    std::string text;
-    int n = 0;
-    if (word == "--maximize") {
-      if (objective_given) {
-        error = "give either --maximize or --weights, once";
-        return std::nullopt;
-      }
-      if (!value(text)) return std::nullopt;
-      const std::optional<PetFigure> figure = PetFigureByName(text);
-      if (!figure) {
-        error = "--maximize: no figure is called \"" + quoted(text) + "\"";
-        return std::nullopt;
-      }
-      args.options.objective = Objective::Single(*figure);
-      objective_given = true;
-    } else if (word == "--weights") {
-      if (objective_given) {
-        error = "give either --maximize or --weights, once";
-        return std::nullopt;
-      }
-      if (!value(text)) return std::nullopt;
-      std::string why;
-      const std::optional<Objective> objective = ParseWeights(text, why);
-      if (!objective) {
-        // The reason echoes the value as it came.
-        error = "--weights: " + quoted(why);
-        return std::nullopt;
-      }
-      args.options.objective = *objective;
-      objective_given = true;
-    } else if (word == "--max-level") {
-      if (!number(n, -1000000, 1000000)) return std::nullopt;
-      args.options.max_level = n;
-      max_level_given = true;
-    } else if (word == "--min-level") {
-      if (!number(n, -1000000, 1000000)) return std::nullopt;
-      args.options.min_level = n;
-    } else if (word == "--equation") {
-      if (!value(text)) return std::nullopt;
-      if (text == "Old") {
-        args.options.equation = LevelEquation::kOld;
-      } else if (text == "New1") {
-        args.options.equation = LevelEquation::kNew1;
-      } else if (text == "New2") {
-        args.options.equation = LevelEquation::kNew2;
-      } else {
-        error =
-            "--equation takes Old, New1 or New2, not \"" + quoted(text) + "\"";
-        return std::nullopt;
-      }
-      args.equation_given = true;
-    } else if (word == "--pet") {
-      if (!value(text)) return std::nullopt;
-      if (text == "start") {
-        args.options.pet = PetChoice::kAsItComes;
-      } else if (text == "experimented") {
-        args.options.pet = PetChoice::kFullyExperimented;
-      } else if (text == "planned") {
-        args.options.pet = PetChoice::kPlanned;
-      } else {
-        error = "--pet takes start, experimented or planned, not \"" +
-                quoted(text) + "\"";
-        return std::nullopt;
-      }
-    } else if (word == "--points") {
-      if (!number(n, 0, 12)) return std::nullopt;
-      args.points = n;
-    } else if (word == "--reuse") {
-      args.options.templates_used_once = false;
-    } else if (word == "--allow-unsure-quality") {
-      args.options.allow_unsure_quality = true;
-    } else if (word == "--top") {
-      if (!number(n, 1, 1000)) return std::nullopt;
-      args.options.top = n;
-    } else if (word == "--per-level") {
-      args.options.per_level = true;
-    } else if (word.size() > 1 && word[0] == '-') {
-      error = "unknown option " + quoted(word) + " (see crelix find --help)";
-      return std::nullopt;
-    } else if (args.library.empty()) {
-      args.library = word;
-    } else {
-      error = "one library file only: \"" + quoted(word) + "\" is a second one";
+    const OptionRead read = ReadOption(in, args, given);
+    if (read == OptionRead::kBad) return std::nullopt;
+    if (read == OptionRead::kRead) continue;
+    if (word.size() > 1 && word[0] == '-') {
+      error = "unknown option " + QuotedForMessage(word) +
+              " (see crelix find --help)";
       return std::nullopt;
     }
+    if (!args.library.empty()) {
+      error = "one library file only: \"" + QuotedForMessage(word) +
+              "\" is a second one";
+      return std::nullopt;
+    }
+    args.library = word;
   }
   if (args.library.empty()) {
     error = "no library file given (see crelix find --help)";
     return std::nullopt;
   }
-  if (!objective_given) {
+  if (!given.objective) {
     error = "say what to maximise with --maximize NAME or --weights NAME=W,...";
     return std::nullopt;
   }
-  if (!max_level_given) {
+  if (!given.max_level) {
     error = "give the highest creature level allowed with --max-level N";
     return std::nullopt;
   }
@@ -306,7 +371,10 @@ std::string FindHelpText() {
          "                         the best plan for the experimentation "
          "points\n"
          "                         (default start)\n"
-         "  --points N             the experimentation points, 0 to 12, "
+         "  --points N             the experimentation points, " +
+         FormatInt(kFewestCommandLinePoints) + " to " +
+         FormatInt(kMostExpPoints) +
+         ", "
          "instead of\n"
          "                         the settings' ones\n"
          "  --reuse                a template may fill several slots\n"

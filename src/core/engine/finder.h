@@ -10,6 +10,7 @@
 
 #include "domain/app_state.h"
 #include "domain/dna_template.h"
+#include "engine/combination.h"
 #include "engine/objective.h"
 #include "engine/pet_values.h"
 #include "engine/planner.h"
@@ -20,15 +21,9 @@ namespace crelix {
 // The best-pet search: the five templates of a library, one per slot, that
 // make the pet with the highest objective score under a level cap. The
 // answer is the true optimum over every allowed combination; the pets are
-// computed by the same functions as the panels.
-
-// Which pet of five templates is meant.
-enum class PetChoice {
-  kAsItComes,          // every category at its start values
-  kFullyExperimented,  // every category held at its blend ("+" on all five)
-  kPlanned,            // after the best plan for the experimentation points,
-                       // as a freshly opened simulator plans it
-};
+// computed by the same functions as the panels. The search itself is in
+// engine/search/ (docs/search.md); a combination's pet, panel texts and plan
+// in engine/combination.h.
 
 struct FinderOptions {
   Objective objective = Objective::Single(PetFigure::kHealth);
@@ -124,31 +119,6 @@ FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
                           const FinderOptions& options,
                           const std::atomic<bool>* cancel = nullptr,
                           const FinderProgress& progress = {});
-
-// The pet of one combination as the panels compute it; for the planned pet,
-// after the runs of `plan_order` (the categories in the order they are run).
-PetValues CombinationPet(const std::vector<DnaTemplate>& templates,
-                         const std::array<int, kSlotCount>& indices,
-                         PetChoice pet,
-                         const std::vector<int>& plan_order = {});
-
-// The panel texts for a combination: the five slots filled and, for a fully
-// experimented pet, "+" pressed on all five categories, through the same
-// recalculation the main window runs. For the planned pet, the simulator
-// opened on those slots plays `plan_order` with its box clicks and runs, and
-// the panel shows the pet it leaves. Make them only for results that are
-// shown.
-PetPanelTexts CombinationPanelTexts(const std::vector<DnaTemplate>& templates,
-                                    const std::array<int, kSlotCount>& indices,
-                                    PetChoice pet, const SettingsFlags& flags,
-                                    const std::vector<int>& plan_order = {});
-
-// The plan the simulator makes for a combination, opened from the main window
-// with its five slots filled and `options.exp_points` points: what a
-// planned result is checked against, and how a crafter gets it by hand.
-ExperimentPlan CombinationPlan(const std::vector<DnaTemplate>& templates,
-                               const std::array<int, kSlotCount>& indices,
-                               const FinderOptions& options);
 
 // A copy of the library's templates, for a search that must not touch the
 // shared state.

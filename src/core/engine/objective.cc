@@ -2,95 +2,33 @@
 
 #include <cctype>
 
+#include "engine/figure_table.h"
+
 namespace crelix {
-
-namespace {
-
-// The figures as the pet panels call them, in PetFigure order.
-constexpr std::array<const char*, kPetFigureCount> kFigureCaptions = {
-    "Health",      "Regen",         "Armor",         "To hit",
-    "Defense",     "State Resist",  "Critical hit",  "Critical save",
-    "Aggro bonus", "Damage (low)",  "Damage (high)", "Hardiness",
-    "Fortitude",   "Dexterity",     "Endurance",     "Intellect",
-    "Cleverness",  "Dependability", "Courage",       "Fierceness",
-    "Power"};
-
-}  // namespace
 
 const char* PetFigureCaption(PetFigure figure) {
   const int f = static_cast<int>(figure);
   if (f < 0 || f >= kPetFigureCount) return "";
-  return kFigureCaptions[static_cast<std::size_t>(f)];
+  return FigureOf(figure).caption;
 }
 
-namespace {
-
-constexpr std::array<std::string_view, kPetFigureCount> kFigureNames = {
-    "health",      "regen",         "armor",        "to-hit",
-    "defense",     "state-resist",  "critical-hit", "critical-save",
-    "aggro-bonus", "damage-low",    "damage-high",  "hardiness",
-    "fortitude",   "dexterity",     "endurance",    "intellect",
-    "cleverness",  "dependability", "courage",      "fierceness",
-    "power"};
-
-}  // namespace
-
 std::string_view PetFigureName(PetFigure figure) {
-  return kFigureNames[static_cast<std::size_t>(figure)];
+  return FigureOf(figure).name;
 }
 
 std::optional<PetFigure> PetFigureByName(std::string_view name) {
   for (int i = 0; i < kPetFigureCount; ++i) {
-    if (kFigureNames[static_cast<std::size_t>(i)] == name) {
+    if (FigureTable()[static_cast<std::size_t>(i)].name == name) {
       return static_cast<PetFigure>(i);
     }
   }
   return std::nullopt;
 }
 
-bool IsPercentFigure(PetFigure figure) {
-  switch (figure) {
-    case PetFigure::kStateResist:
-    case PetFigure::kCriticalHit:
-    case PetFigure::kCriticalSave:
-    case PetFigure::kAggroBonus:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsPercentFigure(PetFigure figure) { return FigureOf(figure).percent; }
 
 std::int64_t FigureHundredths(PetFigure figure, const Stats& pet) {
-  const auto stat = [&pet](Stat s) { return static_cast<double>(pet[s]); };
-  switch (figure) {
-    case PetFigure::kHealth:
-      return 100 * HealthFigure(stat(kHardiness), stat(kDexterity));
-    case PetFigure::kRegen:
-      return 100 * RegenTenthsFigure(stat(kDependability), stat(kEndurance));
-    case PetFigure::kArmor:
-      return 100 * 6 * std::int64_t{pet[kFortitude]};
-    case PetFigure::kToHit:
-      return 100 * ToHitFigure(stat(kCleverness));
-    case PetFigure::kDefense:
-      return 100 * DefenseFigure(stat(kDexterity), stat(kIntellect));
-    case PetFigure::kStateResist:
-      return StateResistFigure(stat(kIntellect), stat(kHardiness));
-    case PetFigure::kCriticalHit:
-      return CriticalHitFigure(stat(kFierceness));
-    case PetFigure::kCriticalSave:
-      return CriticalSaveFigure(stat(kDependability));
-    case PetFigure::kAggroBonus:
-      return AggroBonusFigure(stat(kCourage));
-    case PetFigure::kDamageLow:
-      return 100 * DamageLowFigure(stat(kPower));
-    case PetFigure::kDamageHigh:
-      return 100 * DamageHighFigure(stat(kPower));
-    default:
-      break;
-  }
-  const int s =
-      static_cast<int>(figure) - static_cast<int>(PetFigure::kHardiness);
-  return 100 * std::int64_t{pet[static_cast<std::size_t>(s)]};
+  return FigureOf(figure).hundredths(pet);
 }
 
 std::optional<std::int64_t> ParseWeight(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "domain/dna_template.h"
+#include "domain/pet_figure.h"
 #include "engine/pet_values.h"
 
 namespace crelix {
@@ -18,32 +19,6 @@ namespace crelix {
 // a pet stat as the pet stat panel shows it (Power after the floor). The sum
 // is exact: figures are counted in hundredths and weights in millionths, so
 // equal scores are equal and rank by the tie order alone.
-
-enum class PetFigure : int {
-  kHealth = 0,
-  kRegen,
-  kArmor,
-  kToHit,
-  kDefense,
-  kStateResist,
-  kCriticalHit,
-  kCriticalSave,
-  kAggroBonus,
-  kDamageLow,
-  kDamageHigh,
-  kHardiness,  // the ten pet stats follow in stat order
-  kFortitude,
-  kDexterity,
-  kEndurance,
-  kIntellect,
-  kCleverness,
-  kDependability,
-  kCourage,
-  kFierceness,
-  kPower,
-};
-inline constexpr int kPetFigureCount = 21;
-inline constexpr int kPetAttributeFigureCount = 11;
 
 // "health", "regen", "armor", "to-hit", "defense", "state-resist",
 // "critical-hit", "critical-save", "aggro-bonus", "damage-low",

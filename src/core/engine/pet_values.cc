@@ -25,8 +25,7 @@ std::int16_t BlendStat(const SlotStats& slots, int stat) {
 }
 
 std::int16_t StartValue(std::int16_t blended) {
-  const double w = blended;
-  const double start = RoundHalfEven((w / 1000 + 0.15) * w - 0.1);
+  const double start = RoundHalfEven(StartCurve(blended));
   // The largest blend gives about 1.08 million: saturate, never wrap.
   return SaturateInt16(static_cast<std::int64_t>(start));
 }
@@ -97,48 +96,55 @@ std::string HundredthsText(std::int64_t hundredths) {
 }
 
 std::int64_t HealthFigure(double hardiness, double dexterity) {
-  return Whole(hardiness * 6.62 + dexterity * 1.32 + 50);
+  return Whole(hardiness * kHealthPerHardiness +
+               dexterity * kHealthPerDexterity + kHealthBase);
 }
 
 std::int64_t RegenFigure(double dependability, double endurance) {
-  return Whole(dependability / 70 + endurance / 14);
+  return Whole(dependability / kRegenDependabilityDivisor +
+               endurance / kRegenEnduranceDivisor);
 }
 
 std::int64_t RegenTenthsFigure(double dependability, double endurance) {
   return static_cast<std::int64_t>(
-      WholePart((dependability / 70 + endurance / 14) * 10));
+      WholePart((dependability / kRegenDependabilityDivisor +
+                 endurance / kRegenEnduranceDivisor) *
+                kTenths));
 }
 
 std::int64_t ToHitFigure(double cleverness) {
-  return Whole((cleverness + 22.673) / 4.9047);
+  return Whole((cleverness + kToHitShift) / kToHitDivisor);
 }
 
 std::int64_t DefenseFigure(double dexterity, double intellect) {
-  return Whole(dexterity * 0.17 + intellect * 0.035 + 4);
+  return Whole(dexterity * kDefensePerDexterity +
+               intellect * kDefensePerIntellect + kDefenseBase);
 }
 
 std::int64_t StateResistFigure(double intellect, double hardiness) {
-  return HundredthsOf(intellect / 12 + hardiness / 60);
+  return HundredthsOf(intellect / kStateResistIntellectDivisor +
+                      hardiness / kStateResistHardinessDivisor);
 }
 
 std::int64_t CriticalHitFigure(double fierceness) {
-  return HundredthsOf((fierceness - 0.0048) / 125);
+  return HundredthsOf((fierceness - kCriticalHitDrop) / kCriticalHitDivisor);
 }
 
 std::int64_t CriticalSaveFigure(double dependability) {
-  return HundredthsOf((dependability + 0.0132) / 125.02);
+  return HundredthsOf((dependability + kCriticalSaveShift) /
+                      kCriticalSaveDivisor);
 }
 
 std::int64_t AggroBonusFigure(double courage) {
-  return HundredthsOf((courage + 0.0000009) / 40);
+  return HundredthsOf((courage + kAggroBonusShift) / kAggroBonusDivisor);
 }
 
 std::int64_t DamageLowFigure(double power) {
-  return Whole(power * 0.204 - 14.5);
+  return Whole(power * kDamageLowPerPower - kDamageLowDrop);
 }
 
 std::int64_t DamageHighFigure(double power) {
-  return Whole(power * 0.603 + 60);
+  return Whole(power * kDamageHighPerPower + kDamageHighBase);
 }
 
 AttributeFigures StatAttributeFigures(const std::array<double, kStatCount>& v) {
@@ -146,7 +152,8 @@ AttributeFigures StatAttributeFigures(const std::array<double, kStatCount>& v) {
   f.health = HealthFigure(v[kHardiness], v[kDexterity]);
   f.regen = RegenFigure(v[kDependability], v[kEndurance]);
   f.regen_tenths = RegenTenthsFigure(v[kDependability], v[kEndurance]);
-  f.armor = static_cast<std::int64_t>(WholePart(v[kFortitude] * 6));
+  f.armor =
+      static_cast<std::int64_t>(WholePart(v[kFortitude] * kArmorPerFortitude));
   f.to_hit = ToHitFigure(v[kCleverness]);
   f.defense = DefenseFigure(v[kDexterity], v[kIntellect]);
   f.state_resist = StateResistFigure(v[kIntellect], v[kHardiness]);
@@ -162,7 +169,7 @@ AttributeFigures AttributeFiguresOf(const Stats& stats) {
   std::array<double, kStatCount> values{};
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = stats[i];
   AttributeFigures f = StatAttributeFigures(values);
-  f.armor = std::int64_t{stats[kFortitude]} * 6;
+  f.armor = std::int64_t{stats[kFortitude]} * kArmorPerFortitude;
   return f;
 }
 
@@ -177,7 +184,28 @@ constexpr std::array<std::array<int, 9>, kLevelEquationCount> kLevelWeights = {{
     {9, 1, 2, 2, 1, 1, 1, 1, 2},
 }};
 
+// The weight of Power in the stat sum: 30 for a template's Old and New1
+// level, a little less for a pet's, so that a tie of the template sum
+// (251.5) lands just below it for the pet (251.495), and 29.459 in New2.
+constexpr int kTemplatePowerWeight = 30;
+constexpr double kPetPowerWeight = 29.999;
+constexpr double kNew2PowerWeight = 29.459;
+
+double PowerWeight(LevelEquation equation, LevelVariant variant) {
+  return equation == LevelEquation::kNew2 ? kNew2PowerWeight
+         : variant == LevelVariant::kPet  ? kPetPowerWeight
+                                          : kTemplatePowerWeight;
+}
+
 }  // namespace
+
+std::array<double, kStatCount> PetLevelWeights(LevelEquation equation) {
+  const auto& weights = kLevelWeights[static_cast<std::size_t>(equation)];
+  std::array<double, kStatCount> w{};
+  for (std::size_t i = 0; i < weights.size(); ++i) w[i] = weights[i];
+  w[kPower] = PowerWeight(equation, LevelVariant::kPet);
+  return w;
+}
 
 const char* LevelEquationCaption(LevelEquation equation) {
   switch (equation) {
@@ -213,15 +241,14 @@ std::int32_t LevelIndexOf(const Stats& stats, LevelEquation equation,
   const double power = stats[kPower];
   double quotient = 0.0;
   if (equation != LevelEquation::kNew2 && variant == LevelVariant::kTemplate) {
-    quotient =
-        static_cast<double>(sum + std::int64_t{stats[kPower]} * 30) / 100.0;
+    // Whole weights: the sum is exact.
+    quotient = static_cast<double>(sum + std::int64_t{stats[kPower]} *
+                                             kTemplatePowerWeight) /
+               100.0;
   } else {
-    // The pet's Power weighs 29.999, so that a tie of the template sum
-    // (251.5) lands just below it for the pet (251.495).
-    const double weight = equation == LevelEquation::kNew2 ? 29.459
-                          : variant == LevelVariant::kPet  ? 29.999
-                                                           : 30.0;
-    quotient = (power * weight + static_cast<double>(sum)) / 100.0;
+    quotient =
+        (power * PowerWeight(equation, variant) + static_cast<double>(sum)) /
+        100.0;
   }
   return static_cast<std::int32_t>(RoundHalfEven(quotient));
 }
@@ -233,7 +260,7 @@ double PreviewLevelIndex(const std::array<double, kStatCount>& stats,
   const auto& weights = kLevelWeights[static_cast<std::size_t>(sum_of)];
   double sum = 0.0;
   for (std::size_t i = 0; i < weights.size(); ++i) sum += stats[i] * weights[i];
-  return (sum + stats[kPower] * 30) / 100;
+  return (sum + stats[kPower] * kTemplatePowerWeight) / 100;
 }
 
 double LevelPolynomial(LevelEquation equation, double x) {

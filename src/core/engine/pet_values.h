@@ -48,8 +48,28 @@ std::int16_t BlendStat(const SlotStats& slots, int stat);
 // SlotWeight(slot, stat) * stat: what BlendStat adds.
 std::int16_t BlendFromTerms(const std::array<double, kSlotCount>& terms);
 
-// The unexperimented value of a stat whose blend is `blended`:
-// (w / 1000 + 0.15) * w - 0.1, rounded half to even, kept within 16 bits.
+// The start curve g(w) = (w / 1000 + 0.15) * w - 0.1 of a blend w, which
+// StartValue rounds, and its slope g'(w) = 2 * w / 1000 + 0.15. The best-pet
+// search bounds start values by lines along this curve, so both are written
+// here once.
+inline constexpr double kStartCurveScale = 1000;
+inline constexpr double kStartCurveRise = 0.15;
+inline constexpr double kStartCurveDrop = 0.1;
+constexpr double StartCurve(double w) {
+  return (w / kStartCurveScale + kStartCurveRise) * w - kStartCurveDrop;
+}
+constexpr double StartCurveSlope(double w) {
+  return 2 * w / kStartCurveScale + kStartCurveRise;
+}
+
+// The blend whose start value is lowest, where the curve's slope is 0: start
+// values fall up to it and rise after it (checked over every 16-bit blend by
+// the tests).
+inline constexpr int kLowestStartBlend = -75;
+static_assert(StartCurveSlope(kLowestStartBlend) == 0.0);
+
+// The unexperimented value of a stat whose blend is `blended`: the start
+// curve rounded half to even, kept within 16 bits.
 std::int16_t StartValue(std::int16_t blended);
 
 // Power as the pet has it: never below the floor of 113.
@@ -64,6 +84,11 @@ int QualityWeight(float quality);
 // The pet's quality: 0.2 times each slot's quality weight, added in slot
 // order and held in single precision.
 float PetQuality(const std::array<float, kSlotCount>& slot_qualities);
+
+// The highest sum of the slots' quality weights that keeps the pet's quality
+// at 6 or below: PetQuality is above 6 exactly when the sum is above 30
+// (checked for every order of quality grades by the tests).
+inline constexpr int kHighestSureQualitySum = 30;
 
 // Whether the level prediction of a pet of this quality is not trusted.
 constexpr bool QualityUnsure(float pet_quality) {
@@ -101,6 +126,44 @@ struct AttributeFigures {
 
   bool operator==(const AttributeFigures&) const = default;
 };
+
+// The coefficients of the figures' formulas, named once: the functions below
+// compute with them, and the best-pet search bounds the figures by lines
+// made of them (engine/figure_table.h).
+// Health: Hardiness * 6.62 + Dexterity * 1.32 + 50, to a whole number.
+inline constexpr double kHealthPerHardiness = 6.62;
+inline constexpr double kHealthPerDexterity = 1.32;
+inline constexpr double kHealthBase = 50;
+// Regen: Dependability / 70 + Endurance / 14, to a whole number; its tenths
+// cut to a whole number.
+inline constexpr double kRegenDependabilityDivisor = 70;
+inline constexpr double kRegenEnduranceDivisor = 14;
+inline constexpr double kTenths = 10;
+// Armor before the bracket: six times Fortitude.
+inline constexpr int kArmorPerFortitude = 6;
+// To hit: (Cleverness + 22.673) / 4.9047, to a whole number.
+inline constexpr double kToHitShift = 22.673;
+inline constexpr double kToHitDivisor = 4.9047;
+// Defense: Dexterity * 0.17 + Intellect * 0.035 + 4, to a whole number.
+inline constexpr double kDefensePerDexterity = 0.17;
+inline constexpr double kDefensePerIntellect = 0.035;
+inline constexpr double kDefenseBase = 4;
+// The percentages, to two decimals: State Resist Intellect / 12 + Hardiness
+// / 60; Critical hit (Fierceness - 0.0048) / 125; Critical save
+// (Dependability + 0.0132) / 125.02; Aggro bonus (Courage + 0.0000009) / 40.
+inline constexpr double kStateResistIntellectDivisor = 12;
+inline constexpr double kStateResistHardinessDivisor = 60;
+inline constexpr double kCriticalHitDrop = 0.0048;
+inline constexpr double kCriticalHitDivisor = 125;
+inline constexpr double kCriticalSaveShift = 0.0132;
+inline constexpr double kCriticalSaveDivisor = 125.02;
+inline constexpr double kAggroBonusShift = 0.0000009;
+inline constexpr double kAggroBonusDivisor = 40;
+// Damage: Power * 0.204 - 14.5 to Power * 0.603 + 60, to whole numbers.
+inline constexpr double kDamageLowPerPower = 0.204;
+inline constexpr double kDamageLowDrop = 14.5;
+inline constexpr double kDamageHighPerPower = 0.603;
+inline constexpr double kDamageHighBase = 60;
 
 // The figures from stat values that may be fractional (the Add DNA preview
 // reads typed values); Armor is the whole part of six times Fortitude.
@@ -144,6 +207,11 @@ const char* LevelEquationCaption(LevelEquation equation);
 
 // The settings flag that shows an equation.
 SettingsFlag EquationFlag(LevelEquation equation);
+
+// The weights of the ten stats in an equation's stat sum for a pet (the
+// pet variant of LevelIndexOf): the level index is this sum over 100,
+// rounded.
+std::array<double, kStatCount> PetLevelWeights(LevelEquation equation);
 
 // The level index: the weighted stat sum divided by 100, rounded half to
 // even, carried wide so that strong templates do not wrap.

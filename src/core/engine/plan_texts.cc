@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "domain/index.h"
 #include "domain/reference_tables.h"
 #include "engine/finder.h"
 #include "engine/finder_texts.h"
@@ -12,8 +13,6 @@
 namespace crelix {
 
 namespace {
-
-std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
 bool IsSingle(const FinderChoices& choices) {
   return choices.single_figure.has_value();
@@ -62,7 +61,7 @@ PlanOptions PlanOptionsFrom(const FinderChoices& choices,
 std::string WeightsText(const FinderChoices& choices) {
   std::string text;
   for (int figure = 0; figure < kPetFigureCount; ++figure) {
-    const std::int64_t weight = choices.weights[At(figure)];
+    const std::int64_t weight = choices.weights[AsIndex(figure)];
     if (weight == 0) continue;
     if (!text.empty()) text += ',';
     text += PetFigureName(static_cast<PetFigure>(figure));
@@ -124,7 +123,8 @@ BestPlan PlanForSection(const AppState& state, const ExperimentSession& session,
     if (!note.empty()) note += '\n';
     note += line;
   };
-  const std::string pending_name(kCategoryNames[At(plan.pending_category)]);
+  const std::string pending_name(
+      kCategoryNames[AsIndex(plan.pending_category)]);
   if (plan.pending == PendingPoint::kTakenBack) {
     say("The point placed on " + pending_name +
         " is taken back first and planned with the rest.");

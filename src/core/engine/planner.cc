@@ -7,44 +7,24 @@
 #include <map>
 #include <utility>
 
+#include "domain/index.h"
 #include "domain/reference_tables.h"
+#include "engine/figure_table.h"
 
 namespace crelix {
 
 namespace {
 
-std::size_t At(int index) { return static_cast<std::size_t>(index); }
-
-// The categories whose stats each figure reads, the lower first; -1 where
-// one category is enough. Lets a score be summed from per-category and
-// per-pair parts, each computed once.
-constexpr std::array<std::array<int, 2>, kPetFigureCount> kFigureCategories = {{
-    {kPhysique, kProwess},    // health: Hardiness, Dexterity
-    {kProwess, kPsychology},  // regen: Endurance, Dependability
-    {kPhysique, -1},          // armor: Fortitude
-    {kMental, -1},            // to hit: Cleverness
-    {kProwess, kMental},      // defense: Dexterity, Intellect
-    {kPhysique, kMental},     // state resist: Hardiness, Intellect
-    {kAggressiveness, -1},    // critical hit: Fierceness
-    {kPsychology, -1},        // critical save: Dependability
-    {kPsychology, -1},        // aggro bonus: Courage
-    {kAggressiveness, -1},    // damage, low: Power
-    {kAggressiveness, -1},    // damage, high: Power
-    {kPhysique, -1},          // the ten stats
-    {kPhysique, -1},         {kProwess, -1},        {kProwess, -1},
-    {kMental, -1},           {kMental, -1},         {kPsychology, -1},
-    {kPsychology, -1},       {kAggressiveness, -1}, {kAggressiveness, -1},
-}};
-
 using Pair = std::array<std::int16_t, 2>;
 
 Pair PairOf(const Stats& stats, int category) {
-  return {stats[At(FirstStatOf(category))], stats[At(SecondStatOf(category))]};
+  return {stats[AsIndex(FirstStatOf(category))],
+          stats[AsIndex(SecondStatOf(category))]};
 }
 
 void SetPair(Stats& stats, int category, const Pair& pair) {
-  stats[At(FirstStatOf(category))] = pair[0];
-  stats[At(SecondStatOf(category))] = pair[1];
+  stats[AsIndex(FirstStatOf(category))] = pair[0];
+  stats[AsIndex(SecondStatOf(category))] = pair[1];
 }
 
 int Sum(const PlanCounts& counts) {
@@ -104,16 +84,16 @@ bool CandidateBefore(const Candidate& a, const Candidate& b) {
 std::int64_t CountAllocations(const PlanCounts& limits, int budget) {
   const int most = std::min(budget, Sum(limits));
   if (most < 0) return 0;
-  std::vector<std::int64_t> ways(At(most + 1), 0);
+  std::vector<std::int64_t> ways(AsIndex(most + 1), 0);
   ways[0] = 1;
   std::vector<std::int64_t> next(ways.size());
   for (int limit : limits) {
     // next[s] = ways[s] + ways[s - 1] + ... + ways[s - limit]
     std::int64_t window = 0;
     for (int s = 0; s <= most; ++s) {
-      window += ways[At(s)];
-      if (s - limit - 1 >= 0) window -= ways[At(s - limit - 1)];
-      next[At(s)] = window;
+      window += ways[AsIndex(s)];
+      if (s - limit - 1 >= 0) window -= ways[AsIndex(s - limit - 1)];
+      next[AsIndex(s)] = window;
     }
     std::swap(ways, next);
   }
@@ -133,13 +113,16 @@ class PlanEngine {
   PlanEngine(const Objective& objective, const LevelCap& cap)
       : objective_(objective), cap_(cap) {
     for (int f = 0; f < kPetFigureCount; ++f) {
-      const std::int64_t w = objective.weights[At(f)];
+      const std::int64_t w = objective.weights[AsIndex(f)];
       if (w == 0) continue;
-      // Named copies: clang 14 cannot capture structured bindings.
-      const int first = kFigureCategories[At(f)][0];
-      const int second = kFigureCategories[At(f)][1];
+      // A score is summed from per-category and per-pair parts, each
+      // computed once. Named copies: clang 14 cannot capture structured
+      // bindings.
+      const auto& categories = FigureOf(static_cast<PetFigure>(f)).categories;
+      const int first = categories[0];
+      const int second = categories[1];
       if (second < 0) {
-        single_objective_[At(first)].weights[At(f)] = w;
+        single_objective_[AsIndex(first)].weights[AsIndex(f)] = w;
         continue;
       }
       auto found =
@@ -150,7 +133,7 @@ class PlanEngine {
         pairs_.push_back({first, second, Objective(), {}, 0});
         found = pairs_.end() - 1;
       }
-      found->objective.weights[At(f)] = w;
+      found->objective.weights[AsIndex(f)] = w;
     }
   }
 
@@ -195,9 +178,9 @@ class PlanEngine {
 
     int most = 0;
     for (int c = 0; c < kCategoryCount; ++c) {
-      BuildRuns(c, session, pet, runs_[At(c)]);
-      const Runs& r = runs_[At(c)];
-      limit_[At(c)] = r.Count();
+      BuildRuns(c, session, pet, runs_[AsIndex(c)]);
+      const Runs& r = runs_[AsIndex(c)];
+      limit_[AsIndex(c)] = r.Count();
       most = std::max(most, r.Count());
       if (r.Count() > 0) search.changes = true;
       if (r.cut) search.exact = false;
@@ -205,8 +188,9 @@ class PlanEngine {
     search.runs_searched = search.exact ? most : kMaxPlannedRunsPerCategory;
     LimitAllocations(search);
     for (int c = 0; c < kCategoryCount; ++c) {
-      idle_usable_[At(c)] = c != kAggressiveness && runs_[At(c)].idle &&
-                            limit_[At(c)] == runs_[At(c)].Count();
+      idle_usable_[AsIndex(c)] =
+          c != kAggressiveness && runs_[AsIndex(c)].idle &&
+          limit_[AsIndex(c)] == runs_[AsIndex(c)].Count();
     }
 
     BuildTables();
@@ -314,7 +298,7 @@ class PlanEngine {
       const int mid = low + (high - low + 1) / 2;
       PlanCounts trial;
       for (int c = 0; c < kCategoryCount; ++c) {
-        trial[At(c)] = std::min(full[At(c)], mid);
+        trial[AsIndex(c)] = std::min(full[AsIndex(c)], mid);
       }
       if (CountAllocations(trial, budget_) <= kMaxPlannedAllocations) {
         low = mid;
@@ -323,7 +307,7 @@ class PlanEngine {
       }
     }
     for (int c = 0; c < kCategoryCount; ++c) {
-      limit_[At(c)] = std::min(full[At(c)], low);
+      limit_[AsIndex(c)] = std::min(full[AsIndex(c)], low);
     }
     search.exact = false;
     search.runs_searched = low;
@@ -331,27 +315,28 @@ class PlanEngine {
 
   void BuildTables() {
     for (int c = 0; c < kCategoryCount; ++c) {
-      std::vector<std::int64_t>& table = single_[At(c)];
-      table.resize(At(limit_[At(c)] + 1));
+      std::vector<std::int64_t>& table = single_[AsIndex(c)];
+      table.resize(AsIndex(limit_[AsIndex(c)] + 1));
       Stats pet = start_;
-      for (int k = 0; k <= limit_[At(c)]; ++k) {
-        SetPair(pet, c, runs_[At(c)].values[At(k)]);
-        table[At(k)] = ObjectiveScore(single_objective_[At(c)], pet);
+      for (int k = 0; k <= limit_[AsIndex(c)]; ++k) {
+        SetPair(pet, c, runs_[AsIndex(c)].values[AsIndex(k)]);
+        table[AsIndex(k)] = ObjectiveScore(single_objective_[AsIndex(c)], pet);
       }
     }
     for (auto& depth : pairs_at_) depth.clear();
     for (PairTable& t : pairs_) {
-      t.stride = limit_[At(t.high)] + 1;
-      t.values.resize(At((limit_[At(t.low)] + 1) * t.stride));
+      t.stride = limit_[AsIndex(t.high)] + 1;
+      t.values.resize(AsIndex((limit_[AsIndex(t.low)] + 1) * t.stride));
       Stats pet = start_;
-      for (int a = 0; a <= limit_[At(t.low)]; ++a) {
-        SetPair(pet, t.low, runs_[At(t.low)].values[At(a)]);
-        for (int b = 0; b <= limit_[At(t.high)]; ++b) {
-          SetPair(pet, t.high, runs_[At(t.high)].values[At(b)]);
-          t.values[At(a * t.stride + b)] = ObjectiveScore(t.objective, pet);
+      for (int a = 0; a <= limit_[AsIndex(t.low)]; ++a) {
+        SetPair(pet, t.low, runs_[AsIndex(t.low)].values[AsIndex(a)]);
+        for (int b = 0; b <= limit_[AsIndex(t.high)]; ++b) {
+          SetPair(pet, t.high, runs_[AsIndex(t.high)].values[AsIndex(b)]);
+          t.values[AsIndex(a * t.stride + b)] =
+              ObjectiveScore(t.objective, pet);
         }
       }
-      pairs_at_[At(t.high)].push_back(&t);
+      pairs_at_[AsIndex(t.high)].push_back(&t);
     }
   }
 
@@ -361,23 +346,23 @@ class PlanEngine {
     Stats low = start_;
     Stats high = start_;
     for (int c = 0; c < kCategoryCount; ++c) {
-      for (int k = 0; k <= limit_[At(c)]; ++k) {
-        const Pair& p = runs_[At(c)].values[At(k)];
+      for (int k = 0; k <= limit_[AsIndex(c)]; ++k) {
+        const Pair& p = runs_[AsIndex(c)].values[AsIndex(k)];
         for (int i = 0; i < 2; ++i) {
-          const std::size_t s = At(2 * c + i);
-          low[s] = std::min(low[s], p[At(i)]);
-          high[s] = std::max(high[s], p[At(i)]);
+          const std::size_t s = AsIndex(2 * c + i);
+          low[s] = std::min(low[s], p[AsIndex(i)]);
+          high[s] = std::max(high[s], p[AsIndex(i)]);
         }
       }
     }
     lowest_index_ = LevelIndexOf(low, cap_.equation, LevelVariant::kPet);
     const int highest = LevelIndexOf(high, cap_.equation, LevelVariant::kPet);
-    level_cache_.assign(At(highest - lowest_index_ + 1), EquationLevel());
+    level_cache_.assign(AsIndex(highest - lowest_index_ + 1), EquationLevel());
     level_known_.assign(level_cache_.size(), 0);
   }
 
   const EquationLevel& LevelAt(int x) {
-    const std::size_t i = At(x - lowest_index_);
+    const std::size_t i = AsIndex(x - lowest_index_);
     if (!level_known_.at(i)) {
       level_cache_[i] = LevelAtIndex(cap_.equation, x);
       level_known_[i] = 1;
@@ -387,8 +372,8 @@ class PlanEngine {
 
   std::int64_t PairParts(int depth, int k) const {
     std::int64_t sum = 0;
-    for (const PairTable* t : pairs_at_[At(depth)]) {
-      sum += t->values[At(counts_[At(t->low)] * t->stride + k)];
+    for (const PairTable* t : pairs_at_[AsIndex(depth)]) {
+      sum += t->values[AsIndex(counts_[AsIndex(t->low)] * t->stride + k)];
     }
     return sum;
   }
@@ -398,15 +383,16 @@ class PlanEngine {
       Leaves(used, partial);
       return;
     }
-    const Runs& r = runs_[At(depth)];
-    for (int k = 0; k <= limit_[At(depth)] && used + k <= budget_; ++k) {
-      SetPair(current_, depth, r.values[At(k)]);
-      counts_[At(depth)] = k;
-      Enumerate(depth + 1, used + k,
-                partial + single_[At(depth)][At(k)] + PairParts(depth, k));
+    const Runs& r = runs_[AsIndex(depth)];
+    for (int k = 0; k <= limit_[AsIndex(depth)] && used + k <= budget_; ++k) {
+      SetPair(current_, depth, r.values[AsIndex(k)]);
+      counts_[AsIndex(depth)] = k;
+      Enumerate(
+          depth + 1, used + k,
+          partial + single_[AsIndex(depth)][AsIndex(k)] + PairParts(depth, k));
     }
     SetPair(current_, depth, r.values[0]);
-    counts_[At(depth)] = 0;
+    counts_[AsIndex(depth)] = 0;
   }
 
   // The Aggressiveness counts that go with the other categories' counts
@@ -414,21 +400,23 @@ class PlanEngine {
   void Leaves(int others, std::int64_t partial) {
     int idle = -1;  // the first category that can spend points changing nothing
     for (int c = 0; c < kAggressiveness; ++c) {
-      if (idle_usable_[At(c)] && counts_[At(c)] == limit_[At(c)]) {
+      if (idle_usable_[AsIndex(c)] &&
+          counts_[AsIndex(c)] == limit_[AsIndex(c)]) {
         idle = c;
         break;
       }
     }
     const Runs& r = runs_[kAggressiveness];
     for (int k = 0; k <= limit_[kAggressiveness]; ++k) {
-      const int need = r.need[At(k)];
+      const int need = r.need[AsIndex(k)];
       const int extra = need > others ? need - others : 0;
       // What is needed only grows with k.
       if (extra > 0 && idle < 0) break;
       const int points = others + extra + k;
       if (points > budget_) break;
-      SetPair(current_, kAggressiveness, r.values[At(k)]);
-      const std::int64_t score = partial + single_[kAggressiveness][At(k)] +
+      SetPair(current_, kAggressiveness, r.values[AsIndex(k)]);
+      const std::int64_t score = partial +
+                                 single_[kAggressiveness][AsIndex(k)] +
                                  PairParts(kAggressiveness, k);
       if (!per_level_ && best_.set && score < best_.score) continue;
       const int x = LevelIndexOf(current_, cap_.equation, LevelVariant::kPet);
@@ -438,13 +426,13 @@ class PlanEngine {
       c.set = true;
       c.counts = counts_;
       c.counts[kAggressiveness] = k;
-      if (extra > 0) c.counts[At(idle)] += extra;
+      if (extra > 0) c.counts[AsIndex(idle)] += extra;
       c.score = score;
       c.level = level.two_decimals;
       c.rounded = level.rounded;
       if (!best_.set || CandidateBefore(c, best_)) best_ = c;
       if (per_level_) {
-        Candidate& slot = per_index_[At(x - lowest_index_)];
+        Candidate& slot = per_index_[AsIndex(x - lowest_index_)];
         if (!slot.set || CandidateBefore(c, slot)) slot = c;
       }
     }
@@ -458,32 +446,32 @@ class PlanEngine {
     const Runs& r = runs_[kAggressiveness];
     const int runs = counts[kAggressiveness];
     int others = 0;
-    for (int c = 0; c < kAggressiveness; ++c) others += counts[At(c)];
-    std::vector<int> gaps(At(runs + 1), 0);
+    for (int c = 0; c < kAggressiveness; ++c) others += counts[AsIndex(c)];
+    std::vector<int> gaps(AsIndex(runs + 1), 0);
     int need = 0;
     for (int j = 0; j < runs; ++j) {
-      if (!r.glued[At(j)]) {
-        gaps[At(j)] = 1;
+      if (!r.glued[AsIndex(j)]) {
+        gaps[AsIndex(j)] = 1;
         ++need;
       }
     }
     int rest_at = runs;
     for (int j = 0; j < runs; ++j) {
-      if (r.separated[At(j)]) {
+      if (r.separated[AsIndex(j)]) {
         rest_at = j;
         break;
       }
     }
-    gaps[At(rest_at)] += others - need;
+    gaps[AsIndex(rest_at)] += others - need;
 
     std::vector<int> queue;
     for (int c = 0; c < kAggressiveness; ++c) {
-      queue.insert(queue.end(), At(counts[At(c)]), c);
+      queue.insert(queue.end(), AsIndex(counts[AsIndex(c)]), c);
     }
     std::vector<int> order;
     std::size_t next = 0;
     for (int j = 0; j <= runs; ++j) {
-      for (int g = 0; g < gaps[At(j)]; ++g) order.push_back(queue[next++]);
+      for (int g = 0; g < gaps[AsIndex(j)]; ++g) order.push_back(queue[next++]);
       if (j < runs) order.push_back(kAggressiveness);
     }
     return order;
@@ -494,9 +482,10 @@ class PlanEngine {
     Stats pet = start_;
     PlanCounts counts = prefix_counts;
     for (int cat = 0; cat < kCategoryCount; ++cat) {
-      const Runs& r = runs_[At(cat)];
-      SetPair(pet, cat, r.values[At(std::min(c.counts[At(cat)], r.Count()))]);
-      counts[At(cat)] += c.counts[At(cat)];
+      const Runs& r = runs_[AsIndex(cat)];
+      SetPair(pet, cat,
+              r.values[AsIndex(std::min(c.counts[AsIndex(cat)], r.Count()))]);
+      counts[AsIndex(cat)] += c.counts[AsIndex(cat)];
     }
     std::vector<int> order = prefix_order;
     const std::vector<int> rest = Order(c.counts);
@@ -548,9 +537,9 @@ bool PlanRanksBefore(const PlanOutcome& a, const PlanOutcome& b) {
 
 std::optional<int> FirstEmptyBox(const ExperimentSession& session,
                                  int category) {
-  const BoxRow& row = session.Boxes()[At(category)];
+  const BoxRow& row = session.Boxes()[AsIndex(category)];
   for (int k = 0; k < kBoxesPerCategory; ++k) {
-    if (row[At(k)] == BoxState::kEmpty) return k;
+    if (row[AsIndex(k)] == BoxState::kEmpty) return k;
   }
   return std::nullopt;
 }
@@ -602,7 +591,7 @@ bool PaintedFromValues(PlanEngine& engine, const Stats& ceilings,
   ExperimentSession probe = session;
   probe.Refresh(scratch);
   for (int c = 0; c < kAggressiveness; ++c) {
-    if (probe.Boxes()[At(c)] != session.Boxes()[At(c)]) return false;
+    if (probe.Boxes()[AsIndex(c)] != session.Boxes()[AsIndex(c)]) return false;
   }
   return true;
 }
@@ -628,7 +617,7 @@ ExperimentPlan PlanExperiment(const AppState& state,
     plan.pending_category = session.PendingCategory();
     if (session.PointsLeft() > 0) {
       plan.pending = PendingPoint::kTakenBack;
-      const BoxRow& row = session.Boxes()[At(plan.pending_category)];
+      const BoxRow& row = session.Boxes()[AsIndex(plan.pending_category)];
       const auto box = std::find(row.begin(), row.end(), BoxState::kPending);
       start.ClickBox(plan.pending_category,
                      static_cast<int>(box - row.begin()));
@@ -652,7 +641,7 @@ ExperimentPlan PlanExperiment(const AppState& state,
     first.RunExperiment(scratch);
     const Stats after = scratch.Pet().stats;
     PlanCounts counts{};
-    counts[At(category)] = 1;
+    counts[AsIndex(category)] = 1;
     if (after != now) collector.changes = true;
     collector.Take(engine.SearchFrom(ceilings, first, after, counts, {category},
                                      options.per_level));
@@ -705,7 +694,7 @@ PlayResult PlayPlan(AppState& state, ExperimentSession& session,
       return result;
     }
     if (plan.pending == PendingPoint::kTakenBack) {
-      const BoxRow& row = session.Boxes()[At(plan.pending_category)];
+      const BoxRow& row = session.Boxes()[AsIndex(plan.pending_category)];
       const auto box = std::find(row.begin(), row.end(), BoxState::kPending);
       session.ClickBox(plan.pending_category,
                        static_cast<int>(box - row.begin()));
@@ -736,9 +725,9 @@ std::string PlanCountsText(const PlanCounts& counts) {
   std::string text;
   for (int c = 0; c < kCategoryCount; ++c) {
     if (c > 0) text += ", ";
-    text += kCategoryNames[At(c)];
+    text += kCategoryNames[AsIndex(c)];
     text += ' ';
-    text += std::to_string(counts[At(c)]);
+    text += std::to_string(counts[AsIndex(c)]);
   }
   return text;
 }
@@ -750,7 +739,7 @@ std::string PlanOrderText(const std::vector<int>& order) {
     std::size_t j = i;
     while (j < order.size() && order[j] == order[i]) ++j;
     if (!text.empty()) text += ", ";
-    text += kCategoryNames[At(order[i])];
+    text += kCategoryNames[AsIndex(order[i])];
     text += ' ';
     text += std::to_string(j - i);
     i = j;
@@ -763,8 +752,8 @@ std::string PlanOrderText(const std::vector<int>& order) {
 StatRange FreshPlanStatRange(const Stats& blended, const Stats& pet) {
   StatRange range;
   for (int c = 0; c < kCategoryCount; ++c) {
-    const std::size_t first = At(FirstStatOf(c));
-    const std::size_t second = At(SecondStatOf(c));
+    const std::size_t first = AsIndex(FirstStatOf(c));
+    const std::size_t second = AsIndex(SecondStatOf(c));
     const bool rising = blended[first] >= 0 && blended[second] >= 0 &&
                         pet[first] >= 0 && pet[second] >= 0;
     for (std::size_t s : {first, second}) {

@@ -2,12 +2,11 @@
 
 #include <cstddef>
 
+#include "domain/index.h"
 #include "engine/window_texts.h"
 
 namespace crelix {
 namespace {
-
-constexpr std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
 bool IsSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
 
@@ -16,7 +15,7 @@ bool IsSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
 SlotContents PlaceInSlot(AppState& state, int slot, const DnaTemplate& tmpl) {
   if (!IsSlot(slot)) return {};
   ReleaseCategories(state);
-  DnaTemplate& target = state.slot_templates[At(slot)];
+  DnaTemplate& target = state.slot_templates[AsIndex(slot)];
   target.name = tmpl.name;
   target.stats = tmpl.stats;
   target.quality = tmpl.quality;
@@ -26,7 +25,8 @@ SlotContents PlaceInSlot(AppState& state, int slot, const DnaTemplate& tmpl) {
 void ClearSlot(AppState& state, int slot) {
   if (!IsSlot(slot)) return;
   ReleaseCategories(state);
-  for (DnaTemplate* record : {&state.slot_templates[At(slot)], &state.Pet()}) {
+  for (DnaTemplate* record :
+       {&state.slot_templates[AsIndex(slot)], &state.Pet()}) {
     record->stats.fill(0);
     record->name = kEmptySlotName;
     record->quality = 0.0f;
@@ -35,13 +35,13 @@ void ClearSlot(AppState& state, int slot) {
 
 void ClearAllSlots(AppState& state) {
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    state.slot_templates[At(slot)].name = kEmptySlotName;
+    state.slot_templates[AsIndex(slot)].name = kEmptySlotName;
   }
 }
 
 int FirstEmptySlot(const AppState& state) {
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    if (state.slot_templates[At(slot)].name == kEmptySlotName) return slot;
+    if (state.slot_templates[AsIndex(slot)].name == kEmptySlotName) return slot;
   }
   return -1;
 }
@@ -50,10 +50,10 @@ void ReleaseCategories(AppState& state) { state.category_maxed.fill(false); }
 
 bool ToggleCategory(AppState& state, int category) {
   if (category < 0 || category >= kCategoryCount) return false;
-  bool& held = state.category_maxed[At(category)];
+  bool& held = state.category_maxed[AsIndex(category)];
   if (!held) {
     for (int stat : {FirstStatOf(category), SecondStatOf(category)}) {
-      state.Pet().stats[At(stat)] = state.blended_stats[At(stat)];
+      state.Pet().stats[AsIndex(stat)] = state.blended_stats[AsIndex(stat)];
     }
   }
   held = !held;

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <algorithm>
 
+#include "domain/exp_points.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/twips.h"
@@ -17,10 +17,6 @@ namespace crelix::ui {
 namespace {
 
 using namespace options_layout;
-
-// Experimentation points a session may spend.
-constexpr int kFewestExpPoints = 1;
-constexpr int kMostExpPoints = 12;
 
 }  // namespace
 
@@ -99,8 +95,7 @@ void OptionsWindow::Load() {
     boxes_[i]->setChecked(state_.settings_flags[i]);
   }
   // Held at once, so the budget stays within range even after "Cancel".
-  state_.exp_points = std::clamp<std::int16_t>(
-      state_.exp_points, kFewestExpPoints, kMostExpPoints);
+  state_.exp_points = ExpPointsInOptionsRange(state_.exp_points);
   exp_points_->setValue(state_.exp_points);
   exp_points_number_->setNum(exp_points_->value());
 }

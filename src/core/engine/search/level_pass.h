@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "engine/search/box.h"
+#include "engine/search/problem.h"
+#include "engine/search/stat_lines.h"
+
+namespace crelix::search {
+
+// The candidates for each slot at a node, as template indices; only the
+// unassigned slots' lists are read.
+using CandidateLists = std::array<std::vector<int>, kSlotCount>;
+
+// One level pass: the level index as a linear function of the blends, from
+// the stats' lines. With a_s the level weight of stat s over 100 and the
+// lines (u_s, U_s) above and (l_s, L_s) below stat s in its blend,
+//   up_s = a_s * u_s,  down_s = a_s * l_s,
+//   x <= 1/2 + sum_s (a_s U_s + |up_s| / 2 + up_s S_s)
+//        + sum over the unassigned slots j of max_t up . term(j, t),
+//   x >= -1/2 + sum_s (a_s L_s - |down_s| / 2 + down_s S_s)
+//        + sum over the unassigned slots j of min_t down . term(j, t),
+// the halves for the rounding of the level index and of each blend, each
+// widened by kHalfUnitSlack, and both sums by the relative slack and
+// kLevelSlack. The best-pet search's filter and the lowest-level search
+// both bound levels with it.
+struct LevelPass {
+  double up_base = 0.0;    // the highest linear level, slack included
+  double down_base = 0.0;  // the lowest
+  // Per unassigned slot: what each candidate adds above and below, the most
+  // and the least of it, and the position of the candidate adding least.
+  std::array<std::vector<double>, kSlotCount> up;
+  std::array<std::vector<double>, kSlotCount> down;
+  std::array<double, kSlotCount> most{};
+  std::array<double, kSlotCount> least{};
+  std::array<std::size_t, kSlotCount> lowest_at{};
+
+  // The level indices the linear bounds allow: floor(up_base) and
+  // ceil(down_base), in double precision.
+  double High() const;
+  double Low() const;
+  // The same for the completions with candidate k in slot `slot`.
+  double HighWith(int slot, std::size_t k) const;
+  double LowWith(int slot, std::size_t k) const;
+};
+
+void RunLevelPass(const Problem& p, int depth, const double* sums,
+                  const StatLines& lines, const CandidateLists& lists,
+                  LevelPass& out);
+
+// Moves the start values' tangents to the blends of the completion with the
+// lowest linear level (each unassigned slot's candidate adding least), where
+// a level cap is decided: the next pass bounds the level closer there.
+void TangentsAtLowest(const Problem& p, int depth, const double* sums,
+                      const NodeBound& box, const CandidateLists& lists,
+                      const LevelPass& pass, StatLines& lines);
+
+}  // namespace crelix::search

@@ -1,0 +1,102 @@
+#include "engine/search/multiplier.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/pet_values.h"
+#include "engine/search/margins.h"
+
+namespace crelix::search {
+
+namespace {
+
+// Bounds the start value of a convex stat by the squares of the slots'
+// terms (see MakeMultiplier): sets gamma_s and zeta_s and returns what the
+// stat adds to the base, with `magnitude` grown by its terms' size.
+double SquaresTerm(const Problem& p, int depth, const double* sums,
+                   const NodeBound& box, std::size_t s, double beta,
+                   Multiplier& m, double& magnitude) {
+  const double sum = sums[s];
+  // The exact sum lies within half a unit of the box's blends.
+  const double half = p.blend_rounding_reach;
+  const double rise =
+      std::max(std::abs(StartCurveSlope(box.blend_low[s] - half)),
+               std::abs(StartCurveSlope(box.blend_high[s] + half)));
+  const double value =
+      sum * sum / kStartCurveScale + kStartCurveRise * sum - kStartCurveDrop +
+      kStartRounding + half * rise + half * half / kStartCurveScale +
+      kSquaresSlack * (1 + std::abs(sum) * kSquaresSlackPerSum);
+  m.gamma[s] = beta * StartCurveSlope(sum);
+  m.zeta[s] = beta * p.rest_weight[AsIndex(depth)][s] / kStartCurveScale;
+  m.squares = m.squares || m.zeta[s] != 0.0;
+  magnitude += std::abs(beta * value) + std::abs(m.gamma[s]) * kTermsMagnitude +
+               std::abs(m.zeta[s]) * kSquaresMagnitude;
+  // gamma . S is added by whoever uses the multiplier: take it out here.
+  return beta * value - m.gamma[s] * sum;
+}
+
+}  // namespace
+
+void MakeMultiplier(const Problem& p, const Window& window, int depth,
+                    const double* sums, const NodeBound& box,
+                    const StatLines& lines, double nu, Multiplier& m) {
+  m.nu = nu;
+  m.squares = false;
+  double base = p.score_offset;
+  double magnitude = std::abs(p.score_offset);
+  for (std::size_t s = 0; s < kStatCount; ++s) {
+    const double beta = p.score_slope[s] - nu * p.level_slope[s];
+    m.zeta[s] = 0.0;
+    if (beta >= 0 && lines.convex[s]) {
+      base += SquaresTerm(p, depth, sums, box, s, beta, m, magnitude);
+      continue;
+    }
+    const Line& line = beta >= 0 ? lines.upper[s] : lines.lower[s];
+    m.gamma[s] = beta * line.slope;
+    // The blend is its exact sum rounded: within half a unit of it.
+    const double add =
+        beta * line.offset +
+        std::abs(m.gamma[s]) * (p.blend_rounding_reach + kHalfUnitSlack);
+    base += add;
+    magnitude += std::abs(add) + std::abs(m.gamma[s]) * kTermsMagnitude;
+  }
+  // The box's level range lies within the window and reaches some allowed
+  // index (the callers check), so these are allowed indices.
+  const int x_up = HighestReachable(p, window, box.x_low, box.x_high);
+  const int x_down = LowestReachable(p, window, box.x_low, box.x_high);
+  const double cap_term =
+      nu >= 0 ? nu * (x_up + p.level_rounding_reach + kHalfUnitSlack)
+              : nu * (x_down - p.level_rounding_reach - kHalfUnitSlack);
+  base += cap_term;
+  // The cap term of any level index, for the bounds of single levels.
+  magnitude += std::abs(nu) * (kHighestIndex + 1);
+  m.base = base;
+  m.cap_term = cap_term;
+  m.margin = magnitude * kRelativeSlack + kScoreSlack;
+}
+
+double GammaDot(const Multiplier& m, const double* values) {
+  double v = 0.0;
+  for (std::size_t s = 0; s < kStatCount; ++s) v += m.gamma[s] * values[s];
+  return v;
+}
+
+double TemplateDot(const Problem& p, const Multiplier& m, int slot, int t) {
+  double v = GammaDot(m, p.Term(slot, t));
+  if (m.squares) {
+    const double* square = p.Square(slot, t);
+    for (std::size_t s = 0; s < kStatCount; ++s) v += m.zeta[s] * square[s];
+  }
+  return v;
+}
+
+std::int64_t BoundAsScore(double bound) {
+  // Beyond what 64 bits hold: no bound at all, or none reachable.
+  constexpr double kLargest = 9e18;
+  if (!(bound < kLargest)) return std::numeric_limits<std::int64_t>::max();
+  if (bound < -kLargest) return std::numeric_limits<std::int64_t>::min() + 1;
+  return static_cast<std::int64_t>(std::floor(bound));
+}
+
+}  // namespace crelix::search

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/search/box.h"
+#include "engine/search/problem.h"
+#include "engine/search/stat_lines.h"
+
+namespace crelix::search {
+
+// The level-coupled bound: a Lagrangian relaxation of the level cap.
+//
+// For a multiplier nu >= 0, every allowed completion of a node, whose level
+// index x is at most the highest allowed index x_up the node can reach,
+// scores at most
+//   score - nu * (L - x_up - 1/2),
+// L the level index's weighted sum before its rounding (|L - x| <= 1/2);
+// for nu < 0 the same holds with the lowest allowed index x_down - 1/2.
+// Replacing each figure by its line (figure_lines.h) and each pet stat by a
+// line in its blend (stat_lines.h) makes this linear in the blends, and so a
+// sum over the slots of what each slot's template adds: each unassigned slot
+// contributes its best template on its own. Any nu gives a valid bound; a
+// good one trades score for level where the cap binds, which no bound per
+// stat can do.
+
+// One multiplier at a node: every completion whose blends' partial sums at
+// the node are S, and which puts template t into slot i, scores at most
+//   base + gamma . S + (sum over the unassigned slots j of best[j])
+//        - best[i] + TemplateDot(i, t) + margin,
+// where best[j] is the highest TemplateDot(j, t') over slot j's candidates
+// and TemplateDot(j, t') = gamma . term(j, t') + zeta . square(j, t').
+struct Multiplier {
+  double nu = 0.0;
+  std::array<double, kStatCount> gamma{};
+  std::array<double, kStatCount> zeta{};  // on each template's squares
+  bool squares = false;
+  double base = 0.0;
+  std::array<double, kSlotCount> best{};
+  double cap_term = 0.0;  // the part of base that the node's level cap adds
+  double margin = 0.0;
+};
+
+// The multiplier nu at a node with `depth` slots assigned and the blends'
+// partial sums `sums`, whose box and stat lines are given. For each stat s,
+// with beta_s = score_slope[s] - nu * level_slope[s]:
+// - beta_s < 0, or not convex: the stat's line below (or above, beta_s >= 0)
+//   in its blend B, v <= slope * B + offset, with B within half a unit of
+//   its exact sum D = S + sum of the slots' terms c_j, gives
+//     gamma_s = beta_s * slope,
+//     base += beta_s * offset + |gamma_s| / 2;
+// - beta_s >= 0 and convex: the start value is at most g(B) + 1/2 (g the
+//   start curve), g(B) <= g(D) + rise / 2 + 1/(4 * 1000) with rise the
+//   curve's steepest slope over the box, and as (sum c_j)^2 <=
+//   W * sum c_j^2 / w_j (W the weights left),
+//     g(D) <= (S^2 + 2 S sum c_j + W sum c_j^2 / w_j) / 1000
+//             + 0.15 (S + sum c_j) - 0.1,
+//   a sum over the slots, tight when the remaining templates agree:
+//     gamma_s = beta_s * g'(S), zeta_s = beta_s * W / 1000,
+//     base += beta_s * (g(S) + 1/2 + rise / 2 + 1/4000) - gamma_s * S;
+// and the cap: base += nu * (x_up + 1/2), or nu * (x_down - 1/2) for nu < 0.
+// The margin is kRelativeSlack of the terms' magnitude plus kScoreSlack.
+void MakeMultiplier(const Problem& p, const Window& window, int depth,
+                    const double* sums, const NodeBound& box,
+                    const StatLines& lines, double nu, Multiplier& m);
+
+// gamma . values
+double GammaDot(const Multiplier& m, const double* values);
+
+// What template t in slot `slot` adds to a multiplier's bound.
+double TemplateDot(const Problem& p, const Multiplier& m, int slot, int t);
+
+// A bound in double precision as a score: rounded down, held in 64 bits.
+std::int64_t BoundAsScore(double bound);
+
+}  // namespace crelix::search

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/search/box.h"
+#include "engine/search/level_pass.h"
+#include "engine/search/multiplier.h"
+#include "engine/search/problem.h"
+#include "engine/search/stat_lines.h"
+
+namespace crelix::search {
+
+// The most multipliers tried at one node.
+inline constexpr std::size_t kMultiplierCount = 16;
+
+// The bound of one node of the search and of each candidate of its
+// unassigned slots: what the branching worker prunes with, and what the
+// bound test checks against every completion.
+//
+// The level range: the box's, narrowed by the level pass (level_pass.h), a
+// second time with the start values' tangents at the completion of the
+// lowest level. The score: the least of a few multipliers' bounds
+// (multiplier.h), nu around a hint (the parent's best), 0, and the search's
+// root multiplier, each with the tangents at the lowest completion, in the
+// middle of the ranges, and at the completion the best bound picked.
+class NodeBounder {
+ public:
+  // Bounds the completions of a node with `depth` slots assigned, whose
+  // blends' partial sums are `sums` and whose box is `box`; its unassigned
+  // slots take the candidates of `lists`. False when no completion reaches
+  // an allowed level index within the window.
+  bool Bound(const Problem& p, const Window& window, int depth,
+             const double* sums, const NodeBound& box,
+             const CandidateLists& lists, double hint, double root_nu);
+
+  // No completion scores more.
+  double Upper() const { return best_; }
+  // The multiplier of that bound: the hint for the node's children.
+  double ChosenNu() const { return chosen_nu_; }
+  // The box with its level range narrowed: every completion's level index
+  // lies within.
+  const NodeBound& Tight() const { return tight_; }
+
+  // For candidate k of unassigned slot `slot`: no completion that puts it
+  // there scores more, and every such completion's level index lies in the
+  // range (empty, low above high, when the pass rules them all out).
+  std::int64_t CandidateUpper(int slot, std::size_t k) const;
+  std::pair<int, int> CandidateLevels(int slot, std::size_t k) const;
+
+ private:
+  bool NarrowLevels(const Problem& p, const Window& window, int depth,
+                    const double* sums, const NodeBound& box,
+                    const CandidateLists& lists);
+  void Evaluate(const Problem& p, const Window& window, int depth,
+                const double* sums, const CandidateLists& lists, double nu);
+  void TryMultipliers(const Problem& p, const Window& window, int depth,
+                      const double* sums, const NodeBound& box,
+                      const CandidateLists& lists, double hint, double root_nu);
+
+  StatLines lines_;
+  // The lines below with the tangents in the middle of each range.
+  std::array<Line, kStatCount> middle_lower_{};
+  LevelPass pass_;
+  NodeBound tight_;
+  std::array<Multiplier, kMultiplierCount> multipliers_;
+  std::array<double, kMultiplierCount> node_bound_{};
+  std::array<std::array<std::size_t, kSlotCount>, kMultiplierCount> argmax_{};
+  // dots_[slot][c][k]: what candidate k of the slot adds under multiplier c.
+  std::array<std::array<std::vector<double>, kMultiplierCount>, kSlotCount>
+      dots_;
+  std::size_t count_ = 0;
+  std::size_t best_c_ = 0;
+  double best_ = 0.0;
+  double chosen_nu_ = 0.0;
+};
+
+}  // namespace crelix::search

@@ -1,0 +1,227 @@
+#include "engine/search/run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "engine/search/box.h"
+#include "engine/search/enumeration.h"
+#include "engine/search/multiplier.h"
+#include "engine/search/stat_lines.h"
+#include "engine/search/thread_pool.h"
+
+namespace crelix::search {
+
+namespace {
+
+// How often the search reports its progress while its workers run, and the
+// search of the levels while its searches run.
+constexpr std::chrono::milliseconds kProgressInterval{50};
+constexpr std::chrono::milliseconds kLevelProgressInterval{10};
+
+void MergeSeen(const LevelBests& from, LevelBests& into) {
+  for (const auto& [rank, entry] : from) KeepBest(into, rank, entry);
+}
+
+// The multipliers of a wide scan at the root, nu = 0 and
+// +-multiplier_scale * 2^(k/2) for k from -60 to 12, each with every slot's
+// best template over the whole library; the one that bounds the whole
+// search best goes to `root_nu`.
+std::vector<Multiplier> ScanRoot(const Problem& p, const Window& window,
+                                 const NodeBound& root,
+                                 const std::atomic<bool>* cancel,
+                                 double& root_nu) {
+  const StatLines lines = StatLinesOf(p, root.blend_low, root.blend_high);
+  const std::array<double, kStatCount> zero{};
+  std::vector<Multiplier> scanned;
+  double best = std::numeric_limits<double>::infinity();
+  const auto consider = [&](double nu) {
+    Multiplier m;
+    MakeMultiplier(p, window, 0, zero.data(), root, lines, nu, m);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      double slot_best = -std::numeric_limits<double>::infinity();
+      for (int t = 0; t < p.n; ++t) {
+        slot_best = std::max(slot_best, TemplateDot(p, m, slot, t));
+      }
+      m.best[AsIndex(slot)] = slot_best;
+    }
+    double bound = m.base + m.margin;
+    for (double b : m.best) bound += b;
+    if (bound < best) {
+      best = bound;
+      root_nu = nu;
+    }
+    scanned.push_back(m);
+  };
+  consider(0.0);
+  for (int k = -60; k <= 12 && !Cancelled(cancel); ++k) {
+    consider(p.multiplier_scale * std::pow(2.0, k / 2.0));
+    consider(-p.multiplier_scale * std::pow(2.0, k / 2.0));
+  }
+  return scanned;
+}
+
+// The Physique templates whose nodes can hold an allowed completion, the
+// highest bound first (the box's or the scanned multipliers').
+std::vector<int> OrderUnits(const Problem& p, const Window& window,
+                            const std::vector<Multiplier>& scanned,
+                            const std::atomic<bool>* cancel) {
+  std::vector<std::pair<std::int64_t, int>> first;
+  for (int t = 0; t < p.n && !Cancelled(cancel); ++t) {
+    std::array<double, kStatCount> sums{};
+    const double* term = p.Term(0, t);
+    for (std::size_t s = 0; s < kStatCount; ++s) sums[s] = 0.0 + term[s];
+    NodeBound bound;
+    if (!BoundNode(p, window, 1, sums.data(), p.quality_weight[AsIndex(t)],
+                   bound)) {
+      continue;
+    }
+    double coupled = std::numeric_limits<double>::infinity();
+    for (const Multiplier& m : scanned) {
+      double v = m.base + m.margin + TemplateDot(p, m, 0, t);
+      for (int slot = 1; slot < kSlotCount; ++slot) v += m.best[AsIndex(slot)];
+      coupled = std::min(coupled, v);
+    }
+    first.emplace_back(std::min(bound.upper, BoundAsScore(coupled)), t);
+  }
+  std::sort(first.begin(), first.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  std::vector<int> units;
+  for (const auto& entry : first) units.push_back(entry.second);
+  return units;
+}
+
+}  // namespace
+
+SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
+                        int thread_count, const std::atomic<bool>* cancel,
+                        const FinderProgress* progress, LevelBests* seen,
+                        const std::optional<FinderEntry>& seed) {
+  SearchShared shared;
+  shared.cancel = cancel;
+  shared.window = window;
+  shared.top = static_cast<std::size_t>(std::max(1, top));
+  shared.seen = seen != nullptr;
+  const std::array<double, kStatCount> zero{};
+  NodeBound root;
+  if (BoundNode(p, window, 0, zero.data(), 0, root)) {
+    const std::vector<Multiplier> scanned =
+        ScanRoot(p, window, root, cancel, shared.root_nu);
+    shared.units = OrderUnits(p, window, scanned, cancel);
+  }
+  // Cancelled during the scan: the units are not all there.
+  if (Cancelled(cancel)) shared.stopped = true;
+
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (int i = 0; i < thread_count; ++i) {
+    workers.push_back(std::make_unique<Worker>(p, shared));
+    if (seed) workers.back()->Seed(*seed);
+  }
+  std::atomic<std::size_t> next_worker{0};
+  std::function<bool()> poll;
+  if (progress && *progress) {
+    poll = [&] {
+      if (!shared.units.empty()) {
+        (*progress)(static_cast<double>(std::min(shared.units_done.load(),
+                                                 shared.units.size())) /
+                    static_cast<double>(shared.units.size()));
+      }
+      return true;
+    };
+  }
+  RunOnThreads(
+      thread_count, [&] { workers[next_worker.fetch_add(1)]->Run(); },
+      kProgressInterval, poll);
+
+  SearchOutcome outcome;
+  outcome.complete = !shared.stopped.load();
+  for (const auto& worker : workers) {
+    outcome.evaluated += worker->Evaluated();
+    outcome.top.insert(outcome.top.end(), worker->Top().begin(),
+                       worker->Top().end());
+    if (seen) MergeSeen(worker->Seen(), *seen);
+  }
+  std::sort(outcome.top.begin(), outcome.top.end(), RanksBefore);
+  // A seed given to every worker is there once.
+  outcome.top.erase(std::unique(outcome.top.begin(), outcome.top.end()),
+                    outcome.top.end());
+  if (outcome.top.size() > shared.top) outcome.top.resize(shared.top);
+  return outcome;
+}
+
+void SearchLevels(const Problem& p, int thread_count,
+                  const std::atomic<bool>* cancel,
+                  const FinderProgress& progress, LevelBests& seen,
+                  FinderResult& result) {
+  const std::array<double, kStatCount> zero{};
+  NodeBound root;
+  std::vector<int> ranks;
+  if (BoundNode(p, Window{}, 0, zero.data(), 0, root)) {
+    for (int r = 0; r < static_cast<int>(p.levels.size()); ++r) {
+      if (Reachable(p, LevelWindow(p, r), root.x_low, root.x_high)) {
+        ranks.push_back(r);
+      }
+    }
+  }
+  // From the cap down.
+  std::reverse(ranks.begin(), ranks.end());
+  RankBests best(ranks.size());
+  std::mutex seen_mutex;
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> done{0};
+  std::atomic<std::uint64_t> evaluated{0};
+  std::atomic<bool> all_complete{true};
+  const auto run = [&] {
+    while (true) {
+      if (Cancelled(cancel)) {
+        all_complete = false;
+        break;
+      }
+      const std::size_t i = next.fetch_add(1);
+      if (i >= ranks.size()) break;
+      const int r = ranks[i];
+      std::optional<FinderEntry> seed;
+      {
+        std::lock_guard<std::mutex> lock(seen_mutex);
+        const auto found = seen.find(r);
+        if (found != seen.end()) seed = found->second;
+      }
+      LevelBests level_seen;
+      SearchOutcome level = RunSearch(p, LevelWindow(p, r), 1, 1, cancel,
+                                      nullptr, &level_seen, seed);
+      {
+        std::lock_guard<std::mutex> lock(seen_mutex);
+        MergeSeen(level_seen, seen);
+      }
+      evaluated += level.evaluated;
+      if (!level.complete) all_complete = false;
+      if (!level.top.empty()) best[i] = level.top[0];
+      done.fetch_add(1);
+    }
+  };
+  std::function<bool()> poll;
+  if (progress) {
+    poll = [&] {
+      if (done.load() >= ranks.size() || !all_complete.load() ||
+          Cancelled(cancel)) {
+        return false;
+      }
+      progress(static_cast<double>(done.load()) /
+               static_cast<double>(ranks.size()));
+      return true;
+    };
+  }
+  RunOnThreads(thread_count, run, kLevelProgressInterval, poll);
+  result.evaluated += evaluated.load();
+  result.complete = all_complete.load() && !Cancelled(cancel);
+  std::reverse(ranks.begin(), ranks.end());
+  std::reverse(best.begin(), best.end());
+  AppendLevelBests(p, ranks, best, result.per_level);
+}
+
+}  // namespace crelix::search

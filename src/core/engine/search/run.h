@@ -1,0 +1,42 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/finder.h"
+#include "engine/search/problem.h"
+#include "engine/search/worker.h"
+
+namespace crelix::search {
+
+// One search over the library, or over one level of it.
+struct SearchOutcome {
+  std::vector<FinderEntry> top;  // ranked, library indices from 0
+  std::uint64_t evaluated = 0;
+  bool complete = true;
+};
+
+// Searches for the `top` best within the window on `thread_count` workers.
+// First scans the multipliers for the one that bounds the whole search best
+// and orders the Physique templates by their bounds, the most promising
+// first, so that good results are found early. `seen`, when given, gathers
+// the best seen at every level; `seed` starts every worker's top list.
+SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
+                        int thread_count, const std::atomic<bool>* cancel,
+                        const FinderProgress* progress,
+                        LevelBests* seen = nullptr,
+                        const std::optional<FinderEntry>& seed = std::nullopt);
+
+// The best of each whole level the library may reach, one search per level
+// from the cap down, each started with the best combination seen at its
+// level so far (`seen`, from the search of the ten best and grown by every
+// level's). Adds to the result's per-level table and evaluated count, and
+// marks it not complete when cancelled.
+void SearchLevels(const Problem& p, int thread_count,
+                  const std::atomic<bool>* cancel,
+                  const FinderProgress& progress, LevelBests& seen,
+                  FinderResult& result);
+
+}  // namespace crelix::search

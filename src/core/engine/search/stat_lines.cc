@@ -1,0 +1,179 @@
+#include "engine/search/stat_lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "engine/pet_values.h"
+#include "engine/search/margins.h"
+
+namespace crelix::search {
+
+namespace {
+
+// From this blend on a start value lies above its blend: the curve crosses
+// the blend near 850, and rounding cannot bring it back below from here.
+constexpr int kStartAboveBlend = 900;
+
+// Start values that saturate at the top of 16 bits leave the curve.
+constexpr double kHighestStart = 32767;
+
+// The lines above and below the planned pet's stat over the whole blends a
+// to b: a plan leaves the stat between its start value and its blend when
+// `between`, anywhere otherwise.
+StatLine PlannedLine(int stat, int a, int b, bool between, double tangent_at) {
+  const bool power = stat == kPower;
+  const double floor = kPowerFloor;
+  StatLine line;
+  if (!between) {
+    line.upper = {0, std::numeric_limits<std::int16_t>::max()};
+    line.lower = {0, power ? floor : std::numeric_limits<std::int16_t>::min()};
+    return line;
+  }
+  const auto lift = [&](double v) { return power ? std::max(v, floor) : v; };
+  const auto start_at = [](int blend) {
+    return static_cast<double>(StartOf(blend));
+  };
+  if (a == b) {
+    line.upper = {0, lift(std::max(start_at(a), static_cast<double>(a)))};
+    line.lower = {0, lift(std::min(start_at(a), static_cast<double>(a)))};
+    return line;
+  }
+  // Above: the chord of the larger of the start curve (raised by the
+  // rounding) and the blend, lifted by the floor: a convex function.
+  const auto raised = [&](double v) {
+    return lift(std::max(StartCurve(v) + kStartRounding, v));
+  };
+  line.upper = ChordAbove(a, b, raised(a), raised(b));
+  // Below: from kStartAboveBlend on, the start value is above the blend and
+  // the blend is the least a plan leaves. Otherwise the lowest value over
+  // the range, or the start curve's tangent lowered by the rounding where it
+  // stays below the blend at both ends (and so over the whole range).
+  if (a >= kStartAboveBlend) {
+    line.lower = {1, 0};
+    return line;
+  }
+  const double lowest_start = start_at(LowestStartBlendIn(a, b));
+  const double lowest = lift(std::min(lowest_start, static_cast<double>(a)));
+  line.lower = {0, lowest};
+  if (start_at(a) < kHighestStart && start_at(b) < kHighestStart) {
+    double m = 0.0;
+    const Line tangent = TangentBelow(a, b, tangent_at, m);
+    if (tangent.slope * a + tangent.offset <= a &&
+        tangent.slope * b + tangent.offset <= b &&
+        tangent.slope * m + tangent.offset > lowest) {
+      line.lower = tangent;
+    }
+  }
+  return line;
+}
+
+// The lines of a fully experimented pet's stat, its blend held: the blend
+// itself, Power lifted by the floor (the chord of max(blend, floor) above,
+// the nearer of the two below).
+StatLine HeldLine(int stat, int a, int b) {
+  const double floor = kPowerFloor;
+  StatLine line;
+  if (stat != kPower || a >= floor) {
+    line.upper = line.lower = {1, 0};
+  } else if (b <= floor) {
+    line.upper = line.lower = {0, floor};
+  } else {
+    const double slope = (b - floor) / static_cast<double>(b - a);
+    line.upper = {slope, floor - slope * a};
+    line.lower = (a + b) / 2.0 < floor ? Line{0, floor} : Line{1, 0};
+  }
+  return line;
+}
+
+// The lines of a pet stat as it comes, its start value (Power after the
+// floor): above, the chord of the start curve raised by the rounding; below,
+// the lowest value over the range, or the tangent lowered by the rounding
+// where no start value saturates.
+StatLine StartLine(int stat, int a, int b, double tangent_at) {
+  const bool power = stat == kPower;
+  const double floor = kPowerFloor;
+  const auto pet_stat = [&](int blend) {
+    const double v = StartOf(blend);
+    return power ? std::max(v, floor) : v;
+  };
+  StatLine line;
+  if (a == b) {
+    line.upper = line.lower = {0, pet_stat(a)};
+    return line;
+  }
+  const auto raised = [&](double v) {
+    const double g = StartCurve(v) + kStartRounding;
+    return power ? std::max(g, floor) : g;
+  };
+  line.upper = ChordAbove(a, b, raised(a), raised(b));
+  const int lowest_at = LowestStartBlendIn(a, b);
+  const double lowest = pet_stat(lowest_at);
+  line.lower = {0, lowest};
+  // Where the floor cannot lift Power, the start curve itself bounds the
+  // stat from above (see MakeMultiplier).
+  line.convex = !power || StartOf(lowest_at) >= floor;
+  if (StartOf(a) < kHighestStart && StartOf(b) < kHighestStart) {
+    double m = 0.0;
+    const Line tangent = TangentBelow(a, b, tangent_at, m);
+    if (tangent.slope * m + tangent.offset > lowest) line.lower = tangent;
+  }
+  return line;
+}
+
+}  // namespace
+
+bool PlanKeepsBetween(const Stats& blend_low, int stat) {
+  const int category = stat / 2;
+  return blend_low[AsIndex(FirstStatOf(category))] >= 0 &&
+         blend_low[AsIndex(SecondStatOf(category))] >= 0;
+}
+
+Line ChordAbove(int a, int b, double at_a, double at_b) {
+  const double slope = (at_b - at_a) / static_cast<double>(b - a);
+  return {slope,
+          at_a - slope * a +
+              kCurveLineRelativeSlack * (std::abs(at_a) + std::abs(at_b)) +
+              kCurveLineSlack};
+}
+
+Line TangentBelow(int a, int b, double tangent_at, double& m) {
+  m = tangent_at != kNoTangentPoint
+          ? std::clamp(tangent_at, static_cast<double>(a),
+                       static_cast<double>(b))
+          : 0.5 * (a + b);
+  const double rise = StartCurveSlope(m);
+  const double at_m = StartCurve(m);
+  return {rise, at_m - rise * m - kStartRounding -
+                    kCurveLineRelativeSlack * std::abs(at_m) - kCurveLineSlack};
+}
+
+StatLine StatLineOf(const Problem& p, int stat, const Stats& blend_low,
+                    const Stats& blend_high, double tangent_at) {
+  const int a = blend_low[AsIndex(stat)];
+  const int b = blend_high[AsIndex(stat)];
+  if (p.planned) {
+    return PlannedLine(stat, a, b, PlanKeepsBetween(blend_low, stat),
+                       tangent_at);
+  }
+  if (p.held) return HeldLine(stat, a, b);
+  return StartLine(stat, a, b, tangent_at);
+}
+
+void StatLines::Set(int stat, const StatLine& line) {
+  upper[AsIndex(stat)] = line.upper;
+  lower[AsIndex(stat)] = line.lower;
+  convex[AsIndex(stat)] = line.convex;
+}
+
+StatLines StatLinesOf(const Problem& p, const Stats& blend_low,
+                      const Stats& blend_high) {
+  StatLines lines;
+  for (int s = 0; s < kStatCount; ++s) {
+    lines.Set(s, StatLineOf(p, s, blend_low, blend_high));
+  }
+  return lines;
+}
+
+}  // namespace crelix::search
