@@ -100,8 +100,8 @@ fuzz:
 # clang-tidy and clang-format are version 14; their output differs between
 # versions, so these call that one. The folder lists grow as folders are
 # split.
-SHAPE_FOLDERS = src/ui src/app
-CYCLE_FOLDERS = src/core/domain src/core/files src/core/engine src/ui/common src/ui/main src/ui/dialogs src/ui/simulator src/ui/finder
+SHAPE_FOLDERS = src
+CYCLE_FOLDERS = src/core/domain src/core/files src/core/engine src/core/engine/search src/ui/common src/ui/main src/ui/dialogs src/ui/simulator src/ui/finder
 LINT_SOURCES = $(shell git ls-files '*.cc' '*.h')
 lint: build
 	./scripts/check_source_shape.py $(addprefix --cycles ,$(CYCLE_FOLDERS)) $(SHAPE_FOLDERS)
