@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "domain/app_state.h"
-#include "engine/experiment_session.h"
-#include "engine/pet_prediction.h"
-#include "engine/preview.h"
-#include "engine/slot_scores.h"
-#include "engine/window_texts.h"
-#include "files/dna_file.h"
-#include "files/line_splitter.h"
+#include "core/domain/app_state.h"
+#include "core/engine/experiment_session.h"
+#include "core/engine/pet_prediction.h"
+#include "core/engine/preview.h"
+#include "core/engine/slot_scores.h"
+#include "core/engine/window_texts.h"
+#include "core/files/dna_file.h"
+#include "core/files/line_splitter.h"
 
 namespace crelix {
 namespace {

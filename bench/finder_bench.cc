@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/finder.h"
+#include "core/engine/finder.h"
 #include "engine_fixtures.h"
 
 namespace {

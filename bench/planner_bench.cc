@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "domain/app_state.h"
-#include "engine/experiment_session.h"
-#include "engine/objective.h"
-#include "engine/pet_values.h"
-#include "engine/planner.h"
+#include "core/domain/app_state.h"
+#include "core/engine/experiment_session.h"
+#include "core/engine/objective.h"
+#include "core/engine/pet_values.h"
+#include "core/engine/planner.h"
 #include "engine_fixtures.h"
 
 namespace crelix {

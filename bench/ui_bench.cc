@@ -12,8 +12,8 @@
 #include <QTreeView>
 #include <memory>
 
-#include "domain/app_state.h"
-#include "files/dna_file.h"
+#include "core/domain/app_state.h"
+#include "core/files/dna_file.h"
 #include "ui/common/user_dialogs.h"
 #include "ui/main/main_window.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "domain/template_library.h"
-#include "files/dna_file.h"
+#include "core/domain/template_library.h"
+#include "core/files/dna_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

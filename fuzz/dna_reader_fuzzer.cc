@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "domain/template_library.h"
-#include "files/dna_file.h"
-#include "files/dna_reader.h"
-#include "files/line_splitter.h"
+#include "core/domain/template_library.h"
+#include "core/files/dna_file.h"
+#include "core/files/dna_reader.h"
+#include "core/files/line_splitter.h"
 
 namespace {
 

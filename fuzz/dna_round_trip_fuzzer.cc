@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "files/dna_file.h"
+#include "core/files/dna_file.h"
 
 namespace {
 

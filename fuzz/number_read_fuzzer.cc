@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/numbers.h"
+#include "core/files/numbers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/preview.h"
+#include "core/engine/preview.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

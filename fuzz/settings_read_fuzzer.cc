@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "files/settings_file.h"
+#include "core/files/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

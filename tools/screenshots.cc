@@ -15,7 +15,7 @@
 #include <QTreeView>
 #include <cstdio>
 
-#include "domain/app_state.h"
+#include "core/domain/app_state.h"
 #include "ui/common/app_icon.h"
 #include "ui/common/sample_library.h"
 #include "ui/common/twips.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "domain/app_state.h"
+#include "core/domain/app_state.h"
 #include "ui/common/app_icon.h"
 #include "ui/common/user_dialogs.h"
 #include "ui/main/main_window.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/program_folder.h"
-#include "domain/template_library.h"
-#include "engine/find_command.h"
-#include "engine/finder.h"
-#include "files/dna_reader.h"
+#include "core/domain/template_library.h"
+#include "core/engine/find_command.h"
+#include "core/engine/finder.h"
+#include "core/files/dna_reader.h"
 #include "ui/common/disk_files.h"
 #include "ui/common/settings_store.h"
 

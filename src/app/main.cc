@@ -3,7 +3,7 @@
 
 #include "app/find_command_line.h"
 #include "app/program_folder.h"
-#include "domain/app_state.h"
+#include "core/domain/app_state.h"
 #include "ui/common/app_icon.h"
 #include "ui/common/user_dialogs.h"
 #include "ui/main/main_window.h"

@@ -1,4 +1,4 @@
-#include "engine/add_dna.h"
+#include "core/engine/add_dna.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "domain/reference_tables.h"
+#include "core/domain/reference_tables.h"
 
 namespace crelix {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/dna_file.h"
+#include "core/files/dna_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "domain/reference_tables.h"
+#include "core/domain/reference_tables.h"
 
 namespace crelix {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/dna_reader.h"
+#include "core/files/dna_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "domain/template_library.h"
-#include "files/dna_file.h"
+#include "core/domain/template_library.h"
+#include "core/files/dna_file.h"
 
 namespace crelix {
 namespace {

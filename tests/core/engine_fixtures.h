@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "domain/app_state.h"
-#include "domain/dna_template.h"
-#include "domain/index.h"
-#include "engine/finder.h"
-#include "engine/objective.h"
-#include "engine/pet_values.h"
-#include "engine/planner.h"
+#include "core/domain/app_state.h"
+#include "core/domain/dna_template.h"
+#include "core/domain/index.h"
+#include "core/engine/combination.h"
+#include "core/engine/finder.h"
+#include "core/engine/objective.h"
+#include "core/engine/pet_values.h"
+#include "core/engine/planner.h"
 
 namespace crelix::testing {
 

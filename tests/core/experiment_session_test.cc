@@ -1,12 +1,12 @@
-#include "engine/experiment_session.h"
+#include "core/engine/experiment_session.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "domain/app_state.h"
-#include "engine/pet_prediction.h"
+#include "core/domain/app_state.h"
+#include "core/engine/pet_prediction.h"
 
 namespace crelix {
 namespace {

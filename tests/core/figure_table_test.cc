@@ -1,13 +1,13 @@
-#include "engine/figure_table.h"
+#include "core/engine/figure_table.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "engine/objective.h"
-#include "engine/pet_values.h"
-#include "engine/search/margins.h"
+#include "core/engine/objective.h"
+#include "core/engine/pet_values.h"
+#include "core/engine/search/margins.h"
 #include "engine_fixtures.h"
 
 namespace crelix {

@@ -1,11 +1,12 @@
-#include "engine/find_command.h"
+#include "core/engine/find_command.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "files/numbers.h"
+#include "core/engine/combination.h"
+#include "core/files/numbers.h"
 
 namespace crelix {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/finder.h"
+#include "core/engine/finder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/engine/combination.h"
 #include "engine_fixtures.h"
 
 namespace crelix {

@@ -1,4 +1,4 @@
-#include "engine/finder_texts.h"
+#include "core/engine/finder_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/planner.h"
+#include "core/engine/planner.h"
 #include "engine_fixtures.h"
 
 namespace crelix {

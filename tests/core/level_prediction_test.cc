@@ -1,4 +1,4 @@
-#include "engine/level_prediction.h"
+#include "core/engine/level_prediction.h"
 
 #include <gtest/gtest.h>
 

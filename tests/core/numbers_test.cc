@@ -1,4 +1,4 @@
-#include "files/numbers.h"
+#include "core/files/numbers.h"
 
 #include <gtest/gtest.h>
 

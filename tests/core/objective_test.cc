@@ -1,4 +1,4 @@
-#include "engine/objective.h"
+#include "core/engine/objective.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/pet_prediction.h"
+#include "core/engine/pet_prediction.h"
 
 #include <gtest/gtest.h>
 

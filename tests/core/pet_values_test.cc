@@ -1,4 +1,4 @@
-#include "engine/pet_values.h"
+#include "core/engine/pet_values.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "domain/reference_tables.h"
-#include "engine/finder.h"
-#include "engine/objective.h"
-#include "engine/pet_prediction.h"
+#include "core/domain/reference_tables.h"
+#include "core/engine/combination.h"
+#include "core/engine/finder.h"
+#include "core/engine/objective.h"
+#include "core/engine/pet_prediction.h"
+#include "core/files/numbers.h"
 #include "engine_fixtures.h"
-#include "files/numbers.h"
 
 namespace crelix {
 namespace {

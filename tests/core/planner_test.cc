@@ -1,4 +1,4 @@
-#include "engine/planner.h"
+#include "core/engine/planner.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "domain/app_state.h"
-#include "domain/index.h"
-#include "engine/experiment_session.h"
-#include "engine/objective.h"
-#include "engine/pet_values.h"
+#include "core/domain/app_state.h"
+#include "core/domain/index.h"
+#include "core/engine/experiment_session.h"
+#include "core/engine/objective.h"
+#include "core/engine/pet_values.h"
 #include "engine_fixtures.h"
 
 namespace crelix {

@@ -1,8 +1,8 @@
-#include "engine/preview.h"
+#include "core/engine/preview.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/pet_values.h"
+#include "core/engine/pet_values.h"
 #include "engine_fixtures.h"
 
 namespace crelix {

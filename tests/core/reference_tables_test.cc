@@ -1,4 +1,4 @@
-#include "domain/reference_tables.h"
+#include "core/domain/reference_tables.h"
 
 #include <gtest/gtest.h>
 

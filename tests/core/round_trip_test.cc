@@ -3,9 +3,9 @@
 
 #include <random>
 
-#include "domain/template_library.h"
-#include "files/dna_file.h"
-#include "files/settings_file.h"
+#include "core/domain/template_library.h"
+#include "core/files/dna_file.h"
+#include "core/files/settings_file.h"
 
 namespace crelix {
 namespace {

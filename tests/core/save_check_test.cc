@@ -1,10 +1,10 @@
-#include "files/save_check.h"
+#include "core/files/save_check.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "files/dna_file.h"
+#include "core/files/dna_file.h"
 
 namespace crelix {
 namespace {

@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "domain/exp_points.h"
-#include "engine/finder.h"
-#include "engine/planner.h"
-#include "engine/search/box.h"
-#include "engine/search/lowest_level.h"
-#include "engine/search/node_bound.h"
-#include "engine/search/problem.h"
+#include "core/domain/exp_points.h"
+#include "core/engine/combination.h"
+#include "core/engine/finder.h"
+#include "core/engine/planner.h"
+#include "core/engine/search/box.h"
+#include "core/engine/search/lowest_level.h"
+#include "core/engine/search/node_bound.h"
+#include "core/engine/search/problem.h"
 #include "engine_fixtures.h"
 
 namespace crelix::search {

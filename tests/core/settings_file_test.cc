@@ -1,4 +1,4 @@
-#include "files/settings_file.h"
+#include "core/files/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/line_splitter.h"
+#include "core/files/line_splitter.h"
 
 namespace crelix {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/slot_scores.h"
+#include "core/engine/slot_scores.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "engine/slots.h"
+#include "core/engine/slots.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/window_texts.h"
+#include "core/engine/window_texts.h"
 
 namespace crelix {
 namespace {

@@ -1,11 +1,11 @@
-#include "domain/template_library.h"
+#include "core/domain/template_library.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "domain/app_state.h"
+#include "core/domain/app_state.h"
 
 namespace crelix {
 namespace {

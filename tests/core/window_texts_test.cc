@@ -1,4 +1,4 @@
-#include "engine/window_texts.h"
+#include "core/engine/window_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "domain/dna_template.h"
+#include "core/domain/dna_template.h"
 
 namespace crelix {
 namespace {

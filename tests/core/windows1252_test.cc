@@ -1,4 +1,4 @@
-#include "files/windows1252.h"
+#include "core/files/windows1252.h"
 
 #include <gtest/gtest.h>
 

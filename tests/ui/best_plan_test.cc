@@ -22,11 +22,11 @@
 #include <random>
 #include <vector>
 
-#include "engine/experiment_session.h"
-#include "engine/objective.h"
-#include "engine/pet_values.h"
-#include "engine/planner.h"
-#include "files/numbers.h"
+#include "core/engine/experiment_session.h"
+#include "core/engine/objective.h"
+#include "core/engine/pet_values.h"
+#include "core/engine/planner.h"
+#include "core/files/numbers.h"
 #include "ui/common/text_convert.h"
 #include "ui/finder/best_pet_window.h"
 #include "ui_test_support.h"

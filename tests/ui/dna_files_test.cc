@@ -8,7 +8,7 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "domain/reference_tables.h"
+#include "core/domain/reference_tables.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {

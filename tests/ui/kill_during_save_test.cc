@@ -28,7 +28,7 @@
 #include <string>
 #include <tuple>
 
-#include "files/dna_file.h"
+#include "core/files/dna_file.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {

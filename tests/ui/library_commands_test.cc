@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "domain/reference_tables.h"
+#include "core/domain/reference_tables.h"
 #include "ui/main/library_document.h"
 #include "ui_test_support.h"
 

@@ -10,7 +10,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
-#include "domain/reference_tables.h"
+#include "core/domain/reference_tables.h"
 #include "ui/main/template_list.h"
 #include "ui_test_support.h"
 

@@ -6,7 +6,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
-#include "domain/reference_tables.h"
+#include "core/domain/reference_tables.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {

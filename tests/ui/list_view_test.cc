@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "files/windows1252.h"
+#include "core/files/windows1252.h"
 #include "ui/common/text_convert.h"
 #include "ui/main/template_list.h"
 

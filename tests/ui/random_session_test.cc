@@ -28,9 +28,9 @@
 #include <tuple>
 #include <vector>
 
-#include "domain/reference_tables.h"
-#include "engine/add_dna.h"
-#include "files/dna_file.h"
+#include "core/domain/reference_tables.h"
+#include "core/engine/add_dna.h"
+#include "core/files/dna_file.h"
 #include "ui/common/text_convert.h"
 #include "ui_test_support.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "domain/reference_tables.h"
-#include "files/dna_file.h"
+#include "core/domain/reference_tables.h"
+#include "core/files/dna_file.h"
 #include "save_test_support.h"
 #include "ui/dialogs/options_window.h"
 #include "ui_test_support.h"

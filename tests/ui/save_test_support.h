@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "domain/reference_tables.h"
-#include "files/dna_file.h"
+#include "core/domain/reference_tables.h"
+#include "core/files/dna_file.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {

@@ -17,8 +17,8 @@
 #include <QtTest>
 #include <array>
 
-#include "domain/reference_tables.h"
-#include "engine/pet_prediction.h"
+#include "core/domain/reference_tables.h"
+#include "core/engine/pet_prediction.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {

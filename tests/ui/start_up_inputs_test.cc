@@ -27,9 +27,9 @@
 #include <thread>
 #include <vector>
 
-#include "domain/reference_tables.h"
-#include "files/dna_file.h"
-#include "files/numbers.h"
+#include "core/domain/reference_tables.h"
+#include "core/files/dna_file.h"
+#include "core/files/numbers.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {

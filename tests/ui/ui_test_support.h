@@ -20,9 +20,9 @@
 #include <deque>
 #include <memory>
 
-#include "domain/app_state.h"
-#include "files/dna_file.h"
-#include "files/line_splitter.h"
+#include "core/domain/app_state.h"
+#include "core/files/dna_file.h"
+#include "core/files/line_splitter.h"
 #include "ui/common/twips.h"
 #include "ui/common/user_dialogs.h"
 #include "ui/main/main_window.h"

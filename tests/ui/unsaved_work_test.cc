@@ -8,7 +8,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
-#include "domain/reference_tables.h"
+#include "core/domain/reference_tables.h"
 #include "ui_test_support.h"
 
 Q_DECLARE_METATYPE(crelix::ui::SaveChoice)

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "domain/dna_template.h"
-#include "domain/pet_figure.h"
-#include "domain/template_library.h"
+#include "core/domain/dna_template.h"
+#include "core/domain/pet_figure.h"
+#include "core/domain/template_library.h"
 
 namespace crelix {
 

@@ -1,4 +1,4 @@
-#include "domain/template_library.h"
+#include "core/domain/template_library.h"
 
 #include <algorithm>
 

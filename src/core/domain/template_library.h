@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "domain/dna_template.h"
+#include "core/domain/dna_template.h"
 
 namespace crelix {
 

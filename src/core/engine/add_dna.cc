@@ -1,9 +1,9 @@
-#include "engine/add_dna.h"
+#include "core/engine/add_dna.h"
 
 #include <cstdint>
 
-#include "engine/window_texts.h"
-#include "files/numbers.h"
+#include "core/engine/window_texts.h"
+#include "core/files/numbers.h"
 
 namespace crelix {
 

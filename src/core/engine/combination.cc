@@ -1,14 +1,14 @@
-#include "engine/combination.h"
+#include "core/engine/combination.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
-#include "domain/exp_points.h"
-#include "domain/index.h"
-#include "engine/experiment_session.h"
-#include "engine/finder.h"
+#include "core/domain/exp_points.h"
+#include "core/domain/index.h"
+#include "core/engine/experiment_session.h"
+#include "core/engine/finder.h"
 
 namespace crelix {
 

@@ -3,11 +3,12 @@
 #include <array>
 #include <vector>
 
-#include "domain/app_state.h"
-#include "domain/dna_template.h"
-#include "engine/pet_values.h"
-#include "engine/planner.h"
-#include "engine/slot_scores.h"
+#include "core/domain/app_state.h"
+#include "core/domain/dna_template.h"
+#include "core/engine/pet_choice.h"
+#include "core/engine/pet_values.h"
+#include "core/engine/planner.h"
+#include "core/engine/slot_scores.h"
 
 namespace crelix {
 
@@ -16,14 +17,6 @@ namespace crelix {
 // simulator makes for it. The best-pet search ranks by the same arithmetic;
 // these are for the results that are shown, and for the tests that check
 // the search against the windows.
-
-// Which pet of five templates is meant.
-enum class PetChoice {
-  kAsItComes,          // every category at its start values
-  kFullyExperimented,  // every category held at its blend ("+" on all five)
-  kPlanned,            // after the best plan for the experimentation points,
-                       // as a freshly opened simulator plans it
-};
 
 struct FinderOptions;  // engine/finder.h
 

@@ -1,11 +1,11 @@
-#include "engine/experiment_session.h"
+#include "core/engine/experiment_session.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "domain/index.h"
-#include "engine/slot_scores.h"
-#include "files/numbers.h"
+#include "core/domain/index.h"
+#include "core/engine/slot_scores.h"
+#include "core/files/numbers.h"
 
 namespace crelix {
 

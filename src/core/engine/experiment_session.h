@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "domain/app_state.h"
-#include "domain/dna_template.h"
-#include "engine/pet_prediction.h"
+#include "core/domain/app_state.h"
+#include "core/domain/dna_template.h"
+#include "core/engine/pet_prediction.h"
 
 namespace crelix {
 

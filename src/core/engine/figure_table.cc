@@ -1,8 +1,8 @@
-#include "engine/figure_table.h"
+#include "core/engine/figure_table.h"
 
 #include <cstddef>
 
-#include "engine/pet_values.h"
+#include "core/engine/pet_values.h"
 
 namespace crelix {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "domain/dna_template.h"
-#include "domain/pet_figure.h"
+#include "core/domain/dna_template.h"
+#include "core/domain/pet_figure.h"
 
 namespace crelix {
 

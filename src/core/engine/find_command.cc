@@ -1,15 +1,16 @@
-#include "engine/find_command.h"
+#include "core/engine/find_command.h"
 
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <cstddef>
 
-#include "domain/exp_points.h"
-#include "domain/reference_tables.h"
-#include "engine/pet_prediction.h"
-#include "files/numbers.h"
-#include "files/windows1252.h"
+#include "core/domain/exp_points.h"
+#include "core/domain/reference_tables.h"
+#include "core/engine/combination.h"
+#include "core/engine/pet_prediction.h"
+#include "core/files/numbers.h"
+#include "core/files/windows1252.h"
 
 namespace crelix {
 namespace {

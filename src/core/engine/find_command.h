@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "domain/dna_template.h"
-#include "engine/finder.h"
+#include "core/domain/dna_template.h"
+#include "core/engine/finder.h"
 
 namespace crelix {
 

@@ -1,14 +1,14 @@
-#include "engine/finder.h"
+#include "core/engine/finder.h"
 
 #include <algorithm>
 #include <limits>
 #include <string>
 #include <utility>
 
-#include "engine/search/enumeration.h"
-#include "engine/search/lowest_level.h"
-#include "engine/search/problem.h"
-#include "engine/search/run.h"
+#include "core/engine/search/enumeration.h"
+#include "core/engine/search/lowest_level.h"
+#include "core/engine/search/problem.h"
+#include "core/engine/search/run.h"
 
 namespace crelix {
 

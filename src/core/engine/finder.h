@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "domain/app_state.h"
-#include "domain/dna_template.h"
-#include "engine/combination.h"
-#include "engine/objective.h"
-#include "engine/pet_values.h"
-#include "engine/planner.h"
-#include "engine/slot_scores.h"
+#include "core/domain/app_state.h"
+#include "core/domain/dna_template.h"
+#include "core/engine/objective.h"
+#include "core/engine/pet_choice.h"
+#include "core/engine/pet_values.h"
+#include "core/engine/planner.h"
+#include "core/engine/slot_scores.h"
 
 namespace crelix {
 

@@ -1,12 +1,12 @@
-#include "engine/finder_texts.h"
+#include "core/engine/finder_texts.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "domain/reference_tables.h"
-#include "engine/plan_texts.h"
-#include "engine/planner.h"
-#include "files/numbers.h"
+#include "core/domain/reference_tables.h"
+#include "core/engine/combination.h"
+#include "core/engine/planner.h"
+#include "core/files/numbers.h"
 
 namespace crelix {
 
@@ -90,17 +90,6 @@ std::vector<std::string> Names(const FinderSearch& search,
 
 const char* PetChoiceCaption(PetChoice pet) {
   return kPetChoiceCaptions[At(static_cast<int>(pet))];
-}
-
-std::string WeightText(std::int64_t millionths) {
-  const std::int64_t size = millionths < 0 ? -millionths : millionths;
-  std::string text = millionths < 0 ? "-" : "";
-  text += std::to_string(size / kWeightScale);
-  std::string fraction = std::to_string(size % kWeightScale);
-  fraction.insert(0, 6 - fraction.size(), '0');
-  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  if (!fraction.empty()) text += "." + fraction;
-  return text;
 }
 
 std::string WeightRefusal(PetFigure figure, std::string_view typed) {

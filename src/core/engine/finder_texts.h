@@ -16,12 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include "domain/app_state.h"
-#include "domain/dna_template.h"
-#include "engine/finder.h"
-#include "engine/objective.h"
-#include "engine/pet_prediction.h"
-#include "engine/pet_values.h"
+#include "core/domain/app_state.h"
+#include "core/domain/dna_template.h"
+#include "core/engine/finder.h"
+#include "core/engine/objective.h"
+#include "core/engine/pet_prediction.h"
+#include "core/engine/pet_values.h"
+#include "core/engine/plan_texts.h"
 
 namespace crelix {
 
@@ -34,9 +35,6 @@ inline constexpr int kFinderWorkerThreads = 2;
 // The pet choice box's entries, in the order of PetChoice.
 inline constexpr int kPetChoiceCount = 3;
 const char* PetChoiceCaption(PetChoice pet);
-
-// A weight in millionths as it is typed: "1", "-0.5", "0.000001".
-std::string WeightText(std::int64_t millionths);
 
 // Why a weight typed for `figure` was not taken; `typed` is the typed text
 // in UTF-8, and so is the line.

@@ -1,6 +1,6 @@
-#include "engine/level_prediction.h"
+#include "core/engine/level_prediction.h"
 
-#include "files/numbers.h"
+#include "core/files/numbers.h"
 
 namespace crelix {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "domain/app_state.h"
-#include "domain/dna_template.h"
-#include "engine/pet_values.h"
+#include "core/domain/app_state.h"
+#include "core/domain/dna_template.h"
+#include "core/engine/pet_values.h"
 
 namespace crelix {
 

@@ -1,8 +1,8 @@
-#include "engine/objective.h"
+#include "core/engine/objective.h"
 
 #include <cctype>
 
-#include "engine/figure_table.h"
+#include "core/engine/figure_table.h"
 
 namespace crelix {
 

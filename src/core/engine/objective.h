@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "domain/dna_template.h"
-#include "domain/pet_figure.h"
-#include "engine/pet_values.h"
+#include "core/domain/dna_template.h"
+#include "core/domain/pet_figure.h"
+#include "core/engine/pet_values.h"
 
 namespace crelix {
 

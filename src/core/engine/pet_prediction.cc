@@ -1,8 +1,8 @@
-#include "engine/pet_prediction.h"
+#include "core/engine/pet_prediction.h"
 
-#include "engine/level_prediction.h"
-#include "engine/pet_values.h"
-#include "files/numbers.h"
+#include "core/engine/level_prediction.h"
+#include "core/engine/pet_values.h"
+#include "core/files/numbers.h"
 
 namespace crelix {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "domain/app_state.h"
-#include "domain/dna_template.h"
+#include "core/domain/app_state.h"
+#include "core/domain/dna_template.h"
 
 namespace crelix {
 

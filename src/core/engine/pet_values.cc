@@ -1,10 +1,10 @@
-#include "engine/pet_values.h"
+#include "core/engine/pet_values.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "domain/reference_tables.h"
-#include "files/numbers.h"
+#include "core/domain/reference_tables.h"
+#include "core/files/numbers.h"
 
 namespace crelix {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "domain/app_state.h"
-#include "domain/dna_template.h"
+#include "core/domain/app_state.h"
+#include "core/domain/dna_template.h"
 
 namespace crelix {
 

@@ -1,14 +1,13 @@
-#include "engine/plan_texts.h"
+#include "core/engine/plan_texts.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "domain/index.h"
-#include "domain/reference_tables.h"
-#include "engine/finder.h"
-#include "engine/finder_texts.h"
-#include "files/numbers.h"
+#include "core/domain/index.h"
+#include "core/domain/reference_tables.h"
+#include "core/engine/finder.h"
+#include "core/files/numbers.h"
 
 namespace crelix {
 
@@ -56,6 +55,17 @@ PlanOptions PlanOptionsFrom(const FinderChoices& choices,
   options.cap.max_level = choices.max_level;
   options.cap.min_level = choices.min_level;
   return options;
+}
+
+std::string WeightText(std::int64_t millionths) {
+  const std::int64_t size = millionths < 0 ? -millionths : millionths;
+  std::string text = millionths < 0 ? "-" : "";
+  text += std::to_string(size / kWeightScale);
+  std::string fraction = std::to_string(size % kWeightScale);
+  fraction.insert(0, 6 - fraction.size(), '0');
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  if (!fraction.empty()) text += "." + fraction;
+  return text;
 }
 
 std::string WeightsText(const FinderChoices& choices) {

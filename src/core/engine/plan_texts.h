@@ -4,15 +4,16 @@
 // Plain C++ with no Qt, so that every text is worked out and tested without
 // a window; the window only puts the texts into its controls.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "domain/app_state.h"
-#include "domain/dna_template.h"
-#include "engine/experiment_session.h"
-#include "engine/objective.h"
-#include "engine/pet_prediction.h"
-#include "engine/planner.h"
+#include "core/domain/app_state.h"
+#include "core/domain/dna_template.h"
+#include "core/engine/experiment_session.h"
+#include "core/engine/objective.h"
+#include "core/engine/pet_prediction.h"
+#include "core/engine/planner.h"
 
 namespace crelix {
 
@@ -27,6 +28,9 @@ LevelEquation CapEquationOf(const FinderChoices& choices,
 // The weights as they are typed: "health=1,armor=-0.5"; the figures with a
 // weight of 0 are left out ("" when every weight is 0).
 std::string WeightsText(const FinderChoices& choices);
+
+// A weight in millionths as it is typed: "1", "-0.5", "0.000001".
+std::string WeightText(std::int64_t millionths);
 
 // Everything a plan depends on outside the session: when any of it changes
 // (the main window changing the shared records, the Options' equations, the

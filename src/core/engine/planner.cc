@@ -1,4 +1,4 @@
-#include "engine/planner.h"
+#include "core/engine/planner.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,9 +7,9 @@
 #include <map>
 #include <utility>
 
-#include "domain/index.h"
-#include "domain/reference_tables.h"
-#include "engine/figure_table.h"
+#include "core/domain/index.h"
+#include "core/domain/reference_tables.h"
+#include "core/engine/figure_table.h"
 
 namespace crelix {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "domain/app_state.h"
-#include "domain/dna_template.h"
-#include "engine/experiment_session.h"
-#include "engine/objective.h"
-#include "engine/pet_prediction.h"
-#include "engine/pet_values.h"
+#include "core/domain/app_state.h"
+#include "core/domain/dna_template.h"
+#include "core/engine/experiment_session.h"
+#include "core/engine/objective.h"
+#include "core/engine/pet_prediction.h"
+#include "core/engine/pet_values.h"
 
 namespace crelix {
 

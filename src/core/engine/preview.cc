@@ -1,11 +1,11 @@
-#include "engine/preview.h"
+#include "core/engine/preview.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/level_prediction.h"
-#include "engine/pet_values.h"
-#include "files/numbers.h"
+#include "core/engine/level_prediction.h"
+#include "core/engine/pet_values.h"
+#include "core/files/numbers.h"
 
 namespace crelix {
 

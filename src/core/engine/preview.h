@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "domain/app_state.h"
-#include "engine/pet_prediction.h"
+#include "core/domain/app_state.h"
+#include "core/engine/pet_prediction.h"
 
 namespace crelix {
 

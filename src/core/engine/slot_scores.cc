@@ -1,10 +1,10 @@
-#include "engine/slot_scores.h"
+#include "core/engine/slot_scores.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "domain/reference_tables.h"
-#include "files/numbers.h"
+#include "core/domain/reference_tables.h"
+#include "core/files/numbers.h"
 
 namespace crelix {
 

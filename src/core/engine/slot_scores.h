@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "domain/app_state.h"
-#include "engine/pet_prediction.h"
-#include "engine/pet_values.h"
+#include "core/domain/app_state.h"
+#include "core/engine/pet_prediction.h"
+#include "core/engine/pet_values.h"
 
 namespace crelix {
 

@@ -1,9 +1,9 @@
-#include "engine/slots.h"
+#include "core/engine/slots.h"
 
 #include <cstddef>
 
-#include "domain/index.h"
-#include "engine/window_texts.h"
+#include "core/domain/index.h"
+#include "core/engine/window_texts.h"
 
 namespace crelix {
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/window_texts.h"
+#include "core/engine/window_texts.h"
 
 #include <cstddef>
 
-#include "engine/slot_scores.h"
-#include "files/numbers.h"
-#include "version.h"
+#include "core/engine/slot_scores.h"
+#include "core/files/numbers.h"
+#include "core/version.h"
 
 namespace crelix {
 

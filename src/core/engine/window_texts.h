@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "domain/dna_template.h"
-#include "domain/reference_tables.h"
+#include "core/domain/dna_template.h"
+#include "core/domain/reference_tables.h"
 
 namespace crelix {
 

@@ -1,4 +1,4 @@
-#include "files/dna_file.h"
+#include "core/files/dna_file.h"
 
 #include <cfloat>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <optional>
 #include <utility>
 
-#include "files/line_splitter.h"
-#include "files/numbers.h"
+#include "core/files/line_splitter.h"
+#include "core/files/numbers.h"
 
 namespace crelix {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "domain/dna_template.h"
-#include "domain/reference_tables.h"
-#include "domain/template_library.h"
+#include "core/domain/dna_template.h"
+#include "core/domain/reference_tables.h"
+#include "core/domain/template_library.h"
 
 namespace crelix {
 

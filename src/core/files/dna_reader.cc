@@ -1,4 +1,4 @@
-#include "files/dna_reader.h"
+#include "core/files/dna_reader.h"
 
 #include <string>
 #include <utility>

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "domain/template_library.h"
-#include "files/dna_file.h"
-#include "files/line_splitter.h"
+#include "core/domain/template_library.h"
+#include "core/files/dna_file.h"
+#include "core/files/line_splitter.h"
 
 namespace crelix {
 

@@ -1,4 +1,4 @@
-#include "files/line_splitter.h"
+#include "core/files/line_splitter.h"
 
 namespace crelix {
 

@@ -1,10 +1,10 @@
-#include "files/save_check.h"
+#include "core/files/save_check.h"
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 
-#include "files/numbers.h"
+#include "core/files/numbers.h"
 
 namespace crelix {
 namespace {

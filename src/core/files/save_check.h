@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "domain/template_library.h"
+#include "core/domain/template_library.h"
 
 namespace crelix {
 

@@ -1,4 +1,4 @@
-#include "files/settings_file.h"
+#include "core/files/settings_file.h"
 
 #include <cmath>
 #include <cstddef>
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "files/line_splitter.h"
-#include "files/numbers.h"
+#include "core/files/line_splitter.h"
+#include "core/files/numbers.h"
 
 namespace crelix {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "domain/app_state.h"
-#include "domain/reference_tables.h"
+#include "core/domain/app_state.h"
+#include "core/domain/reference_tables.h"
 
 namespace crelix {
 

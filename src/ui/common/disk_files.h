@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/dna_reader.h"
+#include "core/files/dna_reader.h"
 
 namespace crelix::ui {
 

@@ -1,6 +1,6 @@
 #include "name_validator.h"
 
-#include "files/windows1252.h"
+#include "core/files/windows1252.h"
 
 namespace crelix::ui {
 

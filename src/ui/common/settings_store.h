@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "files/settings_file.h"
+#include "core/files/settings_file.h"
 #include "ui/common/disk_files.h"
 
 namespace crelix::ui {

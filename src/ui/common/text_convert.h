@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/windows1252.h"
+#include "core/files/windows1252.h"
 
 namespace crelix::ui {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "domain/app_state.h"
+#include "core/domain/app_state.h"
 #include "ui/common/twips.h"
 
 // Where the About window's controls sit, in twips of its client area.

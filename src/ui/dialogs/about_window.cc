@@ -5,7 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "engine/window_texts.h"
+#include "core/engine/window_texts.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/app_icon.h"
 #include "ui/common/text_convert.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "domain/reference_tables.h"
-#include "engine/preview.h"
+#include "core/domain/reference_tables.h"
+#include "core/engine/preview.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/clickable_label.h"

@@ -4,9 +4,9 @@
 #include <QWidget>
 #include <array>
 
-#include "domain/app_state.h"
-#include "engine/add_dna.h"
-#include "engine/pet_prediction.h"
+#include "core/domain/app_state.h"
+#include "core/engine/add_dna.h"
+#include "core/engine/pet_prediction.h"
 
 class QCheckBox;
 class QComboBox;

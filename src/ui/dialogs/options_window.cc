@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "domain/exp_points.h"
+#include "core/domain/exp_points.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/twips.h"

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <array>
 
-#include "domain/app_state.h"
+#include "core/domain/app_state.h"
 
 class QCheckBox;
 class QLabel;

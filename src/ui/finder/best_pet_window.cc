@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/objective.h"
-#include "engine/plan_texts.h"
+#include "core/engine/objective.h"
+#include "core/engine/plan_texts.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/text_convert.h"

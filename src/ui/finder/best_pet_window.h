@@ -5,9 +5,9 @@
 #include <array>
 #include <optional>
 
-#include "domain/app_state.h"
-#include "engine/finder.h"
-#include "engine/finder_texts.h"
+#include "core/domain/app_state.h"
+#include "core/engine/finder.h"
+#include "core/engine/finder_texts.h"
 #include "ui/common/background_task.h"
 
 class QCheckBox;

@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "engine/finder.h"
-#include "engine/finder_texts.h"
+#include "core/engine/finder.h"
+#include "core/engine/finder_texts.h"
 
 namespace crelix::ui {
 

@@ -15,10 +15,10 @@
 #include <memory>
 #include <vector>
 
-#include "domain/reference_tables.h"
-#include "engine/slot_scores.h"
-#include "engine/slots.h"
-#include "engine/window_texts.h"
+#include "core/domain/reference_tables.h"
+#include "core/engine/slot_scores.h"
+#include "core/engine/slots.h"
+#include "core/engine/window_texts.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
 #include "ui/common/window_keys.h"

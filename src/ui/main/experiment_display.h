@@ -8,9 +8,9 @@
 #include <functional>
 #include <vector>
 
-#include "domain/app_state.h"
-#include "engine/pet_prediction.h"
-#include "engine/slot_scores.h"
+#include "core/domain/app_state.h"
+#include "core/engine/pet_prediction.h"
+#include "core/engine/slot_scores.h"
 
 class QPushButton;
 

@@ -3,7 +3,7 @@
 #include <QSize>
 #include <array>
 
-#include "domain/app_state.h"
+#include "core/domain/app_state.h"
 #include "ui/common/twips.h"
 
 namespace crelix::ui::layout {

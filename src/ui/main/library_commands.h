@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "domain/dna_template.h"
-#include "domain/template_library.h"
+#include "core/domain/dna_template.h"
+#include "core/domain/template_library.h"
 #include "ui/main/template_list.h"
 
 namespace crelix::ui {

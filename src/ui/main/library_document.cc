@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/window_texts.h"
-#include "files/dna_reader.h"
-#include "files/line_splitter.h"
-#include "files/save_check.h"
+#include "core/engine/window_texts.h"
+#include "core/files/dna_reader.h"
+#include "core/files/line_splitter.h"
+#include "core/files/save_check.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/user_dialogs.h"
 

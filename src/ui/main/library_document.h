@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "domain/app_state.h"
-#include "files/dna_file.h"
+#include "core/domain/app_state.h"
+#include "core/files/dna_file.h"
 #include "ui/common/disk_files.h"
 #include "ui/main/library_commands.h"
 #include "ui/main/template_list.h"

@@ -7,8 +7,8 @@
 #include <array>
 #include <optional>
 
-#include "domain/app_state.h"
-#include "files/settings_file.h"
+#include "core/domain/app_state.h"
+#include "core/files/settings_file.h"
 #include "ui/common/disk_files.h"
 
 class QTreeView;

@@ -14,8 +14,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "domain/reference_tables.h"
-#include "engine/window_texts.h"
+#include "core/domain/reference_tables.h"
+#include "core/engine/window_texts.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"

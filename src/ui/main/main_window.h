@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-#include "domain/app_state.h"
+#include "core/domain/app_state.h"
 #include "ui/common/disk_files.h"
 #include "ui/main/library_document.h"
 #include "ui/main/main_settings.h"

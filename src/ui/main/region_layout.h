@@ -3,7 +3,7 @@
 #include <QObject>
 #include <array>
 
-#include "domain/app_state.h"
+#include "core/domain/app_state.h"
 
 class QFrame;
 class QPushButton;

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "domain/reference_tables.h"
-#include "engine/window_texts.h"
+#include "core/domain/reference_tables.h"
+#include "core/engine/window_texts.h"
 #include "ui/common/name_validator.h"
 #include "ui/common/pick_list.h"
 #include "ui/common/text_convert.h"

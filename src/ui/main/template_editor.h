@@ -5,8 +5,8 @@
 #include <array>
 #include <optional>
 
-#include "domain/dna_template.h"
-#include "domain/template_library.h"
+#include "core/domain/dna_template.h"
+#include "core/domain/template_library.h"
 
 class QCheckBox;
 class QLabel;

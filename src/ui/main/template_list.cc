@@ -11,7 +11,7 @@
 #include <numeric>
 #include <optional>
 
-#include "files/numbers.h"
+#include "core/files/numbers.h"
 #include "ui/common/text_convert.h"
 
 namespace crelix::ui {

@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-#include "domain/reference_tables.h"
+#include "core/domain/reference_tables.h"
 
 namespace crelix::ui {
 

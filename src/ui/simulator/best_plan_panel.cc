@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/objective.h"
+#include "core/engine/objective.h"
 #include "ui/common/text_convert.h"
 
 namespace crelix::ui {

@@ -3,8 +3,8 @@
 #include <QGroupBox>
 #include <QString>
 
-#include "domain/app_state.h"
-#include "engine/plan_texts.h"
+#include "core/domain/app_state.h"
+#include "core/engine/plan_texts.h"
 
 class QComboBox;
 class QGridLayout;

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "domain/dna_template.h"
-#include "engine/experiment_session.h"
-#include "engine/pet_prediction.h"
+#include "core/domain/dna_template.h"
+#include "core/engine/experiment_session.h"
+#include "core/engine/pet_prediction.h"
 #include "ui/common/twips.h"
 
 namespace crelix::ui::simulator_layout {

@@ -5,10 +5,10 @@
 #include <functional>
 #include <optional>
 
-#include "domain/app_state.h"
-#include "engine/experiment_session.h"
-#include "engine/pet_prediction.h"
-#include "engine/plan_texts.h"
+#include "core/domain/app_state.h"
+#include "core/engine/experiment_session.h"
+#include "core/engine/pet_prediction.h"
+#include "core/engine/plan_texts.h"
 
 class QCheckBox;
 class QCloseEvent;

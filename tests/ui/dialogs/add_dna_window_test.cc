@@ -10,8 +10,8 @@
 #include <QTest>
 #include <memory>
 
-#include "domain/app_state.h"
-#include "engine/pet_prediction.h"
+#include "core/domain/app_state.h"
+#include "core/engine/pet_prediction.h"
 #include "ui/common/twips.h"
 #include "ui_test_support.h"
 

@@ -7,9 +7,9 @@
 #include <QTest>
 #include <memory>
 
-#include "domain/app_state.h"
-#include "engine/level_prediction.h"
-#include "files/settings_file.h"
+#include "core/domain/app_state.h"
+#include "core/engine/level_prediction.h"
+#include "core/files/settings_file.h"
 
 namespace crelix::ui {
 

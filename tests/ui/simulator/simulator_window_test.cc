@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <memory>
 
-#include "domain/app_state.h"
-#include "engine/pet_prediction.h"
+#include "core/domain/app_state.h"
+#include "core/engine/pet_prediction.h"
 
 namespace crelix::ui {
 

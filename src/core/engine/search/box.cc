@@ -1,12 +1,12 @@
-#include "engine/search/box.h"
+#include "core/engine/search/box.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "engine/pet_values.h"
-#include "engine/search/margins.h"
-#include "engine/search/stat_lines.h"
-#include "files/numbers.h"
+#include "core/engine/pet_values.h"
+#include "core/engine/search/margins.h"
+#include "core/engine/search/stat_lines.h"
+#include "core/files/numbers.h"
 
 namespace crelix::search {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "domain/dna_template.h"
-#include "engine/search/problem.h"
+#include "core/domain/dna_template.h"
+#include "core/engine/search/problem.h"
 
 namespace crelix::search {
 

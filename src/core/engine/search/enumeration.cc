@@ -1,8 +1,8 @@
-#include "engine/search/enumeration.h"
+#include "core/engine/search/enumeration.h"
 
 #include <array>
 
-#include "engine/planner.h"
+#include "core/engine/planner.h"
 
 namespace crelix::search {
 

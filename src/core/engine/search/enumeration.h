@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/finder.h"
-#include "engine/search/problem.h"
+#include "core/engine/finder.h"
+#include "core/engine/search/problem.h"
 
 namespace crelix::search {
 

@@ -1,7 +1,7 @@
-#include "engine/search/figure_lines.h"
+#include "core/engine/search/figure_lines.h"
 
-#include "engine/figure_table.h"
-#include "engine/search/margins.h"
+#include "core/engine/figure_table.h"
+#include "core/engine/search/margins.h"
 
 namespace crelix::search {
 

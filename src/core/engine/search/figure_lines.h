@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "domain/dna_template.h"
-#include "domain/pet_figure.h"
-#include "engine/pet_values.h"
+#include "core/domain/dna_template.h"
+#include "core/domain/pet_figure.h"
+#include "core/engine/pet_values.h"
 
 namespace crelix::search {
 

@@ -1,9 +1,9 @@
-#include "engine/search/level_pass.h"
+#include "core/engine/search/level_pass.h"
 
 #include <cmath>
 #include <limits>
 
-#include "engine/search/margins.h"
+#include "core/engine/search/margins.h"
 
 namespace crelix::search {
 

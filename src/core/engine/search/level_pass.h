@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/search/box.h"
-#include "engine/search/problem.h"
-#include "engine/search/stat_lines.h"
+#include "core/engine/search/box.h"
+#include "core/engine/search/problem.h"
+#include "core/engine/search/stat_lines.h"
 
 namespace crelix::search {
 

@@ -1,4 +1,4 @@
-#include "engine/search/lowest_level.h"
+#include "core/engine/search/lowest_level.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/search/box.h"
+#include "core/engine/search/box.h"
 
 namespace crelix::search {
 

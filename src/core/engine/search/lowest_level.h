@@ -3,10 +3,10 @@
 #include <atomic>
 #include <optional>
 
-#include "engine/planner.h"
-#include "engine/search/level_pass.h"
-#include "engine/search/problem.h"
-#include "engine/search/stat_lines.h"
+#include "core/engine/planner.h"
+#include "core/engine/search/level_pass.h"
+#include "core/engine/search/problem.h"
+#include "core/engine/search/stat_lines.h"
 
 namespace crelix::search {
 

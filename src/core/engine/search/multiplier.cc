@@ -1,11 +1,11 @@
-#include "engine/search/multiplier.h"
+#include "core/engine/search/multiplier.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "engine/pet_values.h"
-#include "engine/search/margins.h"
+#include "core/engine/pet_values.h"
+#include "core/engine/search/margins.h"
 
 namespace crelix::search {
 

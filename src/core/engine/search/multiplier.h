@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/search/box.h"
-#include "engine/search/problem.h"
-#include "engine/search/stat_lines.h"
+#include "core/engine/search/box.h"
+#include "core/engine/search/problem.h"
+#include "core/engine/search/stat_lines.h"
 
 namespace crelix::search {
 

@@ -1,4 +1,4 @@
-#include "engine/search/node_bound.h"
+#include "core/engine/search/node_bound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/search/box.h"
-#include "engine/search/level_pass.h"
-#include "engine/search/multiplier.h"
-#include "engine/search/problem.h"
-#include "engine/search/stat_lines.h"
+#include "core/engine/search/box.h"
+#include "core/engine/search/level_pass.h"
+#include "core/engine/search/multiplier.h"
+#include "core/engine/search/problem.h"
+#include "core/engine/search/stat_lines.h"
 
 namespace crelix::search {
 

@@ -1,13 +1,13 @@
-#include "engine/search/problem.h"
+#include "core/engine/search/problem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "domain/exp_points.h"
-#include "engine/pet_values.h"
-#include "engine/search/figure_lines.h"
-#include "files/numbers.h"
+#include "core/domain/exp_points.h"
+#include "core/engine/pet_values.h"
+#include "core/engine/search/figure_lines.h"
+#include "core/files/numbers.h"
 
 namespace crelix::search {
 

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "domain/dna_template.h"
-#include "domain/index.h"
-#include "engine/finder.h"
-#include "engine/objective.h"
-#include "engine/planner.h"
+#include "core/domain/dna_template.h"
+#include "core/domain/index.h"
+#include "core/engine/finder.h"
+#include "core/engine/objective.h"
+#include "core/engine/planner.h"
 
 namespace crelix::search {
 

@@ -1,4 +1,4 @@
-#include "engine/search/run.h"
+#include "core/engine/search/run.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,11 +8,11 @@
 #include <mutex>
 #include <utility>
 
-#include "engine/search/box.h"
-#include "engine/search/enumeration.h"
-#include "engine/search/multiplier.h"
-#include "engine/search/stat_lines.h"
-#include "engine/search/thread_pool.h"
+#include "core/engine/search/box.h"
+#include "core/engine/search/enumeration.h"
+#include "core/engine/search/multiplier.h"
+#include "core/engine/search/stat_lines.h"
+#include "core/engine/search/thread_pool.h"
 
 namespace crelix::search {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/finder.h"
-#include "engine/search/problem.h"
-#include "engine/search/worker.h"
+#include "core/engine/finder.h"
+#include "core/engine/search/problem.h"
+#include "core/engine/search/worker.h"
 
 namespace crelix::search {
 

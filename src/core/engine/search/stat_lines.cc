@@ -1,12 +1,12 @@
-#include "engine/search/stat_lines.h"
+#include "core/engine/search/stat_lines.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "engine/pet_values.h"
-#include "engine/search/margins.h"
+#include "core/engine/pet_values.h"
+#include "core/engine/search/margins.h"
 
 namespace crelix::search {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "domain/dna_template.h"
-#include "engine/search/problem.h"
+#include "core/domain/dna_template.h"
+#include "core/engine/search/problem.h"
 
 namespace crelix::search {
 

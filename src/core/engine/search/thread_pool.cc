@@ -1,4 +1,4 @@
-#include "engine/search/thread_pool.h"
+#include "core/engine/search/thread_pool.h"
 
 #include <condition_variable>
 #include <mutex>

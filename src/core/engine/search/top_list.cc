@@ -1,4 +1,4 @@
-#include "engine/search/top_list.h"
+#include "core/engine/search/top_list.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/finder.h"
-#include "engine/search/problem.h"
+#include "core/engine/finder.h"
+#include "core/engine/search/problem.h"
 
 namespace crelix::search {
 

@@ -1,8 +1,8 @@
-#include "engine/search/worker.h"
+#include "core/engine/search/worker.h"
 
 #include <algorithm>
 
-#include "engine/pet_values.h"
+#include "core/engine/pet_values.h"
 
 namespace crelix::search {
 

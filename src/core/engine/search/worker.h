@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/finder.h"
-#include "engine/planner.h"
-#include "engine/search/box.h"
-#include "engine/search/level_pass.h"
-#include "engine/search/node_bound.h"
-#include "engine/search/problem.h"
-#include "engine/search/top_list.h"
+#include "core/engine/finder.h"
+#include "core/engine/planner.h"
+#include "core/engine/search/box.h"
+#include "core/engine/search/level_pass.h"
+#include "core/engine/search/node_bound.h"
+#include "core/engine/search/problem.h"
+#include "core/engine/search/top_list.h"
 
 namespace crelix::search {
 
