@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "domain/exp_points.h"
+#include "domain/index.h"
 #include "domain/reference_tables.h"
 #include "engine/pet_prediction.h"
 #include "files/numbers.h"
@@ -108,9 +109,8 @@ void AppendCombination(std::vector<std::string>& fields,
     fields.push_back(FormatInt(index));
     const bool known =
         index >= 1 && index <= static_cast<int>(templates.size());
-    fields.push_back(
-        known ? NameAsUtf8(templates[static_cast<std::size_t>(index - 1)].name)
-              : std::string());
+    fields.push_back(known ? NameAsUtf8(templates[AsIndex(index - 1)].name)
+                           : std::string());
   }
 }
 
