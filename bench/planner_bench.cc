@@ -17,8 +17,8 @@ namespace {
 // Pets as five ordinary templates make them.
 std::vector<PetValues> FreshPets(int count) {
   testing::Generator generator(14);
-  std::vector<PetValues> pets;
-  for (int i = 0; i < count; ++i) pets.push_back(generator.FreshPet(150, 950));
+  std::vector<PetValues> pets(static_cast<std::size_t>(count));
+  for (PetValues& pet : pets) pet = generator.FreshPet(150, 950);
   return pets;
 }
 

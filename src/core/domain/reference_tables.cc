@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/domain/index.h"
+
 namespace crelix {
 
 const std::array<SkinEntry, kSkinCount> kSkinTable = {{
@@ -70,7 +72,7 @@ namespace {
 template <typename Table>
 std::string_view Lookup(const Table& table, int index) {
   if (index < 0 || index >= static_cast<int>(table.size())) return {};
-  return table[static_cast<std::size_t>(index)];
+  return table[AsIndex(index)];
 }
 }  // namespace
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "core/domain/index.h"
+
 namespace crelix {
 
 bool TemplateLibrary::Append(const DnaTemplate& tmpl) {
   if (IsFull()) return false;
   ++count_;
-  records_[static_cast<std::size_t>(count_)] = tmpl;
+  records_[AsIndex(count_)] = tmpl;
   return true;
 }
 
@@ -16,7 +18,7 @@ bool TemplateLibrary::Remove(int index) {
   const auto first = records_.begin() + index;
   const auto end = records_.begin() + count_ + 1;
   std::move(first + 1, end, first);
-  records_[static_cast<std::size_t>(count_)] = DnaTemplate{};
+  records_[AsIndex(count_)] = DnaTemplate{};
   --count_;
   return true;
 }
@@ -32,11 +34,11 @@ bool TemplateLibrary::Insert(int index, const DnaTemplate& tmpl) {
 }
 
 DnaTemplate& TemplateLibrary::At(int index) {
-  return records_[static_cast<std::size_t>(std::clamp(index, 0, kCapacity))];
+  return records_[AsIndex(std::clamp(index, 0, kCapacity))];
 }
 
 const DnaTemplate& TemplateLibrary::At(int index) const {
-  return records_[static_cast<std::size_t>(std::clamp(index, 0, kCapacity))];
+  return records_[AsIndex(std::clamp(index, 0, kCapacity))];
 }
 
 bool TemplateLibrary::Select(int index, int row) {

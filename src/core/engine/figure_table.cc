@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "core/domain/index.h"
 #include "core/engine/pet_values.h"
 
 namespace crelix {
@@ -67,8 +68,8 @@ constexpr FigureEntry Entry(const char* caption, std::string_view name,
   // The categories of the stats the model reads, the lower first.
   std::size_t found = 0;
   for (int c = 0; c < kCategoryCount; ++c) {
-    const auto first = static_cast<std::size_t>(FirstStatOf(c));
-    const auto second = static_cast<std::size_t>(SecondStatOf(c));
+    const auto first = AsIndex(FirstStatOf(c));
+    const auto second = AsIndex(SecondStatOf(c));
     if (model.slope[first] == 0 && model.slope[second] == 0) continue;
     entry.categories[found++] = c;
   }
@@ -83,7 +84,7 @@ std::int64_t StatHundredths(const Stats& pet) {
 
 template <int kStat>
 constexpr FigureEntry StatEntry() {
-  const auto s = static_cast<std::size_t>(kStat);
+  const auto s = AsIndex(kStat);
   return Entry(
       kStatFigureCaptions[s].text.data(),
       std::string_view(kStatFigureNames[s].text.data(),

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "core/domain/exp_points.h"
+#include "core/domain/index.h"
 #include "core/domain/reference_tables.h"
 #include "core/engine/combination.h"
 #include "core/engine/pet_prediction.h"
@@ -109,9 +110,8 @@ void AppendCombination(std::vector<std::string>& fields,
     fields.push_back(FormatInt(index));
     const bool known =
         index >= 1 && index <= static_cast<int>(templates.size());
-    fields.push_back(
-        known ? NameAsUtf8(templates[static_cast<std::size_t>(index - 1)].name)
-              : std::string());
+    fields.push_back(known ? NameAsUtf8(templates[AsIndex(index - 1)].name)
+                           : std::string());
   }
 }
 

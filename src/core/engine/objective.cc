@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/domain/index.h"
 #include "core/engine/figure_table.h"
 
 namespace crelix {
@@ -18,7 +19,7 @@ std::string_view PetFigureName(PetFigure figure) {
 
 std::optional<PetFigure> PetFigureByName(std::string_view name) {
   for (int i = 0; i < kPetFigureCount; ++i) {
-    if (FigureTable()[static_cast<std::size_t>(i)].name == name) {
+    if (FigureTable()[AsIndex(i)].name == name) {
       return static_cast<PetFigure>(i);
     }
   }
@@ -86,7 +87,7 @@ bool Objective::IsEmpty() const {
 std::int64_t ObjectiveScore(const Objective& objective, const Stats& pet) {
   std::int64_t score = 0;
   for (int i = 0; i < kPetFigureCount; ++i) {
-    const std::int64_t w = objective.weights[static_cast<std::size_t>(i)];
+    const std::int64_t w = objective.weights[AsIndex(i)];
     if (w != 0) score += w * FigureHundredths(static_cast<PetFigure>(i), pet);
   }
   return score;

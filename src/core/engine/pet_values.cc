@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/domain/index.h"
 #include "core/domain/reference_tables.h"
 #include "core/files/numbers.h"
 
@@ -17,9 +18,8 @@ std::int16_t BlendFromTerms(const std::array<double, kSlotCount>& terms) {
 std::int16_t BlendStat(const SlotStats& slots, int stat) {
   std::array<double, kSlotCount> terms{};
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    terms[static_cast<std::size_t>(slot)] =
-        SlotWeight(slot, stat) *
-        slots[static_cast<std::size_t>(slot)][static_cast<std::size_t>(stat)];
+    terms[AsIndex(slot)] =
+        SlotWeight(slot, stat) * slots[AsIndex(slot)][AsIndex(stat)];
   }
   return BlendFromTerms(terms);
 }
@@ -36,7 +36,7 @@ int QualityWeight(float quality) {
       *index >= static_cast<int>(kQualityValues.size())) {
     return 0;  // the library never holds such a quality
   }
-  return kQualityValues[static_cast<std::size_t>(*index)];
+  return kQualityValues[AsIndex(*index)];
 }
 
 float PetQuality(const std::array<float, kSlotCount>& slot_qualities) {
@@ -50,7 +50,7 @@ PetValues MakePetValues(const SlotStats& slots,
                         bool fully_experimented) {
   PetValues values;
   for (int stat = 0; stat < kStatCount; ++stat) {
-    const auto s = static_cast<std::size_t>(stat);
+    const auto s = AsIndex(stat);
     values.blended[s] = BlendStat(slots, stat);
     values.pet[s] =
         fully_experimented ? values.blended[s] : StartValue(values.blended[s]);

@@ -7,6 +7,7 @@
 
 #include "core/domain/app_state.h"
 #include "core/domain/dna_template.h"
+#include "core/domain/index.h"
 
 namespace crelix {
 
@@ -37,8 +38,7 @@ using SlotStats = std::array<Stats, kSlotCount>;
 
 // Weight of slot `slot` in stat `stat`.
 constexpr double SlotWeight(int slot, int stat) {
-  return kSlotWeights[static_cast<std::size_t>(stat / 2)]
-                     [static_cast<std::size_t>(slot)];
+  return kSlotWeights[AsIndex(stat / 2)][AsIndex(slot)];
 }
 
 // One blended stat: the slot-weighted sum in slot order, rounded half to even.

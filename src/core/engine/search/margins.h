@@ -34,9 +34,9 @@ inline constexpr double kHalfUnitReach = 0.5 + kHalfUnitSlack;
 // magnitude * kRelativeSlack.
 inline constexpr double kRelativeSlack = 1e-12;
 
-// Added on top of a multiplier's score bound, in score units (a
-// hundred-millionth of a shown figure): whole scores are so far apart that
-// this costs the bound nothing.
+// Added on top of a multiplier's score bound, in score units: 64
+// hundred-millionths of a shown figure, far above the arithmetic's error;
+// it keeps only the nodes whose bound misses the threshold by less.
 inline constexpr double kScoreSlack = 64;
 
 // Added on top of the level index's linear bounds.

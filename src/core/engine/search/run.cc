@@ -92,6 +92,7 @@ std::vector<int> OrderUnits(const Problem& p, const Window& window,
     return a.first != b.first ? a.first > b.first : a.second < b.second;
   });
   std::vector<int> units;
+  units.reserve(first.size());
   for (const auto& entry : first) units.push_back(entry.second);
   return units;
 }
