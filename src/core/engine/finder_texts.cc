@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/domain/index.h"
 #include "core/domain/reference_tables.h"
 #include "core/engine/combination.h"
 #include "core/engine/planner.h"
@@ -12,13 +13,11 @@ namespace crelix {
 
 namespace {
 
-std::size_t At(int index) { return static_cast<std::size_t>(index); }
-
 constexpr std::array<const char*, kPetChoiceCount> kPetChoiceCaptions = {
     "As it comes", "Fully experimented", "With my experimentation points"};
 
 const std::string& TemplateName(const FinderSearch& search, int index) {
-  return search.inputs.templates[At(index - 1)].name;
+  return search.inputs.templates[AsIndex(index - 1)].name;
 }
 
 bool Planned(const FinderSearch& search) {
@@ -89,7 +88,7 @@ std::vector<std::string> Names(const FinderSearch& search,
 }  // namespace
 
 const char* PetChoiceCaption(PetChoice pet) {
-  return kPetChoiceCaptions[At(static_cast<int>(pet))];
+  return kPetChoiceCaptions[AsIndex(static_cast<int>(pet))];
 }
 
 std::string WeightRefusal(PetFigure figure, std::string_view typed) {
@@ -128,7 +127,7 @@ FinderInputs FinderInputsOf(const AppState& state, PetChoice pet) {
   FinderInputs inputs;
   inputs.templates = LibraryTemplates(state.library);
   for (int e = 0; e < kLevelEquationCount; ++e) {
-    inputs.equations[At(e)] = state.settings_flags[At(kFlagOld + e)];
+    inputs.equations[AsIndex(e)] = state.settings_flags[AsIndex(kFlagOld + e)];
   }
   if (pet == PetChoice::kPlanned) inputs.exp_points = state.exp_points;
   return inputs;
@@ -220,7 +219,7 @@ std::vector<std::string> TopHeaders() {
   std::vector<std::string> headers = {"#", "Value", "Level"};
   for (std::string_view name : kCategoryNames) headers.emplace_back(name);
   for (int row = 0; row < kRowLevel; ++row) {
-    std::string caption = kPetRowCaptions[At(row)];
+    std::string caption = kPetRowCaptions[AsIndex(row)];
     caption.pop_back();  // the colon
     headers.push_back(caption);
   }
@@ -250,7 +249,7 @@ std::vector<ResultRow> TopRows(const FinderSearch& search) {
       row.cells.push_back(std::move(name));
     }
     for (int attribute = 0; attribute < kRowLevel; ++attribute) {
-      row.cells.push_back(texts.attributes[At(attribute)]);
+      row.cells.push_back(texts.attributes[AsIndex(attribute)]);
     }
     row.cells.push_back(Planned(search) ? PlanOrderText(entry.plan_order)
                                         : std::string());

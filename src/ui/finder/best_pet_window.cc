@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/domain/index.h"
 #include "core/engine/objective.h"
 #include "core/engine/plan_texts.h"
 #include "ui/common/accessible_names.h"
@@ -36,8 +37,6 @@ namespace {
 
 static_assert(FinderChoices::kFigureCount == kPetFigureCount,
               "the kept choices have a weight for every figure");
-
-std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
 // The entry of the objective box after the figures.
 constexpr int kWeightedEntry = kPetFigureCount;
@@ -197,30 +196,32 @@ QGroupBox* BestPetWindow::BuildPetPanel() {
     const int column = row < 5 ? 0 : 2;
     const int line = row == kRowLevel ? 5 : row % 5;
     pet_grid->addWidget(
-        new QLabel(QString::fromLatin1(kPetRowCaptions[At(row)]), pet_panel),
+        new QLabel(QString::fromLatin1(kPetRowCaptions[AsIndex(row)]),
+                   pet_panel),
         line, column);
-    pet_attributes_[At(row)] =
+    pet_attributes_[AsIndex(row)] =
         MakeValue(QStringLiteral("PetAttribute_%1").arg(row), pet_panel);
-    pet_grid->addWidget(pet_attributes_[At(row)], line, column + 1, 1,
+    pet_grid->addWidget(pet_attributes_[AsIndex(row)], line, column + 1, 1,
                         row == kRowLevel ? 3 : 1);
   }
   for (int stat = 0; stat <= kStatCount; ++stat) {
     const int column = stat < 5 || stat == kStatCount ? 0 : 2;
     const int line = 6 + (stat == kStatCount ? 5 : stat % 5);
     pet_grid->addWidget(
-        new QLabel(QString::fromLatin1(kPetStatCaptions[At(stat)]), pet_panel),
+        new QLabel(QString::fromLatin1(kPetStatCaptions[AsIndex(stat)]),
+                   pet_panel),
         line, column);
-    pet_stats_[At(stat)] =
+    pet_stats_[AsIndex(stat)] =
         MakeValue(QStringLiteral("PetStat_%1").arg(stat), pet_panel);
-    pet_grid->addWidget(pet_stats_[At(stat)], line, column + 1, 1,
+    pet_grid->addWidget(pet_stats_[AsIndex(stat)], line, column + 1, 1,
                         stat == kStatCount ? 3 : 1);
   }
   auto* experiment = new QHBoxLayout;
   experiment->addWidget(new QLabel(QStringLiteral("Exp:"), pet_panel));
   for (int category = 0; category < kCategoryCount; ++category) {
-    pet_percentages_[At(category)] =
+    pet_percentages_[AsIndex(category)] =
         MakeValue(QStringLiteral("PetPercentage_%1").arg(category), pet_panel);
-    experiment->addWidget(pet_percentages_[At(category)]);
+    experiment->addWidget(pet_percentages_[AsIndex(category)]);
   }
   pet_grid->addLayout(experiment, 12, 0, 1, 4);
   pet_grid->setRowStretch(13, 1);
@@ -359,8 +360,8 @@ void BestPetWindow::ShowChoices(bool afresh) {
   if (afresh) unread_weights_.fill(std::nullopt);
   for (int figure = 0; figure < kPetFigureCount; ++figure) {
     QTableWidgetItem* cell = weights_table_->item(figure, 1);
-    const std::int64_t weight = choices.weights[At(figure)];
-    const bool kept = unread_weights_[At(figure)].has_value() ||
+    const std::int64_t weight = choices.weights[AsIndex(figure)];
+    const bool kept = unread_weights_[AsIndex(figure)].has_value() ||
                       ParseWeight(cell->text().toStdString()) == weight;
     if (afresh || !kept) cell->setText(FromAscii(WeightText(weight)));
   }
@@ -378,7 +379,7 @@ void BestPetWindow::ChooseObjective(int index) {
   FinderChoices& choices = state_.finder_choices;
   if (index >= 0 && index < kPetFigureCount) {
     choices.weights.fill(0);
-    choices.weights[At(index)] = kWeightScale;
+    choices.weights[AsIndex(index)] = kWeightScale;
     choices.single_figure = static_cast<PetFigure>(index);
   } else {
     choices.single_figure.reset();
@@ -391,15 +392,15 @@ void BestPetWindow::OnWeightEdited(int row, int column) {
   const QString text = weights_table_->item(row, column)->text();
   const std::optional<std::int64_t> weight = ParseWeight(text.toStdString());
   if (!weight) {
-    unread_weights_[At(row)] = text;
+    unread_weights_[AsIndex(row)] = text;
     refusal_ = QString::fromStdString(
         WeightRefusal(static_cast<PetFigure>(row), text.toStdString()));
     ShowMessage();
     return;
   }
-  unread_weights_[At(row)].reset();
+  unread_weights_[AsIndex(row)].reset();
   FinderChoices& choices = state_.finder_choices;
-  choices.weights[At(row)] = *weight;
+  choices.weights[AsIndex(row)] = *weight;
   choices.single_figure.reset();
   updating_controls_ = true;
   objective_box_->setCurrentIndex(kWeightedEntry);
@@ -430,7 +431,7 @@ void BestPetWindow::Find() {
   // What is searched is what the window shows.
   ShowChoices(false);
   for (int figure = 0; figure < kPetFigureCount; ++figure) {
-    const std::optional<QString>& unread = unread_weights_[At(figure)];
+    const std::optional<QString>& unread = unread_weights_[AsIndex(figure)];
     if (!unread) continue;
     refusal_ = QString::fromStdString(
         WeightRefusal(static_cast<PetFigure>(figure), unread->toStdString()));
@@ -600,14 +601,16 @@ void BestPetWindow::ShowEntry(const FinderEntry& entry) {
   refusal_.clear();
   const PetPanelTexts texts = EntryPanelTexts(search_, entry);
   for (int row = 0; row < kPetRowCount; ++row) {
-    pet_attributes_[At(row)]->setText(FromAscii(texts.attributes[At(row)]));
+    pet_attributes_[AsIndex(row)]->setText(
+        FromAscii(texts.attributes[AsIndex(row)]));
   }
   for (int line = 0; line <= kStatCount; ++line) {
-    pet_stats_[At(line)]->setText(FromAscii(texts.stat_lines[At(line)]));
+    pet_stats_[AsIndex(line)]->setText(
+        FromAscii(texts.stat_lines[AsIndex(line)]));
   }
   for (int category = 0; category < kCategoryCount; ++category) {
-    pet_percentages_[At(category)]->setText(
-        FromAscii(texts.percentages[At(category)]));
+    pet_percentages_[AsIndex(category)]->setText(
+        FromAscii(texts.percentages[AsIndex(category)]));
   }
   send_button_->setEnabled(true);
   ShowMessage();
@@ -635,21 +638,21 @@ void BestPetWindow::SelectLevelRow() {
       !level_table_->selectionModel()->hasSelection()) {
     return;
   }
-  SelectLevel(search_.result->per_level[At(row)].level);
+  SelectLevel(search_.result->per_level[AsIndex(row)].level);
 }
 
 void BestPetWindow::SelectLevel(int level) {
   if (!search_.result) return;
   const std::vector<LevelBest>& levels = search_.result->per_level;
   for (int row = 0; row < static_cast<int>(levels.size()); ++row) {
-    if (levels[At(row)].level != level) continue;
+    if (levels[AsIndex(row)].level != level) continue;
     {
       const QScopedValueRollback<bool> updating(updating_tables_, true);
       results_table_->clearSelection();
       level_table_->selectRow(row);
     }
     level_chart_->SetSelectedLevel(level);
-    ShowEntry(levels[At(row)].exact);
+    ShowEntry(levels[AsIndex(row)].exact);
     return;
   }
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/domain/index.h"
 #include "core/domain/reference_tables.h"
 #include "core/engine/slot_scores.h"
 #include "core/engine/slots.h"
@@ -33,8 +34,6 @@ struct FitSample {
 };
 
 namespace {
-
-std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
 // Inside an experiment panel (1935 x 855).
 constexpr TwipsRect kExpCaption = {60, 60, 405, 255};
@@ -58,12 +57,12 @@ struct PanelGrid {
   std::array<int, 2> value_width;
 
   TwipsRect Caption(int column, int row) const {
-    return {caption_left[At(column)], row_top + row * row_pitch,
-            caption_width[At(column)], row_pitch};
+    return {caption_left[AsIndex(column)], row_top + row * row_pitch,
+            caption_width[AsIndex(column)], row_pitch};
   }
   TwipsRect Value(int column, int row) const {
-    return {value_left[At(column)], row_top + row * row_pitch,
-            value_width[At(column)], row_pitch};
+    return {value_left[AsIndex(column)], row_top + row * row_pitch,
+            value_width[AsIndex(column)], row_pitch};
   }
   // A value that runs from the left value column to the panel's right edge.
   TwipsRect WideValue(int row) const {
@@ -107,10 +106,10 @@ DnaTemplate StrongestTemplate() {
 PetPanelTexts StrongestPetTexts() {
   auto scratch = std::make_unique<AppState>();
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    scratch->slot_templates[At(slot)] = StrongestTemplate();
+    scratch->slot_templates[AsIndex(slot)] = StrongestTemplate();
   }
   for (SettingsFlag equation : {kFlagOld, kFlagNew1, kFlagNew2}) {
-    scratch->settings_flags[At(equation)] = true;
+    scratch->settings_flags[AsIndex(equation)] = true;
   }
   std::array<bool, kSlotCount> filled{};
   filled.fill(true);
@@ -156,12 +155,13 @@ constexpr char kChooseSkin[] = "Choose Skin";
 // Category c's name and its two stats, as "Physique (Hardiness and
 // Fortitude)".
 QString CategoryWithStats(int category) {
-  QString first = QString::fromLatin1(kStatCaptions[At(2 * category)]);
-  QString second = QString::fromLatin1(kStatCaptions[At(2 * category + 1)]);
+  QString first = QString::fromLatin1(kStatCaptions[AsIndex(2 * category)]);
+  QString second =
+      QString::fromLatin1(kStatCaptions[AsIndex(2 * category + 1)]);
   first.chop(1);
   second.chop(1);
   return QStringLiteral("%1 (%2 and %3)")
-      .arg(FromAscii(kCategoryNames[At(category)]), first, second);
+      .arg(FromAscii(kCategoryNames[AsIndex(category)]), first, second);
 }
 
 // The keys of the two commands that open the simulator.
@@ -235,7 +235,7 @@ ExperimentDisplay::ExperimentDisplay(AppState& state,
 }
 
 void ExperimentDisplay::BuildExperimentPanel(int slot) {
-  QFrame* panel = regions_.experiment_panels[At(slot)];
+  QFrame* panel = regions_.experiment_panels[AsIndex(slot)];
   panel->setAcceptDrops(true);
   // A grey ground on which both the black numbers and the slot's own white
   // one can be read.
@@ -247,12 +247,12 @@ void ExperimentDisplay::BuildExperimentPanel(int slot) {
 
   MakeLabel(QStringLiteral("Label28_%1").arg(slot), QStringLiteral("Exp:"),
             panel, kExpCaption);
-  percentages_[At(slot)] =
+  percentages_[AsIndex(slot)] =
       MakeLabel(QStringLiteral("Label42_%1").arg(slot), QStringLiteral("0%/0%"),
                 panel, kExpPercentage);
-  percentages_[At(slot)]->setToolTip(
+  percentages_[AsIndex(slot)]->setToolTip(
       QStringLiteral("%1 of the pet now / fully experimented, in percent")
-          .arg(FromAscii(kCategoryNames[At(slot)])));
+          .arg(FromAscii(kCategoryNames[AsIndex(slot)])));
   auto* toggle = new QPushButton(QStringLiteral("+"), panel);
   toggle->setObjectName(QStringLiteral("Command2_%1").arg(slot));
   toggle->setEnabled(false);
@@ -263,7 +263,7 @@ void ExperimentDisplay::BuildExperimentPanel(int slot) {
                      "values.")
           .arg(CategoryWithStats(slot)));
   Place(toggle, kExpToggle);
-  toggles_[At(slot)] = toggle;
+  toggles_[AsIndex(slot)] = toggle;
 
   auto* line = new QFrame(panel);
   line->setObjectName(QStringLiteral("Line1_%1").arg(slot));
@@ -292,7 +292,7 @@ void ExperimentDisplay::BuildExperimentPanel(int slot) {
       own.setColor(QPalette::WindowText, Qt::white);
       number->setPalette(own);
     }
-    contributions_[At(index)] = number;
+    contributions_[AsIndex(index)] = number;
   }
 }
 
@@ -320,15 +320,15 @@ std::vector<FitSample> ExperimentDisplay::BuildPetStatsPanel(
   for (int stat = 0; stat < kStatCount; ++stat) {
     const int column = stat < 5 ? 0 : 1;
     const int row = stat % 5;
-    const char* caption = kStatCaptions[At(stat)];
+    const char* caption = kStatCaptions[AsIndex(stat)];
     MakeLabel({}, QString::fromLatin1(caption), panel,
               kStatGrid.Caption(column, row));
-    widest.push_back(Fit(caption, kStatGrid.caption_width[At(column)]));
-    stat_lines_[At(stat)] =
+    widest.push_back(Fit(caption, kStatGrid.caption_width[AsIndex(column)]));
+    stat_lines_[AsIndex(stat)] =
         MakeLabel(QStringLiteral("Label14_%1").arg(stat),
                   QStringLiteral("0 [0]"), panel, kStatGrid.Value(column, row));
-    widest.push_back(
-        Fit(strongest.stat_lines[At(stat)], kStatGrid.value_width[At(column)]));
+    widest.push_back(Fit(strongest.stat_lines[AsIndex(stat)],
+                         kStatGrid.value_width[AsIndex(column)]));
   }
   // The Power line takes two lines when it shows the floor.
   TwipsRect power = kStatGrid.Value(1, kPower % 5);
@@ -352,15 +352,16 @@ std::vector<FitSample> ExperimentDisplay::BuildPetAttributesPanel(
   std::vector<FitSample> widest;
   for (int row = 0; row < kRowLevel; ++row) {
     const int column = row < 5 ? 0 : 1;
-    const char* caption = kPetRowCaptions[At(row)];
+    const char* caption = kPetRowCaptions[AsIndex(row)];
     MakeLabel({}, QString::fromLatin1(caption), panel,
               kAttributeGrid.Caption(column, row % 5));
-    widest.push_back(Fit(caption, kAttributeGrid.caption_width[At(column)]));
-    attributes_[At(row)] =
+    widest.push_back(
+        Fit(caption, kAttributeGrid.caption_width[AsIndex(column)]));
+    attributes_[AsIndex(row)] =
         MakeLabel(QStringLiteral("Label23_%1").arg(row), QStringLiteral("0"),
                   panel, kAttributeGrid.Value(column, row % 5));
-    widest.push_back(Fit(strongest.attributes[At(row)],
-                         kAttributeGrid.value_width[At(column)]));
+    widest.push_back(Fit(strongest.attributes[AsIndex(row)],
+                         kAttributeGrid.value_width[AsIndex(column)]));
   }
 
   MakeLabel({}, QString::fromLatin1(kPetRowCaptions[kRowLevel]), panel,
@@ -419,12 +420,12 @@ void ExperimentDisplay::ConnectControls() {
            QStringLiteral("Play an experimentation session on the pet of the "
                           "five slots, in the simulator"));
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    connect(toggles_[At(slot)], &QPushButton::clicked, this,
+    connect(toggles_[AsIndex(slot)], &QPushButton::clicked, this,
             [this, slot] { ToggleCategory(slot); });
-    regions_.experiment_panels[At(slot)]->on_drop = [this, slot] {
+    regions_.experiment_panels[AsIndex(slot)]->on_drop = [this, slot] {
       SendToSlot(slot);
     };
-    SlotBox* box = regions_.slot_boxes[At(slot)];
+    SlotBox* box = regions_.slot_boxes[AsIndex(slot)];
     box->setAcceptDrops(true);
     connect(box, &SlotBox::Dropped, this, [this, slot] { SendToSlot(slot); });
     connect(box, &SlotBox::DoubleClicked, this,
@@ -447,8 +448,8 @@ void ExperimentDisplay::ConnectControls() {
 
 void ExperimentDisplay::ResetExperimentButtons() {
   for (int category = 0; category < kCategoryCount; ++category) {
-    toggles_[At(category)]->setText(QStringLiteral("+"));
-    toggles_[At(category)]->setEnabled(false);
+    toggles_[AsIndex(category)]->setText(QStringLiteral("+"));
+    toggles_[AsIndex(category)]->setEnabled(false);
   }
   regions_.clear_experiment_button->setEnabled(false);
   regions_.simulate_button->setEnabled(false);
@@ -457,8 +458,8 @@ void ExperimentDisplay::ResetExperimentButtons() {
 void ExperimentDisplay::SetContributions(
     int slot, const std::array<std::string, 5>& numbers) {
   for (int category = 0; category < kCategoryCount; ++category) {
-    contributions_[At(ContributionLabelIndex(slot, category))]->setText(
-        FromAscii(numbers[At(category)]));
+    contributions_[AsIndex(ContributionLabelIndex(slot, category))]->setText(
+        FromAscii(numbers[AsIndex(category)]));
   }
 }
 
@@ -468,7 +469,7 @@ void ExperimentDisplay::SendToSlot(int slot) {
 
 void ExperimentDisplay::SendTemplateToSlot(int slot, const DnaTemplate& tmpl) {
   if (slot < 0 || slot >= kSlotCount) return;
-  SlotBox* box = regions_.slot_boxes[At(slot)];
+  SlotBox* box = regions_.slot_boxes[AsIndex(slot)];
   box->clear();
   const SlotContents contents = PlaceInSlot(state_, slot, tmpl);
   ResetExperimentButtons();
@@ -485,8 +486,8 @@ void ExperimentDisplay::SendTemplateToSlot(int slot, const DnaTemplate& tmpl) {
 void ExperimentDisplay::ClearAllSlots() {
   for (QLabel* number : contributions_) number->setText(QStringLiteral("0"));
   for (int s = 0; s < kSlotCount; ++s) {
-    regions_.slot_boxes[At(s)]->clear();
-    percentages_[At(s)]->setText(QStringLiteral("0%/0%"));
+    regions_.slot_boxes[AsIndex(s)]->clear();
+    percentages_[AsIndex(s)]->setText(QStringLiteral("0%/0%"));
   }
   for (QLabel* line : stat_lines_) line->setText(QStringLiteral("0 [0]"));
   stat_lines_[kStatCount]->clear();
@@ -498,11 +499,11 @@ void ExperimentDisplay::ClearAllSlots() {
 void ExperimentDisplay::ClearSlot(int slot) {
   if (slot < 0 || slot >= kSlotCount) return;
 
-  percentages_[At(slot)]->setText(QStringLiteral("0%/0%"));
+  percentages_[AsIndex(slot)]->setText(QStringLiteral("0%/0%"));
   crelix::ClearSlot(state_, slot);
   ResetExperimentButtons();
   SetContributions(slot, {"0", "0", "0", "0", "0"});
-  regions_.slot_boxes[At(slot)]->clear();
+  regions_.slot_boxes[AsIndex(slot)]->clear();
   RecalculatePet();
 }
 
@@ -513,8 +514,8 @@ int ExperimentDisplay::FirstEmptySlot() const {
 std::array<bool, kSlotCount> ExperimentDisplay::SlotBoxesSelected() const {
   std::array<bool, kSlotCount> selected{};
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    const SlotBox* box = regions_.slot_boxes[At(slot)];
-    selected[At(slot)] =
+    const SlotBox* box = regions_.slot_boxes[AsIndex(slot)];
+    selected[AsIndex(slot)] =
         box->currentItem() != nullptr && box->currentItem()->isSelected();
   }
   return selected;
@@ -524,8 +525,8 @@ void ExperimentDisplay::RecalculatePet() {
   const PetPanelTexts texts =
       crelix::RecalculatePet(state_, SlotBoxesSelected());
   for (int category = 0; category < kCategoryCount; ++category) {
-    percentages_[At(category)]->setText(
-        FromAscii(texts.percentages[At(category)]));
+    percentages_[AsIndex(category)]->setText(
+        FromAscii(texts.percentages[AsIndex(category)]));
   }
   for (std::size_t line = 0; line < stat_lines_.size(); ++line) {
     stat_lines_[line]->setText(FromAscii(texts.stat_lines[line]));
@@ -547,8 +548,8 @@ void ExperimentDisplay::ShowAttributes(const PetTexts& texts) {
 void ExperimentDisplay::ToggleCategory(int category) {
   if (category < 0 || category >= kCategoryCount) return;
   const bool held = crelix::ToggleCategory(state_, category);
-  toggles_[At(category)]->setText(held ? QStringLiteral("-")
-                                       : QStringLiteral("+"));
+  toggles_[AsIndex(category)]->setText(held ? QStringLiteral("-")
+                                            : QStringLiteral("+"));
   RecalculatePet();
 }
 
@@ -571,8 +572,8 @@ void ExperimentDisplay::ApplySkin() {
       skins_->currentText() != skins_->itemText(index)) {
     return;
   }
-  attributes_[kRowLevel]->setText(FromAscii(
-      SkinLevelText(state_.predicted_level, kSkinTable[At(index)].min_level)));
+  attributes_[kRowLevel]->setText(FromAscii(SkinLevelText(
+      state_.predicted_level, kSkinTable[AsIndex(index)].min_level)));
 }
 
 void ExperimentDisplay::OnSimulate() {

@@ -15,14 +15,13 @@
 #include <optional>
 #include <string>
 
+#include "core/domain/index.h"
 #include "core/engine/objective.h"
 #include "ui/common/text_convert.h"
 
 namespace crelix::ui {
 
 namespace {
-
-std::size_t At(int index) { return static_cast<std::size_t>(index); }
 
 // The entry of the objective box after the figures.
 constexpr int kWeightedEntry = kPetFigureCount;
@@ -197,7 +196,7 @@ void BestPlanPanel::ChooseObjective(int index) {
   // score keeps the weights as they are.
   if (index >= 0 && index < kPetFigureCount) {
     choices_.weights.fill(0);
-    choices_.weights[At(index)] = kWeightScale;
+    choices_.weights[AsIndex(index)] = kWeightScale;
     choices_.single_figure = static_cast<PetFigure>(index);
   } else {
     choices_.single_figure.reset();
@@ -256,9 +255,9 @@ void BestPlanPanel::ShowPlan(const BestPlanTexts& texts) {
   now_text_->setText(FromAscii(texts.now));
   for (int row = 0; row < kPetRowCount; ++row) {
     pet_table_->item(row, kNowColumn)
-        ->setText(FromAscii(texts.current[At(row)]));
+        ->setText(FromAscii(texts.current[AsIndex(row)]));
     pet_table_->item(row, kPlanColumn)
-        ->setText(FromAscii(texts.planned[At(row)]));
+        ->setText(FromAscii(texts.planned[AsIndex(row)]));
   }
   plan_note_ = FromAscii(texts.note);
   ShowNote();

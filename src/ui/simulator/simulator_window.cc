@@ -33,16 +33,10 @@ namespace {
 
 namespace layout = simulator_layout;
 
-std::size_t At(int index) { return static_cast<std::size_t>(index); }
-
 constexpr QColor kWhite(255, 255, 255);
 constexpr QColor kYellow(255, 255, 0);
 constexpr QColor kGreen(0, 255, 0);
 constexpr int kFocusRingWidth = 2;
-
-constexpr std::array<const char*, kStatCount> kStatCaptions = {
-    "Hardiness:",  "Fortitude:",     "Dexterity:", "Endurance:",  "Intellect:",
-    "Cleverness:", "Dependability:", "Courage:",   "Fierceness:", "Power:"};
 
 constexpr std::array<const char*, kPetRowCount> kPetCaptions = {
     "Health:",      "Regen:",        "Armor:",        "To hit:",
@@ -190,11 +184,11 @@ SimulatorWindow::SimulatorWindow(AppState& state, QWidget* parent)
 
 void SimulatorWindow::BuildControls() {
   for (int s = 0; s < kStatCount; ++s) {
-    AddLabel(this, QLatin1String(kStatCaptions[At(s)]),
+    AddLabel(this, QLatin1String(kStatCaptions[AsIndex(s)]),
              layout::ValueCaption(s));
     QLabel* value = AddLabel(this, QString(), layout::ValueLine(s));
     value->setObjectName(IndexedName("Label14", s));
-    value_lines_[At(s)] = value;
+    value_lines_[AsIndex(s)] = value;
   }
   // Power's floor text runs over two lines, from the top.
   value_lines_[kPower]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -204,11 +198,11 @@ void SimulatorWindow::BuildControls() {
   pet_panel->setFrameShape(QFrame::StyledPanel);
   Place(pet_panel, layout::kPetPanel);
   for (int row = 0; row < kPetRowCount; ++row) {
-    AddLabel(pet_panel, QLatin1String(kPetCaptions[At(row)]),
+    AddLabel(pet_panel, QLatin1String(kPetCaptions[AsIndex(row)]),
              layout::PetCaption(row));
     QLabel* value = AddLabel(pet_panel, QString(), layout::PetValue(row));
     value->setObjectName(IndexedName("Label23", row));
-    pet_values_[At(row)] = value;
+    pet_values_[AsIndex(row)] = value;
   }
 
   AddLabel(this, QStringLiteral("Points"), layout::kGaugeCaption);
@@ -217,17 +211,17 @@ void SimulatorWindow::BuildControls() {
     MakeColourBox(box);
     box->setObjectName(IndexedName("PointsGauge", i));
     Place(box, layout::GaugeBox(i));
-    gauge_boxes_[At(i)] = box;
+    gauge_boxes_[AsIndex(i)] = box;
   }
   gauge_number_ = AddLabel(this, QString(), layout::kGaugeNumber);
   gauge_number_->setObjectName(QStringLiteral("PointsLeft"));
 
   for (int c = 0; c < kCategoryCount; ++c) {
-    AddLabel(this, QLatin1String(kRowCaptions[At(c)]),
+    AddLabel(this, QLatin1String(kRowCaptions[AsIndex(c)]),
              layout::InRow(layout::kRowCaption, c));
-    current_percent_[At(c)] =
+    current_percent_[AsIndex(c)] =
         AddLabel(this, QString(), layout::InRow(layout::kCurrentPercent, c));
-    current_percent_[At(c)]->setObjectName(IndexedName("Label42", c));
+    current_percent_[AsIndex(c)]->setObjectName(IndexedName("Label42", c));
 
     auto* row = new QWidget(this);
     row->setObjectName(QStringLiteral("Picture%1").arg(5 + c));
@@ -235,7 +229,7 @@ void SimulatorWindow::BuildControls() {
     // "Experimental Physique, box 1": the row caption, and the box counted
     // from 1 as the user counts the steps.
     const QString row_name =
-        AccessibleCaption(QLatin1String(kRowCaptions[At(c)]));
+        AccessibleCaption(QLatin1String(kRowCaptions[AsIndex(c)]));
     for (int k = 0; k < kBoxesPerCategory; ++k) {
       auto* box = new PointBox([this, c, k] { ClickBox(c, k); });
       box->setParent(row);
@@ -243,12 +237,12 @@ void SimulatorWindow::BuildControls() {
       box->setAccessibleName(
           QStringLiteral("%1, box %2").arg(row_name).arg(k + 1));
       Place(box, layout::RowBox(k));
-      boxes_[At(c)][At(k)] = box;
+      boxes_[AsIndex(c)][AsIndex(k)] = box;
     }
 
-    ceiling_percent_[At(c)] =
+    ceiling_percent_[AsIndex(c)] =
         AddLabel(this, QString(), layout::InRow(layout::kCeilingPercent, c));
-    ceiling_percent_[At(c)]->setObjectName(IndexedName("Label5", c));
+    ceiling_percent_[AsIndex(c)]->setObjectName(IndexedName("Label5", c));
   }
 
   run_button_ = new QPushButton(QStringLiteral("Run Experiment!"), this);
@@ -412,7 +406,7 @@ void SimulatorWindow::PlayPlan() {
   std::size_t next = 0;
   if (plan.pending == PendingPoint::kTakenBack) {
     // The placed point is clicked back; the plan counted it among the rest.
-    const BoxRow& row = session_.Boxes()[At(plan.pending_category)];
+    const BoxRow& row = session_.Boxes()[AsIndex(plan.pending_category)];
     const auto pending = std::find(row.begin(), row.end(), BoxState::kPending);
     if (pending != row.end()) {
       ClickBox(plan.pending_category, static_cast<int>(pending - row.begin()));
@@ -460,21 +454,25 @@ void SimulatorWindow::ShowView(const SimulatorView& view) {
   PaintPointsGauge(view.gauge);
   PaintBoxes(view.boxes);
   for (int c = 0; c < kCategoryCount; ++c) {
-    current_percent_[At(c)]->setText(FromAscii(view.current_percent[At(c)]));
-    ceiling_percent_[At(c)]->setText(FromAscii(view.ceiling_percent[At(c)]));
+    current_percent_[AsIndex(c)]->setText(
+        FromAscii(view.current_percent[AsIndex(c)]));
+    ceiling_percent_[AsIndex(c)]->setText(
+        FromAscii(view.ceiling_percent[AsIndex(c)]));
   }
   for (int s = 0; s < kStatCount; ++s) {
-    value_lines_[At(s)]->setText(FromAscii(view.value_lines[At(s)]));
+    value_lines_[AsIndex(s)]->setText(FromAscii(view.value_lines[AsIndex(s)]));
   }
   for (int row = 0; row < kPetRowCount; ++row) {
-    pet_values_[At(row)]->setText(FromAscii(view.attributes[At(row)]));
+    pet_values_[AsIndex(row)]->setText(
+        FromAscii(view.attributes[AsIndex(row)]));
   }
   run_button_->setEnabled(view.run_enabled);
 }
 
 void SimulatorWindow::PaintPointsGauge(const PointsGauge& gauge) {
   for (int i = 0; i < kGaugeBoxes; ++i) {
-    Paint(gauge_boxes_[At(i)], gauge.yellow[At(i)] ? kYellow : kWhite);
+    Paint(gauge_boxes_[AsIndex(i)],
+          gauge.yellow[AsIndex(i)] ? kYellow : kWhite);
   }
   gauge_number_->setText(FromAscii(gauge.number));
 }
@@ -483,8 +481,8 @@ void SimulatorWindow::PaintBoxes(
     const std::array<BoxRow, kCategoryCount>& boxes) {
   for (int c = 0; c < kCategoryCount; ++c) {
     for (int k = 0; k < kBoxesPerCategory; ++k) {
-      const BoxState box_state = boxes[At(c)][At(k)];
-      QFrame* box = boxes_[At(c)][At(k)];
+      const BoxState box_state = boxes[AsIndex(c)][AsIndex(k)];
+      QFrame* box = boxes_[AsIndex(c)][AsIndex(k)];
       Paint(box, BoxColour(box_state));
       box->setAccessibleDescription(BoxStateText(box_state));
       box->setVisible(box_state != BoxState::kHidden);
