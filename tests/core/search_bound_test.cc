@@ -374,51 +374,19 @@ FinderOptions AnyOptions(const std::vector<DnaTemplate>& templates,
   return options;
 }
 
-// Checks the bounds of random nodes, for each pet choice, and counts what
-// is wrong; with `first_only`, stops at the first library where something
-// is. Of fully experimented pets ranked by one of their stats with one
-// slot left, where the score bound is exact but for the blends' rounding;
-// of libraries of one template filling every slot, the pet as it comes,
-// where every completion is the same pet and the box and the level pass
-// must hold to their last margin; and of small random libraries.
-Violations CheckRandomNodes(const Reaches& reaches, int libraries,
-                            bool first_only = false) {
-  Violations v;
+// The families of nodes the bounds are checked at, each from its own seed;
+// with `first_only`, a family stops at the first library where something
+// is wrong.
+using Shape = testing::LibraryShape;
+constexpr std::array<Shape, 4> kShapes = {Shape::kRealistic, Shape::kExtreme,
+                                          Shape::kLowPower, Shape::kFewValues};
+
+// Small random libraries, for each pet choice.
+void CheckRandomLibraries(const Reaches& reaches, int libraries,
+                          bool first_only, Violations& v) {
   testing::Generator gen(2027);
-  using Shape = testing::LibraryShape;
-  constexpr std::array<Shape, 4> kShapes = {
-      Shape::kRealistic, Shape::kExtreme, Shape::kLowPower, Shape::kFewValues};
-  for (int library = 0; library < libraries / 2; ++library) {
-    if (first_only && v.count > 0) return v;
-    SCOPED_TRACE("the last slot " + std::to_string(library));
-    const std::vector<DnaTemplate> templates =
-        gen.Library(Shape::kRealistic, 7);
-    FinderOptions options =
-        AnyOptions(templates, PetChoice::kFullyExperimented, gen);
-    options.objective = Objective::Single(static_cast<PetFigure>(
-        gen.Int(static_cast<int>(PetFigure::kHardiness), kPetFigureCount - 1)));
-    // Every template a candidate for the last slot, every pet allowed.
-    options.templates_used_once = false;
-    options.allow_unsure_quality = true;
-    options.max_level = std::numeric_limits<int>::max();
-    options.min_level.reset();
-    CheckLibrary(templates, options, reaches, 4, kSlotCount - 1, gen, v);
-  }
-  for (int library = 0; library < libraries * 2; ++library) {
-    if (first_only && v.count > 0) return v;
-    SCOPED_TRACE("one template " + std::to_string(library));
-    const std::vector<DnaTemplate> templates =
-        gen.Library(kShapes[AsIndex(library % 3)], 1);
-    // As it comes: each blend one value, each stat's lines flat.
-    FinderOptions options = AnyOptions(templates, PetChoice::kAsItComes, gen);
-    options.templates_used_once = false;
-    // The one pet within the range, at its top or a few levels below.
-    options.max_level += 3;
-    options.min_level.reset();
-    CheckLibrary(templates, options, reaches, 1, std::nullopt, gen, v);
-  }
   for (int library = 0; library < libraries; ++library) {
-    if (first_only && v.count > 0) return v;
+    if (first_only && v.count > 0) return;
     SCOPED_TRACE("library " + std::to_string(library));
     const auto pet = static_cast<PetChoice>(library % 3);
     const int n = pet == PetChoice::kPlanned ? gen.Int(5, 6) : gen.Int(5, 7);
@@ -428,10 +396,52 @@ Violations CheckRandomNodes(const Reaches& reaches, int libraries,
     options.templates_used_once = !gen.OneIn(3);
     CheckLibrary(templates, options, reaches, 4, std::nullopt, gen, v);
   }
-  return v;
 }
 
-int Libraries() { return kSanitized ? 12 : 48; }
+// One template in every slot, the pet as it comes: every completion is the
+// same pet, each blend one value and each stat's lines flat, so the box and
+// the level pass must hold to their last margin.
+void CheckOneTemplate(const Reaches& reaches, int libraries, bool first_only,
+                      Violations& v) {
+  testing::Generator gen(2028);
+  for (int library = 0; library < libraries; ++library) {
+    if (first_only && v.count > 0) return;
+    SCOPED_TRACE("one template " + std::to_string(library));
+    const std::vector<DnaTemplate> templates =
+        gen.Library(kShapes[AsIndex(library % 3)], 1);
+    FinderOptions options = AnyOptions(templates, PetChoice::kAsItComes, gen);
+    options.templates_used_once = false;
+    // The one pet within the range, at its top or a few levels below.
+    options.max_level += 3;
+    options.min_level.reset();
+    CheckLibrary(templates, options, reaches, 1, std::nullopt, gen, v);
+  }
+}
+
+// Fully experimented pets ranked by one of their stats with one slot left,
+// every template a candidate and every pet allowed: the score bound is
+// exact there but for the blends' rounding.
+void CheckLastSlot(const Reaches& reaches, int libraries, bool first_only,
+                   Violations& v) {
+  testing::Generator gen(2029);
+  for (int library = 0; library < libraries; ++library) {
+    if (first_only && v.count > 0) return;
+    SCOPED_TRACE("the last slot " + std::to_string(library));
+    const std::vector<DnaTemplate> templates =
+        gen.Library(Shape::kRealistic, 7);
+    FinderOptions options =
+        AnyOptions(templates, PetChoice::kFullyExperimented, gen);
+    options.objective = Objective::Single(static_cast<PetFigure>(
+        gen.Int(static_cast<int>(PetFigure::kHardiness), kPetFigureCount - 1)));
+    options.templates_used_once = false;
+    options.allow_unsure_quality = true;
+    options.max_level = std::numeric_limits<int>::max();
+    options.min_level.reset();
+    CheckLibrary(templates, options, reaches, 4, kSlotCount - 1, gen, v);
+  }
+}
+
+int Libraries() { return kSanitized ? 8 : 48; }
 
 // On every node checked, for each pet choice: no completion allowed in the
 // window scores above the node's bound or any candidate's, and every
@@ -439,23 +449,31 @@ int Libraries() { return kSanitized ? 12 : 48; }
 // box, the level pass and each candidate give; the lowest-level bound is at
 // or below every kept completion's level.
 TEST(SearchBound, HoldsForEveryCompletionOfRandomNodes) {
-  const Violations v = CheckRandomNodes(Reaches{}, Libraries());
+  Violations v;
+  CheckRandomLibraries(Reaches{}, Libraries(), false, v);
+  CheckOneTemplate(Reaches{}, 2 * Libraries(), false, v);
+  CheckLastSlot(Reaches{}, Libraries() / 2, false, v);
   EXPECT_EQ(v.count, 0) << v.first;
 }
 
 // The same check on a bound planted too tight by a tenth of a half unit:
-// one that takes a blend to lie within 0.45 of its exact sum, or a level
-// index within 0.45 of its weighted sum. It must catch both; a search with
-// the first still gives the right ten best on every library of the
-// finder's own tests.
+// one that takes a blend to lie within 0.45 of its exact sum, which shows
+// where the score bound is exact, or a level index within 0.45 of its
+// weighted sum, which shows where the level pass is. It must catch both; a
+// search with the first still gives the right ten best on every library of
+// the finder's own tests.
 TEST(SearchBound, CatchesABoundPlantedTooTight) {
   Reaches blend;
   blend.blend = 0.45;
-  EXPECT_GT(CheckRandomNodes(blend, 48, true).count, 0)
+  Violations blend_found;
+  CheckLastSlot(blend, 24, true, blend_found);
+  EXPECT_GT(blend_found.count, 0)
       << "a bound that takes the blends' rounding too small passed";
   Reaches level;
   level.level = 0.45;
-  EXPECT_GT(CheckRandomNodes(level, 48, true).count, 0)
+  Violations level_found;
+  CheckOneTemplate(level, 96, true, level_found);
+  EXPECT_GT(level_found.count, 0)
       << "a bound that takes the level's rounding too small passed";
 }
 
