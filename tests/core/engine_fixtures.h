@@ -25,6 +25,20 @@
 
 namespace crelix::testing {
 
+// Whether the tests run under AddressSanitizer, where the searches take
+// smaller libraries to stay within their time.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 // The well-known template of the worked examples.
 inline Stats SampleStats() {
   return {612, 437, 358, 701, 245, 519, 683, 390, 274, 566};

@@ -18,17 +18,7 @@
 namespace crelix {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using crelix::testing::kSanitized;
 
 // ---- Plain enumeration of every combination ---------------------------------
 

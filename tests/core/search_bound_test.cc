@@ -27,17 +27,7 @@
 namespace crelix::search {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using crelix::testing::kSanitized;
 
 // What one completion of a node can be: for a pet as it comes or fully
 // experimented its one pet, for the planned pet the best plan at each whole
