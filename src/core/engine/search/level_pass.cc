@@ -7,22 +7,13 @@
 
 namespace crelix::search {
 
-double LevelPass::High() const { return std::floor(up_base); }
-double LevelPass::Low() const { return std::ceil(down_base); }
+namespace {
 
-double LevelPass::HighWith(int slot, std::size_t k) const {
-  const auto su = AsIndex(slot);
-  return std::floor(up_base - most[su] + up[su][k]);
-}
-
-double LevelPass::LowWith(int slot, std::size_t k) const {
-  const auto su = AsIndex(slot);
-  return std::ceil(down_base - least[su] + down[su][k]);
-}
-
-void RunLevelPass(const Problem& p, int depth, const double* sums,
-                  const StatLines& lines, const CandidateLists& lists,
-                  LevelPass& out) {
+// The pass of both bounds, or of the lower alone (the lowest-level search
+// needs no other).
+template <bool kUpper>
+void Pass(const Problem& p, int depth, const double* sums,
+          const StatLines& lines, const CandidateLists& lists, LevelPass& out) {
   // The level index's own rounding, and each blend's.
   const double level_half = p.level_rounding_reach + kHalfUnitSlack;
   const double blend_half = p.blend_rounding_reach + kHalfUnitSlack;
@@ -33,14 +24,19 @@ void RunLevelPass(const Problem& p, int depth, const double* sums,
   double magnitude = 1.0;
   for (std::size_t s = 0; s < kStatCount; ++s) {
     const double a = p.level_slope[s];
-    up[s] = a * lines.upper[s].slope;
     down[s] = a * lines.lower[s].slope;
-    up_base += a * lines.upper[s].offset + std::abs(up[s]) * blend_half;
     down_base += a * lines.lower[s].offset - std::abs(down[s]) * blend_half;
-    magnitude += std::abs(a * lines.upper[s].offset) +
-                 std::abs(a * lines.lower[s].offset) +
-                 (std::abs(up[s]) + std::abs(down[s])) * kTermsMagnitude;
-    up_base += up[s] * sums[s];
+    if constexpr (kUpper) {
+      up[s] = a * lines.upper[s].slope;
+      up_base += a * lines.upper[s].offset + std::abs(up[s]) * blend_half;
+      magnitude += std::abs(a * lines.upper[s].offset) +
+                   std::abs(a * lines.lower[s].offset) +
+                   (std::abs(up[s]) + std::abs(down[s])) * kTermsMagnitude;
+      up_base += up[s] * sums[s];
+    } else {
+      magnitude += std::abs(a * lines.lower[s].offset) +
+                   std::abs(down[s]) * kTermsMagnitude;
+    }
     down_base += down[s] * sums[s];
   }
   for (int slot = depth; slot < kSlotCount; ++slot) {
@@ -48,7 +44,7 @@ void RunLevelPass(const Problem& p, int depth, const double* sums,
     double most = -std::numeric_limits<double>::infinity();
     double least = std::numeric_limits<double>::infinity();
     const std::vector<int>& list = lists[su];
-    out.up[su].resize(list.size());
+    if constexpr (kUpper) out.up[su].resize(list.size());
     out.down[su].resize(list.size());
     out.lowest_at[su] = 0;
     for (std::size_t k = 0; k < list.size(); ++k) {
@@ -56,12 +52,14 @@ void RunLevelPass(const Problem& p, int depth, const double* sums,
       double u = 0.0;
       double l = 0.0;
       for (std::size_t s = 0; s < kStatCount; ++s) {
-        u += up[s] * term[s];
+        if constexpr (kUpper) u += up[s] * term[s];
         l += down[s] * term[s];
       }
-      out.up[su][k] = u;
+      if constexpr (kUpper) {
+        out.up[su][k] = u;
+        most = std::max(most, u);
+      }
       out.down[su][k] = l;
-      most = std::max(most, u);
       if (l < least) {
         least = l;
         out.lowest_at[su] = k;
@@ -73,8 +71,23 @@ void RunLevelPass(const Problem& p, int depth, const double* sums,
     down_base += least;
   }
   const double slack = magnitude * kRelativeSlack + kLevelSlack;
-  out.up_base = up_base + slack;
+  out.up_base =
+      kUpper ? up_base + slack : std::numeric_limits<double>::infinity();
   out.down_base = down_base - slack;
+}
+
+}  // namespace
+
+void RunLevelPass(const Problem& p, int depth, const double* sums,
+                  const StatLines& lines, const CandidateLists& lists,
+                  LevelPass& out) {
+  Pass<true>(p, depth, sums, lines, lists, out);
+}
+
+void RunLowerLevelPass(const Problem& p, int depth, const double* sums,
+                       const StatLines& lines, const CandidateLists& lists,
+                       LevelPass& out) {
+  Pass<false>(p, depth, sums, lines, lists, out);
 }
 
 void TangentsAtLowest(const Problem& p, int depth, const double* sums,

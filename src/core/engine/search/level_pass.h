@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -24,8 +25,8 @@ using CandidateLists = std::array<std::vector<int>, kSlotCount>;
 //        + sum over the unassigned slots j of min_t down . term(j, t),
 // the halves for the rounding of the level index and of each blend, each
 // widened by kHalfUnitSlack, and both sums by the relative slack and
-// kLevelSlack. The best-pet search's filter and the lowest-level search
-// both bound levels with it.
+// kLevelSlack. The best-pet search's filter bounds levels with it, the
+// lowest-level search with its lower half.
 struct LevelPass {
   double up_base = 0.0;    // the highest linear level, slack included
   double down_base = 0.0;  // the lowest
@@ -39,16 +40,28 @@ struct LevelPass {
 
   // The level indices the linear bounds allow: floor(up_base) and
   // ceil(down_base), in double precision.
-  double High() const;
-  double Low() const;
+  double High() const { return std::floor(up_base); }
+  double Low() const { return std::ceil(down_base); }
   // The same for the completions with candidate k in slot `slot`.
-  double HighWith(int slot, std::size_t k) const;
-  double LowWith(int slot, std::size_t k) const;
+  double HighWith(int slot, std::size_t k) const {
+    const auto su = AsIndex(slot);
+    return std::floor(up_base - most[su] + up[su][k]);
+  }
+  double LowWith(int slot, std::size_t k) const {
+    const auto su = AsIndex(slot);
+    return std::ceil(down_base - least[su] + down[su][k]);
+  }
 };
 
 void RunLevelPass(const Problem& p, int depth, const double* sums,
                   const StatLines& lines, const CandidateLists& lists,
                   LevelPass& out);
+
+// The lower bound alone, its sums as RunLevelPass's: what the lowest-level
+// search needs. `up_base` is then infinite and `up` and `most` unset.
+void RunLowerLevelPass(const Problem& p, int depth, const double* sums,
+                       const StatLines& lines, const CandidateLists& lists,
+                       LevelPass& out);
 
 // Moves the start values' tangents to the blends of the completion with the
 // lowest linear level (each unassigned slot's candidate adding least), where

@@ -44,7 +44,7 @@ bool LowestLevelSearch::Bound(int depth, const double* sums, int quality,
   lines_ = StatLinesOf(p_, blend_low, blend_high);
   double linear = -std::numeric_limits<double>::infinity();
   for (int pass = 0; pass < (p_.held ? 1 : 2); ++pass) {
-    RunLevelPass(p_, depth, sums, lines_, all_, pass_);
+    RunLowerLevelPass(p_, depth, sums, lines_, all_, pass_);
     linear = std::max(linear, pass_.down_base);
     if (pass == 0 && !p_.held) {
       TangentsAtLowest(p_, depth, sums, box, all_, pass_, lines_);

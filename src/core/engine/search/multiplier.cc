@@ -76,27 +76,4 @@ void MakeMultiplier(const Problem& p, const Window& window, int depth,
   m.margin = magnitude * kRelativeSlack + kScoreSlack;
 }
 
-double GammaDot(const Multiplier& m, const double* values) {
-  double v = 0.0;
-  for (std::size_t s = 0; s < kStatCount; ++s) v += m.gamma[s] * values[s];
-  return v;
-}
-
-double TemplateDot(const Problem& p, const Multiplier& m, int slot, int t) {
-  double v = GammaDot(m, p.Term(slot, t));
-  if (m.squares) {
-    const double* square = p.Square(slot, t);
-    for (std::size_t s = 0; s < kStatCount; ++s) v += m.zeta[s] * square[s];
-  }
-  return v;
-}
-
-std::int64_t BoundAsScore(double bound) {
-  // Beyond what 64 bits hold: no bound at all, or none reachable.
-  constexpr double kLargest = 9e18;
-  if (!(bound < kLargest)) return std::numeric_limits<std::int64_t>::max();
-  if (bound < -kLargest) return std::numeric_limits<std::int64_t>::min() + 1;
-  return static_cast<std::int64_t>(std::floor(bound));
-}
-
 }  // namespace crelix::search

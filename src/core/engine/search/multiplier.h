@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "core/engine/search/box.h"
 #include "core/engine/search/problem.h"
@@ -65,12 +68,31 @@ void MakeMultiplier(const Problem& p, const Window& window, int depth,
                     const StatLines& lines, double nu, Multiplier& m);
 
 // gamma . values
-double GammaDot(const Multiplier& m, const double* values);
+inline double GammaDot(const Multiplier& m, const double* values) {
+  double v = 0.0;
+  for (std::size_t s = 0; s < kStatCount; ++s) v += m.gamma[s] * values[s];
+  return v;
+}
 
-// What template t in slot `slot` adds to a multiplier's bound.
-double TemplateDot(const Problem& p, const Multiplier& m, int slot, int t);
+// What template t in slot `slot` adds to a multiplier's bound. Inline: the
+// search spends most of its time here.
+inline double TemplateDot(const Problem& p, const Multiplier& m, int slot,
+                          int t) {
+  double v = GammaDot(m, p.Term(slot, t));
+  if (m.squares) {
+    const double* square = p.Square(slot, t);
+    for (std::size_t s = 0; s < kStatCount; ++s) v += m.zeta[s] * square[s];
+  }
+  return v;
+}
 
 // A bound in double precision as a score: rounded down, held in 64 bits.
-std::int64_t BoundAsScore(double bound);
+inline std::int64_t BoundAsScore(double bound) {
+  // Beyond what 64 bits hold: no bound at all, or none reachable.
+  constexpr double kLargest = 9e18;
+  if (!(bound < kLargest)) return std::numeric_limits<std::int64_t>::max();
+  if (bound < -kLargest) return std::numeric_limits<std::int64_t>::min() + 1;
+  return static_cast<std::int64_t>(std::floor(bound));
+}
 
 }  // namespace crelix::search

@@ -122,27 +122,4 @@ void NodeBounder::TryMultipliers(const Problem& p, const Window& window,
   }
 }
 
-std::int64_t NodeBounder::CandidateUpper(int slot, std::size_t k) const {
-  const auto su = AsIndex(slot);
-  double ub = std::numeric_limits<double>::infinity();
-  for (std::size_t c = 0; c < count_; ++c) {
-    ub = std::min(ub,
-                  node_bound_[c] - multipliers_[c].best[su] + dots_[su][c][k]);
-  }
-  return BoundAsScore(ub);
-}
-
-std::pair<int, int> NodeBounder::CandidateLevels(int slot,
-                                                 std::size_t k) const {
-  const double high = pass_.HighWith(slot, k);
-  const double low = pass_.LowWith(slot, k);
-  const int x_high = high < tight_.x_high
-                         ? static_cast<int>(std::max(high, -kIndexClamp))
-                         : tight_.x_high;
-  const int x_low = low > tight_.x_low
-                        ? static_cast<int>(std::min(low, kIndexClamp))
-                        : tight_.x_low;
-  return {x_low, x_high};
-}
-
 }  // namespace crelix::search

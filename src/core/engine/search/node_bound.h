@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -48,8 +50,26 @@ class NodeBounder {
   // For candidate k of unassigned slot `slot`: no completion that puts it
   // there scores more, and every such completion's level index lies in the
   // range (empty, low above high, when the pass rules them all out).
-  std::int64_t CandidateUpper(int slot, std::size_t k) const;
-  std::pair<int, int> CandidateLevels(int slot, std::size_t k) const;
+  std::int64_t CandidateUpper(int slot, std::size_t k) const {
+    const auto su = AsIndex(slot);
+    double ub = std::numeric_limits<double>::infinity();
+    for (std::size_t c = 0; c < count_; ++c) {
+      ub = std::min(
+          ub, node_bound_[c] - multipliers_[c].best[su] + dots_[su][c][k]);
+    }
+    return BoundAsScore(ub);
+  }
+  std::pair<int, int> CandidateLevels(int slot, std::size_t k) const {
+    const double high = pass_.HighWith(slot, k);
+    const double low = pass_.LowWith(slot, k);
+    const int x_high = high < tight_.x_high
+                           ? static_cast<int>(std::max(high, -kIndexClamp))
+                           : tight_.x_high;
+    const int x_low = low > tight_.x_low
+                          ? static_cast<int>(std::min(low, kIndexClamp))
+                          : tight_.x_low;
+    return {x_low, x_high};
+  }
 
  private:
   bool NarrowLevels(const Problem& p, const Window& window, int depth,

@@ -11,15 +11,12 @@
 
 namespace crelix::search {
 
-const std::vector<std::int16_t>& StartTable() {
-  static const std::vector<std::int16_t>* const table = [] {
-    auto* t = new std::vector<std::int16_t>(65536);
-    for (int b = -32768; b <= 32767; ++b) {
-      (*t)[AsIndex(b + 32768)] = StartValue(static_cast<std::int16_t>(b));
-    }
-    return t;
-  }();
-  return *table;
+const std::int16_t* MakeStartTable() {
+  auto* table = new std::int16_t[65536];
+  for (int b = -32768; b <= 32767; ++b) {
+    table[AsIndex(b + 32768)] = StartValue(static_cast<std::int16_t>(b));
+  }
+  return table;
 }
 
 std::int16_t ClampStat(double value) {
@@ -228,20 +225,6 @@ void BuildProblem(const std::vector<DnaTemplate>& templates,
 Window LevelWindow(const Problem& p, int rank) {
   const auto r = AsIndex(rank);
   return {rank, p.rank_x_low[r], p.rank_x_high[r], &p.rank_runs[r]};
-}
-
-bool Reachable(const Problem& p, const Window& w, int low, int high) {
-  low = std::max(low, w.x_low);
-  high = std::min(high, w.x_high);
-  if (low > high) return false;
-  if (w.runs) {
-    for (const auto& [a, b] : *w.runs) {
-      if (a <= high && b >= low) return true;
-    }
-    return false;
-  }
-  return p.allowed_before[Problem::IndexRow(high) + 1] !=
-         p.allowed_before[Problem::IndexRow(low)];
 }
 
 int HighestReachable(const Problem& p, const Window& w, int low, int high) {

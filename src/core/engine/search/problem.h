@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -48,9 +49,10 @@ inline bool Cancelled(const std::atomic<bool>* cancel) {
 // StartValue of every 16-bit blend, at blend + 32768. Never destroyed: a
 // cancelled search left to wind down on its own may still read it while the
 // program ends.
-const std::vector<std::int16_t>& StartTable();
+const std::int16_t* MakeStartTable();
+inline const std::int16_t* const kStartValues = MakeStartTable();
 inline std::int16_t StartOf(int blend) {
-  return StartTable()[AsIndex(blend + 32768)];
+  return kStartValues[AsIndex(blend + 32768)];
 }
 
 // A stat from a rounded bound in double precision, held within 16 bits.
@@ -150,7 +152,20 @@ struct Window {
 Window LevelWindow(const Problem& p, int rank);
 
 // Whether some allowed level index within the window lies in low to high.
-bool Reachable(const Problem& p, const Window& w, int low, int high);
+// Inline: asked for every candidate of every node.
+inline bool Reachable(const Problem& p, const Window& w, int low, int high) {
+  low = std::max(low, w.x_low);
+  high = std::min(high, w.x_high);
+  if (low > high) return false;
+  if (w.runs) {
+    for (const auto& [a, b] : *w.runs) {
+      if (a <= high && b >= low) return true;
+    }
+    return false;
+  }
+  return p.allowed_before[Problem::IndexRow(high) + 1] !=
+         p.allowed_before[Problem::IndexRow(low)];
+}
 
 // The highest and lowest allowed level index within the window in low to
 // high, which Reachable has found to hold one.

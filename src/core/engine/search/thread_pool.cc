@@ -30,12 +30,14 @@ void RunOnThreads(int count, const std::function<void()>& work,
   bool polling = static_cast<bool>(poll);
   std::unique_lock<std::mutex> lock(mutex);
   while (running > 0) {
-    ended.wait_for(lock, interval);
-    if (polling) {
-      lock.unlock();
-      polling = poll();
-      lock.lock();
+    if (!polling) {
+      ended.wait(lock, [&running] { return running == 0; });
+      break;
     }
+    ended.wait_for(lock, interval);
+    lock.unlock();
+    polling = poll();
+    lock.lock();
   }
   lock.unlock();
   for (std::thread& thread : threads) thread.join();

@@ -61,13 +61,14 @@ bool Worker::Filter(int depth, const double* sums, const NodeBound& box,
                     double hint, double& chosen_nu) {
   const auto d = AsIndex(depth);
   const CandidateLists& lists = lists_[d];
-  if (!bounder_.Bound(p_, shared_.window, depth, sums, box, lists, hint,
-                      shared_.root_nu)) {
+  NodeBounder& bounder = bounders_[d];
+  if (!bounder.Bound(p_, shared_.window, depth, sums, box, lists, hint,
+                     shared_.root_nu)) {
     return false;
   }
-  chosen_nu = bounder_.ChosenNu();
+  chosen_nu = bounder.ChosenNu();
   const std::int64_t threshold = top_.Threshold();
-  if (BoundAsScore(bounder_.Upper()) < threshold) return false;
+  if (BoundAsScore(bounder.Upper()) < threshold) return false;
   for (int slot = depth; slot < kSlotCount; ++slot) {
     const auto su = AsIndex(slot);
     const std::vector<int>& list = lists[su];
@@ -80,9 +81,9 @@ bool Worker::Filter(int depth, const double* sums, const NodeBound& box,
     }
     for (std::size_t k = 0; k < list.size(); ++k) {
       // The level indices reachable with this template in this slot.
-      const auto [x_low, x_high] = bounder_.CandidateLevels(slot, k);
+      const auto [x_low, x_high] = bounder.CandidateLevels(slot, k);
       if (!Reachable(p_, shared_.window, x_low, x_high)) continue;
-      const std::int64_t score = bounder_.CandidateUpper(slot, k);
+      const std::int64_t score = bounder.CandidateUpper(slot, k);
       if (score < threshold) continue;
       kept.push_back(list[k]);
       if (own) {

@@ -80,7 +80,8 @@ class Worker {
   SearchShared& shared_;
   TopList top_;
   Indices indices_{};
-  NodeBounder bounder_;
+  // One a depth, so that each keeps its storage sized for its nodes.
+  std::array<NodeBounder, kSlotCount> bounders_;
   std::array<std::vector<Child>, kSlotCount> children_;
   // lists_[d][i]: the candidates for slot i at the node of depth d.
   std::array<CandidateLists, kSlotCount + 1> lists_;
