@@ -29,6 +29,7 @@ ClickableLabel* MakeFoldHandle(const QString& name, QWidget* panel) {
   handle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   handle->setToolTip(kFoldHandleTip);
   Place(handle, layout::kFoldHandle);
+  handle->TakeTurnFirstInPanel();
   return handle;
 }
 
