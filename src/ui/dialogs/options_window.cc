@@ -2,9 +2,12 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <optional>
 
 #include "core/domain/exp_points.h"
 #include "ui/common/accessible_names.h"
@@ -17,6 +20,69 @@ namespace crelix::ui {
 namespace {
 
 using namespace options_layout;
+
+constexpr int kFocusRingWidth = 2;
+
+std::optional<QAbstractSlider::SliderAction> ActionOf(const QKeyEvent& key) {
+  if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return {};
+  switch (key.key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+      return QAbstractSlider::SliderSingleStepAdd;
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+      return QAbstractSlider::SliderSingleStepSub;
+    case Qt::Key_PageUp:
+      return QAbstractSlider::SliderPageStepAdd;
+    case Qt::Key_PageDown:
+      return QAbstractSlider::SliderPageStepSub;
+    case Qt::Key_Home:
+      return QAbstractSlider::SliderToMinimum;
+    case Qt::Key_End:
+      return QAbstractSlider::SliderToMaximum;
+    default:
+      return {};
+  }
+}
+
+// The experimentation points' scroll bar, which the keyboard sets as well:
+// Tab reaches it; Right, Up and Page Up add a point, Left, Down and Page Down
+// take one off, as the bar's arrows do; Home and End go to the ends. The
+// style draws no focus on a scroll bar, so it shows a ring in the selection
+// colour while it has the focus.
+class PointsScrollBar : public QScrollBar {
+ public:
+  explicit PointsScrollBar(QWidget* parent)
+      : QScrollBar(Qt::Horizontal, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  // A scroll bar's own keys run as a page scrolls (Left adds there); these
+  // run as a number counts.
+  void keyPressEvent(QKeyEvent* event) override {
+    const std::optional<SliderAction> action = ActionOf(*event);
+    if (!action) {
+      QScrollBar::keyPressEvent(event);
+      return;
+    }
+    triggerAction(*action);
+    event->accept();
+  }
+
+  void paintEvent(QPaintEvent* event) override {
+    QScrollBar::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    QPen ring(palette().color(QPalette::Highlight));
+    ring.setWidth(kFocusRingWidth);
+    ring.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(ring);
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = kFocusRingWidth / 2.0;
+    painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+  }
+};
 
 }  // namespace
 
@@ -54,7 +120,7 @@ void OptionsWindow::BuildControls() {
   Place(note, kEquationNote);
 
   Place(new QLabel(QStringLiteral("Exp points:"), this), kExpCaption);
-  exp_points_ = new QScrollBar(Qt::Horizontal, this);
+  exp_points_ = new PointsScrollBar(this);
   exp_points_->setObjectName(QStringLiteral("HScroll1"));
   exp_points_->setRange(kFewestExpPoints, kMostExpPoints);
   exp_points_->setSingleStep(1);
