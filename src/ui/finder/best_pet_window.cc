@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "core/engine/plan_texts.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
+#include "ui/common/tab_leaving_table.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/window_keys.h"
 #include "ui/finder/level_chart.h"
@@ -51,9 +53,11 @@ constexpr std::array<const char*, kStatCount + 1> kPetStatCaptions = {
 constexpr int kNoMinLevel = -1000;
 constexpr int kHighestCap = 9999;
 
-// A table of rows picked one at a time, read only.
+// A table of rows picked one at a time, read only. Tab enters and leaves it;
+// the arrow keys move within.
 void SetUpTable(QTableView* table, const QString& name) {
   table->setObjectName(name);
+  table->setTabKeyNavigation(false);
   table->verticalHeader()->hide();
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -71,7 +75,7 @@ QTableView* MakeResultsView(const QString& name, ResultsModel* model,
 
 // The weights: each figure's caption, and its weight as it is typed.
 QTableWidget* MakeWeightsTable(QWidget* parent) {
-  auto* table = new QTableWidget(kPetFigureCount, 2, parent);
+  auto* table = new TabLeavingTable(kPetFigureCount, 2, parent);
   SetUpTable(table, QStringLiteral("WeightsTable"));
   table->setHorizontalHeaderLabels(
       {QStringLiteral("Figure"), QStringLiteral("Weight")});
@@ -175,6 +179,8 @@ QFormLayout* BestPetWindow::BuildChoices() {
   cancel_button_ = new QPushButton(QStringLiteral("Cancel"), this);
   cancel_button_->setObjectName(QStringLiteral("CancelButton"));
   cancel_button_->setEnabled(false);
+  // Enter on a focused button presses that button; anywhere else, "Find".
+  cancel_button_->setAutoDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(find_button_);
   buttons->addWidget(cancel_button_);
@@ -249,6 +255,7 @@ void BestPetWindow::BuildControls() {
   send_button_ = new QPushButton(QStringLiteral("Send to slots"), this);
   send_button_->setObjectName(QStringLiteral("SendToSlotsButton"));
   send_button_->setEnabled(false);
+  send_button_->setAutoDefault(true);
   message_label_ = new QLabel(this);
   message_label_->setObjectName(QStringLiteral("MessageLabel"));
   message_label_->setWordWrap(true);
@@ -336,6 +343,19 @@ void BestPetWindow::closeEvent(QCloseEvent* event) {
         SearchProgressLine(search_.levels, progress_bar_->value(), Activity()));
   }
   emit Closed();
+}
+
+// Enter that no control takes, a box's or a table's, presses "Find"; a
+// weight being typed takes it to end the typing.
+void BestPetWindow::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    event->accept();
+    find_button_->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void BestPetWindow::changeEvent(QEvent* event) {
