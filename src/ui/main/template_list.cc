@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
@@ -350,6 +351,39 @@ TemplateListView::TemplateListView(QWidget* parent) : QTreeView(parent) {
   header()->setSectionsClickable(true);
   header()->setSectionsMovable(false);
   header()->setSortIndicatorShown(false);
+  header()->setToolTip(
+      QStringLiteral("Click a caption to sort by its column, again for the "
+                     "other order. Right-click here, or press Ctrl+Shift+F10 "
+                     "on the list, for the menu of the columns"));
+  header()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(
+      header(), &QHeaderView::customContextMenuRequested, this,
+      [this](const QPoint& at) { OpenSortMenu(header()->mapToGlobal(at)); });
+}
+
+void TemplateListView::OpenSortMenu(const QPoint& global_position) {
+  if (model() == nullptr) return;
+  if (sort_menu_ == nullptr) {
+    sort_menu_ = new QMenu(this);
+    sort_menu_->setObjectName(QStringLiteral("SortMenu"));
+  }
+  sort_menu_->clear();
+  QHeaderView* captions = header();
+  for (int visual = 0; visual < captions->count(); ++visual) {
+    const int column = captions->logicalIndex(visual);
+    // The "#" column has no width: the user never sees it.
+    if (captions->isSectionHidden(column) || captions->sectionSize(column) == 0)
+      continue;
+    const QString caption =
+        model()->headerData(column, Qt::Horizontal).toString().trimmed();
+    QAction* entry =
+        sort_menu_->addAction(QStringLiteral("Sort by %1").arg(caption));
+    entry->setObjectName(QStringLiteral("SortBy_%1").arg(column));
+    // As a click on the caption: the order flips as it does there.
+    connect(entry, &QAction::triggered, captions,
+            [captions, column] { emit captions->sectionClicked(column); });
+  }
+  sort_menu_->popup(global_position);
 }
 
 int TemplateListView::SelectedRow() const {
@@ -385,6 +419,14 @@ void TemplateListView::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers modifiers =
       event->modifiers() & ~Qt::KeypadModifier;
   const int key = event->key();
+  // The menu key with Ctrl opens the menu of the captions, not of the row.
+  if ((key == Qt::Key_Menu && modifiers == Qt::ControlModifier) ||
+      (key == Qt::Key_F10 &&
+       modifiers == (Qt::ControlModifier | Qt::ShiftModifier))) {
+    event->accept();
+    OpenSortMenu(header()->mapToGlobal(QPoint(0, header()->height())));
+    return;
+  }
   if (key == Qt::Key_Menu ||
       (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
     event->accept();

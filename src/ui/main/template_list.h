@@ -12,6 +12,8 @@
 
 #include "core/domain/reference_tables.h"
 
+class QMenu;
+
 namespace crelix::ui {
 
 // The rows of the template list in the order they are shown. Each row holds
@@ -111,7 +113,8 @@ class TemplateCellPainter : public QStyledItemDelegate {
 // The template list's view. It reports mouse presses and releases once the
 // view has selected the row under the mouse, and the keys that act on the
 // selected row: the menu key (or Shift+F10), Enter, Delete, and the keys that
-// move the selection.
+// move the selection. Its captions sort by a click, or from their menu: a
+// right-click on them, or Ctrl with the menu key (or Ctrl+Shift+F10).
 class TemplateListView : public QTreeView {
   Q_OBJECT
 
@@ -125,6 +128,8 @@ class TemplateListView : public QTreeView {
   // Where on the screen a menu for the selected row opens: at the left of
   // its "ID" cell, halfway down.
   QPoint SelectedRowMenuPosition();
+  // The menu of the shown columns, each entry as a click on its caption.
+  void OpenSortMenu(const QPoint& global_position);
 
  signals:
   // `global_position`: where on the screen the button went down.
@@ -171,6 +176,7 @@ class TemplateListView : public QTreeView {
   Geometry CurrentGeometry() const;
 
   Geometry laid_out_;
+  QMenu* sort_menu_ = nullptr;
 };
 
 }  // namespace crelix::ui
