@@ -192,6 +192,10 @@ int LevelChart::LevelX(int level) const {
   return static_cast<int>(std::lround(MakeScale().X(level)));
 }
 
+int LevelChart::ValueY(double value) const {
+  return static_cast<int>(std::lround(MakeScale().Y(value)));
+}
+
 QRect LevelChart::ValueTitleRect() const {
   if (points_.empty() || value_title_.isEmpty()) return {};
   const Scale scale = MakeScale();

@@ -55,8 +55,10 @@ class LevelChart : public QWidget {
   QRect TipRect(int level, const QSize& size) const;
   // The tip window shown while the mouse rests on a point.
   const QLabel* Tip() const { return tip_; }
-  // The x of a level's centre, where the cap's mark is drawn for the last.
+  // The x of a level's centre, where the cap's mark is drawn for the last,
+  // and the y of a value.
   int LevelX(int level) const;
+  int ValueY(double value) const;
   // Where the axes' titles are drawn; empty without points or titles.
   QRect ValueTitleRect() const;
   QRect LevelTitleRect() const;
