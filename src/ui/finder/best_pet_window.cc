@@ -29,6 +29,7 @@
 #include "ui/common/always_on_top.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/window_keys.h"
+#include "ui/finder/finder_tool_tips.h"
 #include "ui/finder/level_chart.h"
 #include "ui/finder/results_model.h"
 
@@ -122,7 +123,7 @@ BestPetWindow::BestPetWindow(AppState& state, QWidget* parent)
   AddCloseKeys(this, false);
   BuildControls();
   NameControlsByCaptions(this);
-  SetToolTips();
+  SetFinderToolTips(this);
   ConnectControls();
   // Room for the ten results and the chart, within the screen.
   const QSize room = screen()->availableGeometry().size() * 0.95;
@@ -336,56 +337,6 @@ void BestPetWindow::ConnectControls() {
           [this] { SendToSlots(false); });
   connect(send_and_plan_button_, &QPushButton::clicked, this,
           [this] { SendToSlots(true); });
-}
-
-void BestPetWindow::SetToolTips() {
-  const std::pair<QWidget*, const char*> tips[] = {
-      {objective_box_,
-       "What the best pet has the most of: one figure, or a weighted score "
-       "of several"},
-      {weights_table_,
-       "Each figure's weight in the weighted score: a number from -1000 to "
-       "1000 with at most six decimals; 0 leaves the figure out"},
-      {max_level_box_,
-       "Highest level: the pet's level in the chosen equation, rounded to a "
-       "whole level (half to even), is at most this"},
-      {min_level_box_,
-       "Lowest level: the pet's rounded level is at least this; None for no "
-       "lowest level"},
-      {equation_box_,
-       "The level equation whose level the highest and lowest levels "
-       "compare"},
-      {pet_choice_box_,
-       "Which pet of the five templates is ranked: as it comes from the "
-       "slots, fully experimented, or after the best plan for the "
-       "experimentation points set in Options"},
-      {used_once_check_,
-       "Templates used once: no template fills two slots of the same pet"},
-      {correct_level_check_,
-       "Level prediction must be correct: leave out pets whose quality is "
-       "above the level equations' range"},
-      {find_button_,
-       "Search the library for the ten best pets and the best per level"},
-      {cancel_button_,
-       "Stop the search: the window keeps the best found so far"},
-      {progress_bar_, "How far the search has come"},
-      {results_table_,
-       "The ten best pets in the level range; click a row to see its pet"},
-      {level_table_,
-       "The best pet at each whole level, and the best at or below it; click "
-       "a row to see its pet"},
-      {level_chart_,
-       "The best value per level; rest on a point to read its best, click "
-       "it to see its pet"},
-      {send_button_,
-       "Put the chosen pet's five templates into the main window's slots"},
-      {send_and_plan_button_,
-       "Put the chosen pet's five templates into the slots and open the "
-       "simulator with its plan ready to play"},
-  };
-  for (const auto& [control, tip] : tips) {
-    control->setToolTip(QString::fromLatin1(tip));
-  }
 }
 
 // ---- Opening and closing -------------------------------------------------

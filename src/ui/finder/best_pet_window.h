@@ -94,8 +94,6 @@ class BestPetWindow : public QWidget {
   QGroupBox* BuildPetPanel();
   void BuildControls();
   void ConnectControls();
-  // What each control does, told when the mouse rests on it.
-  void SetToolTips();
   void Load();
 
   // Shows the shared choices. Afresh, every weight is written anew;

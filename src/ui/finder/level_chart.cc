@@ -303,6 +303,45 @@ void LevelChart::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
+void LevelChart::PaintCapAndTitles(QPainter& painter,
+                                   const Scale& scale) const {
+  const QPalette& colours = palette();
+  const QColor text = colours.color(QPalette::Text);
+  const QFontMetrics metrics(font());
+  // The cap: the last level, marked with its caption beside the mark.
+  const double cap_x = scale.X(last_level_);
+  painter.setPen(QPen(colours.color(QPalette::Link), 1.5, Qt::DashDotLine));
+  painter.drawLine(QPointF(cap_x, scale.plot.top()),
+                   QPointF(cap_x, scale.plot.bottom()));
+  if (!cap_caption_.isEmpty()) {
+    painter.setPen(text);
+    const int width = metrics.horizontalAdvance(cap_caption_);
+    const double caption_x = cap_x - kGap - width >= scale.plot.left()
+                                 ? cap_x - kGap - width
+                                 : cap_x + kGap;
+    painter.drawText(QPointF(caption_x, scale.plot.top() + metrics.ascent()),
+                     cap_caption_);
+  }
+
+  // The axes' titles: the value upwards along its axis, the level below
+  // its labels.
+  painter.setPen(text);
+  const QRect value_title = ValueTitleRect();
+  if (!value_title.isEmpty()) {
+    painter.save();
+    painter.translate(value_title.left(), value_title.bottom());
+    painter.rotate(-90);
+    painter.drawText(
+        QRect(0, 0, value_title.height(), value_title.width()), Qt::AlignCenter,
+        metrics.elidedText(value_title_, Qt::ElideRight, value_title.height()));
+    painter.restore();
+  }
+  const QRect level_title = LevelTitleRect();
+  if (!level_title.isEmpty()) {
+    painter.drawText(level_title, Qt::AlignCenter, level_title_);
+  }
+}
+
 void LevelChart::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   const QPalette& colours = palette();
@@ -387,39 +426,7 @@ void LevelChart::paintEvent(QPaintEvent* /*event*/) {
     }
   }
 
-  // The cap: the last level, marked with its caption beside the mark.
-  const double cap_x = scale.X(last_level_);
-  painter.setPen(QPen(colours.color(QPalette::Link), 1.5, Qt::DashDotLine));
-  painter.drawLine(QPointF(cap_x, scale.plot.top()),
-                   QPointF(cap_x, scale.plot.bottom()));
-  if (!cap_caption_.isEmpty()) {
-    painter.setPen(text);
-    const int width = metrics.horizontalAdvance(cap_caption_);
-    const double caption_x = cap_x - kGap - width >= scale.plot.left()
-                                 ? cap_x - kGap - width
-                                 : cap_x + kGap;
-    painter.drawText(QPointF(caption_x, scale.plot.top() + metrics.ascent()),
-                     cap_caption_);
-  }
-
-  // The axes' titles: the value upwards along its axis, the level below
-  // its labels.
-  painter.setPen(text);
-  const QRect value_title = ValueTitleRect();
-  if (!value_title.isEmpty()) {
-    painter.save();
-    painter.translate(value_title.left(), value_title.bottom());
-    painter.rotate(-90);
-    painter.drawText(
-        QRect(0, 0, value_title.height(), value_title.width()), Qt::AlignCenter,
-        metrics.elidedText(value_title_, Qt::ElideRight, value_title.height()));
-    painter.restore();
-  }
-  const QRect level_title = LevelTitleRect();
-  if (!level_title.isEmpty()) {
-    painter.drawText(level_title, Qt::AlignCenter, level_title_);
-  }
-
+  PaintCapAndTitles(painter, scale);
   // Legend across the top.
   painter.setBrush(Qt::NoBrush);
   const int legend_y = kGap + metrics.ascent() / 2;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 
 namespace crelix::ui {
 
@@ -54,7 +55,7 @@ class LevelChart : public QWidget {
   // below both series at that level where it fits, else above both.
   QRect TipRect(int level, const QSize& size) const;
   // The tip window shown while the mouse rests on a point.
-  const QLabel* Tip() const { return tip_; }
+  QLabel* Tip() const { return tip_; }
   // The x of a level's centre, where the cap's mark is drawn for the last,
   // and the y of a value.
   int LevelX(int level) const;
@@ -95,6 +96,8 @@ class LevelChart : public QWidget {
     double Y(double value) const;
   };
   Scale MakeScale() const;
+  // The cap's mark with its caption, and the axes' titles.
+  void PaintCapAndTitles(QPainter& painter, const Scale& scale) const;
 
   std::vector<LevelChartPoint> points_;
   int first_level_ = 0;
