@@ -79,24 +79,34 @@ bool SaveSlotMenu(QWidget& main_window, const QDir& out) {
   return Write(picture, out, "slot-menu.png");
 }
 
-// The finder's chart of the best per level, with the tip of a level in the
-// middle of it as resting the mouse there shows it.
+// The finder's chart of the best per level, with the tip of a level a
+// quarter of the way along as resting the mouse there shows it.
 bool SaveFinderChart(QWidget* finder, const QDir& out) {
   if (finder == nullptr) return false;
   auto* chart = Child<crelix::ui::LevelChart>(finder, "PerLevelChart");
   if (chart == nullptr || chart->Points().empty()) return false;
   const std::vector<crelix::ui::LevelChartPoint>& points = chart->Points();
   const std::optional<QPoint> at =
-      chart->PointPosition(points[points.size() / 2].level);
+      chart->PointPosition(points[points.size() / 4].level);
   if (!at) return false;
   QHelpEvent help(QEvent::ToolTip, *at, chart->mapToGlobal(*at));
   QApplication::sendEvent(chart, &help);
   QTest::qWait(200);
-  QPixmap picture = chart->grab();
+  // The chart within the window, with the tip where it shows, also where
+  // it reaches past the window.
+  const QPixmap window = finder->grab();
+  QRect area(chart->mapTo(finder, QPoint()), chart->size());
   QLabel* tip = chart->Tip();
-  if (tip->isVisible()) {
+  const QPoint corner = finder->mapFromGlobal(tip->pos());
+  if (tip->isVisible()) area |= QRect(corner, tip->size());
+  QPixmap picture(area.size() * window.devicePixelRatio());
+  picture.setDevicePixelRatio(window.devicePixelRatio());
+  picture.fill(finder->palette().color(QPalette::Window));
+  {
     QPainter painter(&picture);
-    painter.drawPixmap(chart->mapFromGlobal(tip->pos()), tip->grab());
+    painter.drawPixmap(-area.topLeft(), window);
+    if (tip->isVisible())
+      painter.drawPixmap(corner - area.topLeft(), tip->grab());
   }
   return Write(picture, out, "finder-chart.png");
 }

@@ -201,8 +201,8 @@ QRect LevelChart::ValueTitleRect() const {
   const Scale scale = MakeScale();
   const QFontMetrics metrics(font());
   // Drawn upwards along the value axis, centred on the plot's height.
-  const int length =
-      std::min(metrics.horizontalAdvance(value_title_), scale.plot.height());
+  const int length = std::min(metrics.horizontalAdvance(value_title_) + kGap,
+                              scale.plot.height());
   return QRect(kGap, scale.plot.center().y() - length / 2, metrics.height(),
                length);
 }
@@ -223,18 +223,26 @@ QRect LevelChart::TipRect(int level, const QSize& size) const {
     if (point.level != level) continue;
     const int x = static_cast<int>(std::lround(scale.X(level)));
     // The running best is at or above the best at this level: below the
-    // lower one of the two, or above the higher one, no series is covered
-    // at this level.
+    // lower of the two, or above the higher, no series is covered at this
+    // level. The running best rises with the level, so below and to the
+    // right of a point, or above and to its left, it covers none at all.
     const int lower = static_cast<int>(std::lround(scale.Y(point.exact)));
     const int upper = static_cast<int>(std::lround(scale.Y(point.at_or_below)));
     const int clear = kSelectedRadius + kGap;
-    const bool right = x <= scale.plot.center().x();
-    const int left_edge = right ? x + clear : x - clear - size.width();
-    int top = lower + clear;
-    if (top + size.height() > height() && upper - clear - size.height() >= 0) {
-      top = upper - clear - size.height();
+    const QPoint right_below(x + clear, lower + clear);
+    const QPoint left_above(x - clear - size.width(),
+                            upper - clear - size.height());
+    const QPoint left_below(left_above.x(), right_below.y());
+    const QPoint right_above(right_below.x(), left_above.y());
+    for (const QPoint& corner :
+         {right_below, left_above, left_below, right_above}) {
+      const QRect tip(corner, size);
+      if (rect().contains(tip)) return tip;
     }
-    return QRect(QPoint(left_edge, top), size);
+    // Too large for the chart, the tip (a window of its own) reaches past
+    // it on the side away from the rest of the running best.
+    if (x <= scale.plot.center().x()) return QRect(right_below, size);
+    return QRect(left_above.y() >= 0 ? left_above : left_below, size);
   }
   return {};
 }

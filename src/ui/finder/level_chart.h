@@ -51,8 +51,9 @@ class LevelChart : public QWidget {
   // What the tooltip at `position` says; empty away from every point.
   QString ToolTipAt(const QPoint& position) const;
   // Where a tip of `size` for the point of `level` goes, in the chart's
-  // coordinates: beside the point, on the side of the plot with more room,
-  // below both series at that level where it fits, else above both.
+  // coordinates: beside the point, below and to its right where that fits
+  // in the chart, else above and to its left, always clear of both series
+  // at that level; a tip wider than the chart reaches past its edge.
   QRect TipRect(int level, const QSize& size) const;
   // The tip window shown while the mouse rests on a point.
   QLabel* Tip() const { return tip_; }

@@ -278,6 +278,7 @@ void FinderExplainsTest::ChartTitlesMarksAndTips() {
     QVERIFY(running <= exact);
     QVERIFY2(shown.top() > exact || shown.bottom() < running,
              qPrintable(point.tooltip));
+    // Beside the point.
     QVERIFY(shown.left() > at.x() || shown.right() < at.x());
   }
   // Away from every point, the tip goes.
