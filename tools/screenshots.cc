@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -21,6 +23,7 @@
 #include "ui/common/twips.h"
 #include "ui/common/user_dialogs.h"
 #include "ui/finder/best_pet_window.h"
+#include "ui/finder/level_chart.h"
 #include "ui/main/main_window.h"
 
 namespace {
@@ -74,6 +77,38 @@ bool SaveSlotMenu(QWidget& main_window, const QDir& out) {
   }
   QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, row.center());
   return Write(picture, out, "slot-menu.png");
+}
+
+// The finder's chart of the best per level, with the tip of a level a
+// quarter of the way along as resting the mouse there shows it.
+bool SaveFinderChart(QWidget* finder, const QDir& out) {
+  if (finder == nullptr) return false;
+  auto* chart = Child<crelix::ui::LevelChart>(finder, "PerLevelChart");
+  if (chart == nullptr || chart->Points().empty()) return false;
+  const std::vector<crelix::ui::LevelChartPoint>& points = chart->Points();
+  const std::optional<QPoint> at =
+      chart->PointPosition(points[points.size() / 4].level);
+  if (!at) return false;
+  QHelpEvent help(QEvent::ToolTip, *at, chart->mapToGlobal(*at));
+  QApplication::sendEvent(chart, &help);
+  QTest::qWait(200);
+  // The chart within the window, with the tip where it shows, also where
+  // it reaches past the window.
+  const QPixmap window = finder->grab();
+  QRect area(chart->mapTo(finder, QPoint()), chart->size());
+  QLabel* tip = chart->Tip();
+  const QPoint corner = finder->mapFromGlobal(tip->pos());
+  if (tip->isVisible()) area |= QRect(corner, tip->size());
+  QPixmap picture(area.size() * window.devicePixelRatio());
+  picture.setDevicePixelRatio(window.devicePixelRatio());
+  picture.fill(finder->palette().color(QPalette::Window));
+  {
+    QPainter painter(&picture);
+    painter.drawPixmap(-area.topLeft(), window);
+    if (tip->isVisible())
+      painter.drawPixmap(corner - area.topLeft(), tip->grab());
+  }
+  return Write(picture, out, "finder-chart.png");
 }
 
 }  // namespace
@@ -155,6 +190,7 @@ int main(int argc, char* argv[]) {
         QTest::qWaitFor([finder] { return !finder->Searching(); }, 60000) && ok;
   }
   ok = Save(finder, out, "finder.png") && ok;
+  ok = SaveFinderChart(finder, out) && ok;
   if (finder != nullptr) finder->close();
 
   main_window.OpenAddDna();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/engine/planner.h"
+#include "core/files/numbers.h"
 #include "engine_fixtures.h"
 
 namespace crelix {
@@ -330,7 +331,7 @@ struct Moment {
 };
 
 TEST(FinderWindowTexts, EachMomentOfASearch) {
-  const char* const kAll = "All 720 combinations searched, 345 pets computed.";
+  const char* const kAll = "All 720 combinations searched.";
   const Moment moments[] = {
       {.name = "never searched",
        .result = false,
@@ -362,20 +363,20 @@ TEST(FinderWindowTexts, EachMomentOfASearch) {
       {.name = "the ten best shown, the levels searched",
        .levels = LevelsPass::kSearching,
        .activity = SearchActivity::kSearching,
-       .message = "All 720 combinations searched, 345 pets computed.\n"
+       .message = "All 720 combinations searched.\n"
                   "Searching the best per level...",
        .results_caption = "The ten best",
        .levels_caption = "Best per level (searching)"},
       {.name = "cancelling the levels",
        .levels = LevelsPass::kSearching,
        .activity = SearchActivity::kCancelling,
-       .message = "All 720 combinations searched, 345 pets computed.\n"
+       .message = "All 720 combinations searched.\n"
                   "Cancelling the search of the best per level...",
        .results_caption = "The ten best",
        .levels_caption = "Best per level (searching)"},
       {.name = "the levels cancelled",
        .levels = LevelsPass::kCancelled,
-       .message = "All 720 combinations searched, 345 pets computed.\n"
+       .message = "All 720 combinations searched.\n"
                   "The search of the best per level was cancelled: it shows "
                   "the best found so far.",
        .results_caption = "The ten best",
@@ -393,15 +394,14 @@ TEST(FinderWindowTexts, EachMomentOfASearch) {
        .levels_caption = "Best per level"},
       {.name = "a refusal above the rest",
        .refusal = "Not sent: ...",
-       .message = "Not sent: ...\nAll 720 combinations searched, 345 pets "
-                  "computed.",
+       .message = "Not sent: ...\nAll 720 combinations searched.",
        .results_caption = "The ten best",
        .levels_caption = "Best per level"},
       {.name = "the library changed",
        .library_changed = true,
        .message = "Out of date: the library or the level equations have "
                   "changed since this search.\nAll 720 combinations "
-                  "searched, 345 pets computed.",
+                  "searched.",
        .results_caption = "The ten best, out of date",
        .levels_caption = "Best per level"},
       {.name = "planned, the points changed",
@@ -409,7 +409,7 @@ TEST(FinderWindowTexts, EachMomentOfASearch) {
        .searched_points = 3,
        .message = "Out of date: the experimentation points have changed in "
                   "Options since this search.\nAll 720 combinations "
-                  "searched, 345 pets computed.",
+                  "searched.",
        .results_caption = "The ten best, out of date",
        .levels_caption = "Best per level"},
       {.name = "planned, the points and the library changed",
@@ -418,7 +418,7 @@ TEST(FinderWindowTexts, EachMomentOfASearch) {
        .library_changed = true,
        .message = "Out of date: the experimentation points have changed in "
                   "Options since this search.\nAll 720 combinations "
-                  "searched, 345 pets computed.",
+                  "searched.",
        .results_caption = "The ten best, out of date",
        .levels_caption = "Best per level"},
       {.name = "as it comes, the points changed",
@@ -433,8 +433,7 @@ TEST(FinderWindowTexts, EachMomentOfASearch) {
        .message = "No experimentation points to plan (they are set in "
                   "Options): each pet is as it comes.\nOut of date: the "
                   "experimentation points have changed in Options since "
-                  "this search.\nAll 720 combinations searched, 345 pets "
-                  "computed.",
+                  "this search.\nAll 720 combinations searched.",
        .results_caption = "The ten best, out of date",
        .levels_caption = "Best per level"},
   };
@@ -471,16 +470,33 @@ TEST(FinderWindowTexts, EachMomentOfASearch) {
 // ---- The tables ------------------------------------------------------------
 
 TEST(FinderTables, HeadersAsTheWindowShowsThem) {
-  const std::vector<std::string> top = {
-      "#",           "Value",        "Level",        "Physique",
-      "Prowess",     "Mental",       "Psychology",   "Aggressiveness",
-      "Health",      "Regen",        "Armor",        "To hit",
-      "Defense",     "State Resist", "Critical hit", "Critical save",
-      "Aggro bonus", "Damage",       "Plan"};
+  // What a crafter reads first comes first: the value, the plan, the level.
+  const std::vector<std::string> top = {"#",
+                                        "Value",
+                                        "Plan",
+                                        "Level (counts as)",
+                                        "Physique",
+                                        "Prowess",
+                                        "Mental",
+                                        "Psychology",
+                                        "Aggressiveness",
+                                        "Health",
+                                        "Regen",
+                                        "Armor",
+                                        "To hit",
+                                        "Defense",
+                                        "State Resist",
+                                        "Critical hit",
+                                        "Critical save",
+                                        "Aggro bonus",
+                                        "Damage"};
   EXPECT_EQ(TopHeaders(), top);
   EXPECT_EQ(static_cast<int>(top.size()), kTopColumnCount);
   EXPECT_EQ(top[static_cast<std::size_t>(kTopPlanColumn)], "Plan");
   EXPECT_EQ(top[static_cast<std::size_t>(kTopFirstAttributeColumn)], "Health");
+  EXPECT_EQ(top[static_cast<std::size_t>(kTopLevelColumn)],
+            "Level (counts as)");
+  EXPECT_EQ(top[static_cast<std::size_t>(kTopFirstNameColumn)], "Physique");
   const std::vector<std::string> levels = {
       "Level",  "Best at this level", "Best at or below", "Physique", "Prowess",
       "Mental", "Psychology",         "Aggressiveness"};
@@ -530,6 +546,15 @@ TEST(FinderTables, RowsOfASearch) {
       EXPECT_EQ(row.cells[kTopPlanColumn],
                 pet == PetChoice::kPlanned ? PlanOrderText(row.entry.plan_order)
                                            : "");
+      // The level as the panel shows it, then the whole level the cap took.
+      EXPECT_EQ(row.cells[kTopLevelColumn],
+                panel.attributes[kRowLevel] + " (" +
+                    FormatSingle(row.entry.rounded_level) + ")");
+      EXPECT_LE(row.entry.rounded_level, 9999.0f);
+      EXPECT_EQ(EntryPlanLine(search, row.entry),
+                pet == PetChoice::kPlanned
+                    ? "Plan: " + PlanOrderText(row.entry.plan_order)
+                    : "");
     }
     EXPECT_TRUE(cafe) << "no result shows the renamed template";
 
@@ -599,12 +624,174 @@ TEST(FinderTables, LevelChart) {
     EXPECT_DOUBLE_EQ(chart.points[0].at_or_below, 4600.0);
     EXPECT_EQ(chart.low, c.low);
     EXPECT_EQ(chart.high, 40);
+    EXPECT_EQ(chart.value_title, "Health");
+    EXPECT_EQ(chart.level_title, "Creature level");
+    EXPECT_EQ(chart.cap_caption, "Cap 40");
   }
   // Nothing found per level: nothing to chart.
   FinderSearch empty;
   empty.result = FinderResult();
   EXPECT_TRUE(LevelChartOf(empty).points.empty());
   EXPECT_TRUE(LevelChartOf(FinderSearch()).points.empty());
+}
+
+// ---- What the window says before and after a search -----------------------
+
+TEST(FinderTexts, CountsAreGroupedByThousands) {
+  const struct {
+    std::uint64_t count;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {999, "999"},
+      {1000, "1,000"},
+      {6720, "6,720"},
+      {100000, "100,000"},
+      {1234567, "1,234,567"},
+      {2349940507200, "2,349,940,507,200"},
+      {18446744073709551615u, "18,446,744,073,709,551,615"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GroupedCount(c.count), c.text);
+  // The message counts the library's combinations, grouped.
+  AppState state = StateWith(12);
+  FinderSearch search;
+  search.options = FinderOptionsOf(state);
+  search.inputs = FinderInputsOf(state, PetChoice::kAsItComes);
+  FinderResult result;
+  result.complete = true;
+  result.evaluated = 12345;
+  search.result = result;
+  EXPECT_EQ(FinderWindowTexts(search, state, SearchActivity::kIdle, "").message,
+            "All 95,040 combinations searched.");
+}
+
+TEST(FinderTexts, ALowestLevelAboveTheHighestIsNotSearched) {
+  const struct {
+    int max_level;
+    std::optional<int> min_level;
+    const char* refusal;
+  } cases[] = {
+      {50, std::nullopt, ""},
+      {50, 10, ""},
+      {50, 50, ""},
+      {50, 51,
+       "Not searched: the lowest level, 51, is above the highest, 50. Lower "
+       "the lowest level or raise the highest."},
+      {-3, 2,
+       "Not searched: the lowest level, 2, is above the highest, -3. Lower "
+       "the lowest level or raise the highest."},
+  };
+  for (const auto& c : cases) {
+    FinderChoices choices;
+    choices.max_level = c.max_level;
+    choices.min_level = c.min_level;
+    EXPECT_EQ(LevelRangeRefusal(choices), c.refusal) << c.max_level;
+  }
+}
+
+// The cap's note says how the cap compares, and its examples hold: each is
+// rounded as the level the cap compares is (LevelAtIndex).
+TEST(FinderTexts, TheCapNoteSaysTheCapIsOnTheRoundedLevel) {
+  EXPECT_EQ(CapNote(50),
+            "Highest level 50 (rounded level):\n50.43 counts as 50, 50.51 as "
+            "51.");
+  EXPECT_EQ(CapNote(-5),
+            "Highest level -5 (rounded level):\n-4.57 counts as -5, -4.49 as "
+            "-4.");
+  for (int cap : {-5, -1, 0, 1, 7, 50, 9999}) {
+    const std::string note = CapNote(cap);
+    const std::size_t line = note.find('\n');
+    ASSERT_NE(line, std::string::npos);
+    // "X counts as A, Y as B."
+    const std::string examples = note.substr(line + 1);
+    const std::size_t counts = examples.find(" counts as ");
+    const std::size_t comma = examples.find(", ");
+    const std::size_t as = examples.find(" as ", comma);
+    const double first = std::stod(examples.substr(0, counts));
+    const int first_level = std::stoi(examples.substr(counts + 11));
+    const double second = std::stod(examples.substr(comma + 2, as - comma - 2));
+    const int second_level = std::stoi(examples.substr(as + 4));
+    EXPECT_EQ(RoundToDecimals(first, 0), first_level) << note;
+    EXPECT_EQ(RoundToDecimals(second, 0), second_level) << note;
+    EXPECT_EQ(first_level, cap) << note;
+    EXPECT_EQ(second_level, cap + 1) << note;
+  }
+}
+
+TEST(FinderTexts, TheObjectiveOnTheChartAndInPlaceOfTheWeights) {
+  FinderOptions options;
+  options.objective.weights.fill(0);
+  options.objective.weights[static_cast<std::size_t>(PetFigure::kArmor)] =
+      kWeightScale;
+  EXPECT_EQ(ObjectiveTitle(options), "Armor");
+  options.objective.weights[static_cast<std::size_t>(PetFigure::kArmor)] =
+      2 * kWeightScale;
+  EXPECT_EQ(ObjectiveTitle(options), "Weighted score");
+  options.objective.weights[static_cast<std::size_t>(PetFigure::kArmor)] =
+      kWeightScale;
+  options.objective.weights[static_cast<std::size_t>(PetFigure::kHealth)] = 1;
+  EXPECT_EQ(ObjectiveTitle(options), "Weighted score");
+  EXPECT_EQ(SingleFigureLine(PetFigure::kRegen),
+            "Ranks the pets by Regen alone.");
+}
+
+TEST(FinderTexts, ProgressWithTheTimeLeft) {
+  const struct {
+    double share;
+    double elapsed;
+    std::optional<std::string> left;
+  } cases[] = {
+      // Too early to tell.
+      {0.5, 1.0, std::nullopt},
+      {0.005, 30.0, std::nullopt},
+      {0.0, 30.0, std::nullopt},
+      {1.0, 30.0, std::nullopt},
+      // Seconds by tens, at least ten.
+      {0.5, 2.0, "about 10 s left"},
+      {0.5, 24.0, "about 20 s left"},
+      {0.25, 10.0, "about 30 s left"},
+      // Minutes, then hours and minutes.
+      {0.1, 20.0, "about 3 min left"},
+      {0.43, 60.0, "about 1 min left"},
+      {0.01, 60.0, "about 1 h 39 min left"},
+      {0.02, 73.5, "about 1 h left"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TimeLeftText(c.share, c.elapsed), c.left)
+        << c.share << " " << c.elapsed;
+  }
+  EXPECT_EQ(ProgressText(LevelsPass::kNone, 0, 0), "Ten best: 0 %");
+  EXPECT_EQ(ProgressText(LevelsPass::kNone, 437, 1), "Ten best: 43 %");
+  EXPECT_EQ(ProgressText(LevelsPass::kNone, 100, 20),
+            "Ten best: 10 %, about 3 min left");
+  EXPECT_EQ(ProgressText(LevelsPass::kSearching, 500, 24),
+            "Best per level: 50 %, about 20 s left");
+  EXPECT_EQ(ProgressText(LevelsPass::kSearching, 1000, 24),
+            "Best per level: 100 %");
+}
+
+TEST(FinderTexts, TheResultSentAndItsTemplates) {
+  EXPECT_EQ(SentLine({SentFrom::Table::kTop, 3}, false),
+            "Sent result 3 to the slots.");
+  EXPECT_EQ(SentLine({SentFrom::Table::kLevels, 42}, false),
+            "Sent the best at level 42 to the slots.");
+  EXPECT_EQ(SentLine({SentFrom::Table::kTop, 1}, true),
+            "Sent result 1 to the slots; the simulator shows its plan.");
+
+  AppState state = StateWith(3);
+  state.library.At(2).name = "Caf\xe9";
+  FinderSearch search;
+  search.inputs = FinderInputsOf(state, PetChoice::kPlanned);
+  search.options.pet = PetChoice::kPlanned;
+  FinderEntry entry;
+  entry.indices = {1, 2, 3, 2, 1};
+  entry.plan_order = {0, 0, 2};
+  EXPECT_EQ(EntryTemplatesLine(search, entry),
+            "Templates: T1, Caf\xe9, T3, Caf\xe9, T1");
+  EXPECT_EQ(EntryPlanLine(search, entry), "Plan: Physique 2, Mental 1");
+  search.options.pet = PetChoice::kFullyExperimented;
+  EXPECT_EQ(EntryPlanLine(search, entry), "");
 }
 
 }  // namespace

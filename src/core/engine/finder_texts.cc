@@ -49,12 +49,12 @@ void AddResultLines(const FinderSearch& search, const AppState& state,
         "this search.");
   }
   if (!result.message.empty()) lines.push_back(result.message);
+  // How many pets a run computed depends on how its threads shared the
+  // work, so only the library's own count is told.
   if (result.complete) {
     const std::uint64_t count = CombinationCount(
         search.inputs.templates.size(), search.options.templates_used_once);
-    lines.push_back("All " + std::to_string(count) +
-                    " combinations searched, " +
-                    std::to_string(result.evaluated) + " pets computed.");
+    lines.push_back("All " + GroupedCount(count) + " combinations searched.");
   }
   const bool cancelling = activity == SearchActivity::kCancelling;
   if (search.levels == LevelsPass::kSearching) {
@@ -101,6 +101,52 @@ std::string WeightRefusal(PetFigure figure, std::string_view typed) {
 std::string NotSentRefusal() {
   return "Not sent: the library or the level equations have changed since "
          "this search. Search again first.";
+}
+
+std::string LevelRangeRefusal(const FinderChoices& choices) {
+  if (!choices.min_level || *choices.min_level <= choices.max_level) return {};
+  return "Not searched: the lowest level, " +
+         std::to_string(*choices.min_level) + ", is above the highest, " +
+         std::to_string(choices.max_level) +
+         ". Lower the lowest level or raise the highest.";
+}
+
+std::string CapNote(int max_level) {
+  // Two levels just beside the cap, one each side of the rounding's edge.
+  const std::int64_t hundredths = std::int64_t{max_level} * 100;
+  const std::string cap = std::to_string(max_level);
+  return "Highest level " + cap + " (rounded level):\n" +
+         HundredthsText(hundredths + 43) + " counts as " + cap + ", " +
+         HundredthsText(hundredths + 51) + " as " +
+         std::to_string(max_level + 1) + ".";
+}
+
+std::string SingleFigureLine(PetFigure figure) {
+  return std::string("Ranks the pets by ") + PetFigureCaption(figure) +
+         " alone.";
+}
+
+std::string ObjectiveTitle(const FinderOptions& options) {
+  std::optional<PetFigure> single;
+  int weighted = 0;
+  for (int figure = 0; figure < kPetFigureCount; ++figure) {
+    const std::int64_t weight = options.objective.weights[AsIndex(figure)];
+    if (weight == 0) continue;
+    ++weighted;
+    if (weight == kWeightScale) single = static_cast<PetFigure>(figure);
+  }
+  if (weighted == 1 && single) return PetFigureCaption(*single);
+  return "Weighted score";
+}
+
+std::string GroupedCount(std::uint64_t count) {
+  const std::string digits = std::to_string(count);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
+  }
+  return text;
 }
 
 FinderOptions FinderOptionsOf(const AppState& state) {
@@ -197,6 +243,41 @@ FinderTexts FinderWindowTexts(const FinderSearch& search, const AppState& state,
   return texts;
 }
 
+std::optional<std::string> TimeLeftText(double share, double elapsed_seconds) {
+  // Too early, the pace says little: the first seconds and the first
+  // hundredth of the work are spent on setting up.
+  constexpr double kFirstSeconds = 2.0;
+  constexpr double kFirstShare = 0.01;
+  if (!(share >= kFirstShare) || share >= 1.0 ||
+      !(elapsed_seconds >= kFirstSeconds)) {
+    return std::nullopt;
+  }
+  const double left = elapsed_seconds * (1.0 - share) / share;
+  if (left < 60) {
+    // Ten seconds at a time: a finer count only flickers.
+    const long tens = std::max(1L, std::lround(left / 10));
+    return "about " + std::to_string(tens * 10) + " s left";
+  }
+  const long minutes = std::lround(left / 60);
+  if (minutes < 60) return "about " + std::to_string(minutes) + " min left";
+  const long hours = minutes / 60;
+  const long rest = minutes % 60;
+  return "about " + std::to_string(hours) + " h" +
+         (rest > 0 ? " " + std::to_string(rest) + " min" : std::string()) +
+         " left";
+}
+
+std::string ProgressText(LevelsPass levels, int step, double elapsed_seconds) {
+  const int clamped = std::clamp(step, 0, kFinderProgressSteps);
+  std::string text =
+      levels == LevelsPass::kSearching ? "Best per level: " : "Ten best: ";
+  text += std::to_string(clamped * 100 / kFinderProgressSteps) + " %";
+  const std::optional<std::string> left = TimeLeftText(
+      static_cast<double>(clamped) / kFinderProgressSteps, elapsed_seconds);
+  if (left) text += ", " + *left;
+  return text;
+}
+
 std::string SearchProgressLine(LevelsPass levels, int step,
                                SearchActivity activity) {
   if (activity == SearchActivity::kCancelling) {
@@ -216,14 +297,14 @@ std::string SearchEndLine(bool complete) {
 }
 
 std::vector<std::string> TopHeaders() {
-  std::vector<std::string> headers = {"#", "Value", "Level"};
+  std::vector<std::string> headers = {"#", "Value", "Plan",
+                                      "Level (counts as)"};
   for (std::string_view name : kCategoryNames) headers.emplace_back(name);
   for (int row = 0; row < kRowLevel; ++row) {
     std::string caption = kPetRowCaptions[AsIndex(row)];
     caption.pop_back();  // the colon
     headers.push_back(caption);
   }
-  headers.emplace_back("Plan");
   return headers;
 }
 
@@ -243,16 +324,16 @@ std::vector<ResultRow> TopRows(const FinderSearch& search) {
     const PetPanelTexts texts = EntryPanelTexts(search, entry);
     ResultRow row;
     row.entry = entry;
-    row.cells = {std::to_string(rank + 1), ScoreText(entry.score),
-                 FormatSingle(entry.level)};
+    row.cells = {
+        std::to_string(rank + 1), ScoreText(entry.score),
+        Planned(search) ? PlanOrderText(entry.plan_order) : std::string(),
+        LevelCellText(entry)};
     for (std::string& name : Names(search, entry)) {
       row.cells.push_back(std::move(name));
     }
     for (int attribute = 0; attribute < kRowLevel; ++attribute) {
       row.cells.push_back(texts.attributes[AsIndex(attribute)]);
     }
-    row.cells.push_back(Planned(search) ? PlanOrderText(entry.plan_order)
-                                        : std::string());
     rows.push_back(std::move(row));
   }
   return rows;
@@ -292,7 +373,15 @@ LevelChartData LevelChartOf(const FinderSearch& search) {
   }
   chart.low = search.options.min_level.value_or(levels.front().level);
   chart.high = search.options.max_level;
+  chart.value_title = ObjectiveTitle(search.options);
+  chart.level_title = "Creature level";
+  chart.cap_caption = "Cap " + std::to_string(search.options.max_level);
   return chart;
+}
+
+std::string LevelCellText(const FinderEntry& entry) {
+  return FormatSingle(entry.level) + " (" + FormatSingle(entry.rounded_level) +
+         ")";
 }
 
 PetPanelTexts EntryPanelTexts(const FinderSearch& search,
@@ -300,6 +389,27 @@ PetPanelTexts EntryPanelTexts(const FinderSearch& search,
   return CombinationPanelTexts(search.inputs.templates, entry.indices,
                                search.options.pet, search.options.flags,
                                entry.plan_order);
+}
+
+std::string EntryTemplatesLine(const FinderSearch& search,
+                               const FinderEntry& entry) {
+  return "Templates: " + Joined(Names(search, entry), ", ");
+}
+
+std::string EntryPlanLine(const FinderSearch& search,
+                          const FinderEntry& entry) {
+  return Planned(search) ? "Plan: " + PlanOrderText(entry.plan_order)
+                         : std::string();
+}
+
+std::string SentLine(const SentFrom& from, bool plan_opened) {
+  std::string line =
+      from.table == SentFrom::Table::kTop
+          ? "Sent result " + std::to_string(from.number)
+          : "Sent the best at level " + std::to_string(from.number);
+  line += " to the slots";
+  if (plan_opened) line += "; the simulator shows its plan";
+  return line + ".";
 }
 
 }  // namespace crelix

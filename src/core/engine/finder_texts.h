@@ -43,6 +43,29 @@ std::string WeightRefusal(PetFigure figure, std::string_view typed);
 // "Send to slots" on a result that no longer holds.
 std::string NotSentRefusal();
 
+// Why "Find" does not search the level range chosen: a lowest level above
+// the highest leaves nothing to search. Empty when the range holds levels.
+std::string LevelRangeRefusal(const FinderChoices& choices);
+
+// Beside the cap: the cap compares the level rounded to a whole number,
+// half to even ("Highest level 50 (rounded level):" and on a second line
+// "50.43 counts as 50, 50.51 as 51."), so a pet shown at 50.43 is under a
+// cap of 50.
+std::string CapNote(int max_level);
+
+// Where the weights table stands when one figure is maximised: that figure
+// alone ranks the pets.
+std::string SingleFigureLine(PetFigure figure);
+
+// The objective the search ranks by, as the chart's value axis names it: the
+// figure's caption, or "Weighted score".
+std::string ObjectiveTitle(const FinderOptions& options);
+
+// A count with a comma between each group of three digits, whatever the
+// machine's locale, as every number the program shows is written with a
+// point for its decimals whatever the locale: "2,349,940,507,200".
+std::string GroupedCount(std::uint64_t count);
+
 // The search's options from the shared choices, the Options' flags and
 // experimentation points: the window's ten best and the best per level, the
 // cap's equation by the rule the simulator's plan follows (CapEquationOf).
@@ -119,6 +142,15 @@ FinderTexts FinderWindowTexts(const FinderSearch& search, const AppState& state,
                               SearchActivity activity,
                               std::string_view refusal);
 
+// Beside the progress bar: the share done and, once the pass has run long
+// enough to tell, the time it still needs at the pace so far ("Ten best:
+// 43 %, about 2 min left"). `elapsed_seconds` counts from the start of the
+// pass `levels` names.
+std::string ProgressText(LevelsPass levels, int step, double elapsed_seconds);
+// The time left of a pass `share` done after `elapsed_seconds`, if it can be
+// told yet: "about 40 s left", "about 3 min left", "about 1 h 20 min left".
+std::optional<std::string> TimeLeftText(double share, double elapsed_seconds);
+
 // The main window's status line while the window is closed: how far its
 // search is (`step` of kFinderProgressSteps), then how it ended.
 std::string SearchProgressLine(LevelsPass levels, int step,
@@ -127,16 +159,22 @@ std::string SearchEndLine(bool complete);
 
 // ---- The tables ----------------------------------------------------------
 
-// The ten best: rank, value, level, the five names, the pet's attributes but
-// its level, then the plan (shown for the planned pet only).
+// The ten best: rank, value, the plan (shown for the planned pet only), the
+// level with the whole level the cap counts it as ("50.43 (50)"), the five
+// names, then the pet's attributes but its level: what a crafter reads first
+// comes first.
 inline constexpr int kTopRankColumn = 0;
 inline constexpr int kTopValueColumn = 1;
-inline constexpr int kTopLevelColumn = 2;
-inline constexpr int kTopFirstNameColumn = 3;
+inline constexpr int kTopPlanColumn = 2;
+inline constexpr int kTopLevelColumn = 3;
+inline constexpr int kTopFirstNameColumn = 4;
 inline constexpr int kTopFirstAttributeColumn =
     kTopFirstNameColumn + kSlotCount;
-inline constexpr int kTopPlanColumn = kTopFirstAttributeColumn + kRowLevel;
-inline constexpr int kTopColumnCount = kTopPlanColumn + 1;
+inline constexpr int kTopColumnCount = kTopFirstAttributeColumn + kRowLevel;
+
+// A level cell of the ten best: the cap's equation's level to two decimals
+// and, in brackets, the whole level the cap compares.
+std::string LevelCellText(const FinderEntry& entry);
 
 // The best per level: the level, the two bests, the names behind the first.
 inline constexpr int kLevelFirstNameColumn = 3;
@@ -166,16 +204,38 @@ struct LevelPoint {
 };
 
 // The chart of the best per level: its points, over the levels from the
-// lowest chosen (else the lowest reached) to the cap. No points, no range.
+// lowest chosen (else the lowest reached) to the cap, where the chart marks
+// the cap; its axes' titles. No points, no range and no titles.
 struct LevelChartData {
   std::vector<LevelPoint> points;
   int low = 0;
   int high = 0;
+  std::string value_title;  // the objective, ObjectiveTitle
+  std::string level_title;  // "Creature level"
+  std::string cap_caption;  // beside the cap's mark: "Cap 50"
 };
 LevelChartData LevelChartOf(const FinderSearch& search);
 
 // The pet panel's texts for a combination the search found.
 PetPanelTexts EntryPanelTexts(const FinderSearch& search,
                               const FinderEntry& entry);
+
+// Below the pet panel's figures: its five templates in slot order
+// ("Templates: Kaadu Alpha, ...", names in Windows-1252), and for the planned
+// pet its plan ("Plan: Physique 2, Mental 1"); empty for the other pets.
+std::string EntryTemplatesLine(const FinderSearch& search,
+                               const FinderEntry& entry);
+std::string EntryPlanLine(const FinderSearch& search, const FinderEntry& entry);
+
+// Where a combination sent to the slots was chosen: a row of the ten best
+// (its rank from 1) or a level of the best per level.
+struct SentFrom {
+  enum class Table { kTop, kLevels } table = Table::kTop;
+  int number = 0;  // the rank, or the level
+};
+// The main window's status line once the combination is in the slots: "Sent
+// result 3 to the slots", "Sent the best at level 42 to the slots"; with the
+// simulator opened on its plan, that too.
+std::string SentLine(const SentFrom& from, bool plan_opened);
 
 }  // namespace crelix

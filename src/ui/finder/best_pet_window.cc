@@ -31,6 +31,7 @@
 #include "ui/common/tab_leaving_table.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/window_keys.h"
+#include "ui/finder/finder_tool_tips.h"
 #include "ui/finder/level_chart.h"
 #include "ui/finder/results_model.h"
 
@@ -70,6 +71,8 @@ QTableView* MakeResultsView(const QString& name, ResultsModel* model,
   auto* view = new QTableView(parent);
   view->setModel(model);
   SetUpTable(view, name);
+  // Wide enough for the headers before there is any row.
+  view->resizeColumnsToContents();
   return view;
 }
 
@@ -124,6 +127,7 @@ BestPetWindow::BestPetWindow(AppState& state, QWidget* parent)
   AddCloseKeys(this, false);
   BuildControls();
   NameControlsByCaptions(this);
+  SetFinderToolTips(this);
   ConnectControls();
   // Room for the ten results and the chart, within the screen.
   const QSize room = screen()->availableGeometry().size() * 0.95;
@@ -143,10 +147,14 @@ QFormLayout* BestPetWindow::BuildChoices() {
   choices->addRow(QStringLiteral("Maximise:"), objective_box_);
   weights_table_ = MakeWeightsTable(this);
   choices->addRow(weights_table_);
+  single_figure_line_ = MakeValue(QStringLiteral("SingleFigureLine"), this);
+  choices->addRow(single_figure_line_);
 
   max_level_box_ =
       MakeLevelBox(QStringLiteral("MaxLevelBox"), kNoMinLevel + 1, this);
   choices->addRow(QStringLiteral("Highest level:"), max_level_box_);
+  cap_note_ = MakeValue(QStringLiteral("CapNote"), this);
+  choices->addRow(cap_note_);
   min_level_box_ =
       MakeLevelBox(QStringLiteral("MinLevelBox"), kNoMinLevel, this);
   min_level_box_->setSpecialValueText(QStringLiteral("None"));
@@ -191,6 +199,8 @@ QFormLayout* BestPetWindow::BuildChoices() {
   progress_bar_->setValue(0);
   progress_bar_->setTextVisible(false);
   choices->addRow(progress_bar_);
+  progress_label_ = MakeValue(QStringLiteral("ProgressLabel"), this);
+  choices->addRow(progress_label_);
   return choices;
 }
 
@@ -230,7 +240,15 @@ QGroupBox* BestPetWindow::BuildPetPanel() {
     experiment->addWidget(pet_percentages_[AsIndex(category)]);
   }
   pet_grid->addLayout(experiment, 12, 0, 1, 4);
-  pet_grid->setRowStretch(13, 1);
+  // Wrapped, they make the panel no wider.
+  pet_templates_ = MakeValue(QStringLiteral("PetTemplates"), pet_panel);
+  pet_templates_->setWordWrap(true);
+  pet_grid->addWidget(pet_templates_, 13, 0, 1, 4);
+  pet_plan_ = MakeValue(QStringLiteral("PetPlan"), pet_panel);
+  pet_plan_->setWordWrap(true);
+  pet_plan_->hide();
+  pet_grid->addWidget(pet_plan_, 14, 0, 1, 4);
+  pet_grid->setRowStretch(15, 1);
   return pet_panel;
 }
 
@@ -256,6 +274,12 @@ void BestPetWindow::BuildControls() {
   send_button_->setObjectName(QStringLiteral("SendToSlotsButton"));
   send_button_->setEnabled(false);
   send_button_->setAutoDefault(true);
+  send_and_plan_button_ =
+      new QPushButton(QStringLiteral("Send to slots and plan"), this);
+  send_and_plan_button_->setObjectName(QStringLiteral("SendAndPlanButton"));
+  send_and_plan_button_->setEnabled(false);
+  send_and_plan_button_->setAutoDefault(true);
+  send_and_plan_button_->hide();
   message_label_ = new QLabel(this);
   message_label_->setObjectName(QStringLiteral("MessageLabel"));
   message_label_->setWordWrap(true);
@@ -274,6 +298,7 @@ void BestPetWindow::BuildControls() {
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(send_button_);
+  bottom->addWidget(send_and_plan_button_);
   bottom->addWidget(message_label_, 1);
 
   auto* results = new QVBoxLayout;
@@ -317,7 +342,9 @@ void BestPetWindow::ConnectControls() {
   connect(level_chart_, &LevelChart::LevelClicked, this,
           &BestPetWindow::SelectLevel);
   connect(send_button_, &QPushButton::clicked, this,
-          &BestPetWindow::SendToSlots);
+          [this] { SendToSlots(false); });
+  connect(send_and_plan_button_, &QPushButton::clicked, this,
+          [this] { SendToSlots(true); });
 }
 
 // ---- Opening and closing -------------------------------------------------
@@ -386,6 +413,7 @@ void BestPetWindow::ShowChoices(bool afresh) {
     if (afresh || !kept) cell->setText(FromAscii(WeightText(weight)));
   }
   max_level_box_->setValue(choices.max_level);
+  cap_note_->setText(FromAscii(CapNote(choices.max_level)));
   min_level_box_->setValue(choices.min_level.value_or(kNoMinLevel));
   equation_box_->setCurrentIndex(
       static_cast<int>(CapEquationOf(choices, state_.settings_flags)));
@@ -393,6 +421,15 @@ void BestPetWindow::ShowChoices(bool afresh) {
   used_once_check_->setChecked(choices.templates_used_once);
   correct_level_check_->setChecked(choices.level_prediction_correct);
   updating_controls_ = false;
+  ShowObjectiveControls();
+}
+
+void BestPetWindow::ShowObjectiveControls() {
+  const std::optional<PetFigure> single = state_.finder_choices.single_figure;
+  weights_table_->setVisible(!single);
+  single_figure_line_->setVisible(single.has_value());
+  single_figure_line_->setText(single ? FromAscii(SingleFigureLine(*single))
+                                      : QString());
 }
 
 void BestPetWindow::ChooseObjective(int index) {
@@ -433,6 +470,7 @@ void BestPetWindow::StoreChoices() {
   if (updating_controls_) return;
   FinderChoices& choices = state_.finder_choices;
   choices.max_level = max_level_box_->value();
+  cap_note_->setText(FromAscii(CapNote(choices.max_level)));
   if (min_level_box_->value() == kNoMinLevel) {
     choices.min_level.reset();
   } else {
@@ -455,6 +493,12 @@ void BestPetWindow::Find() {
     if (!unread) continue;
     refusal_ = QString::fromStdString(
         WeightRefusal(static_cast<PetFigure>(figure), unread->toStdString()));
+    ShowMessage();
+    return;
+  }
+  const std::string range_refusal = LevelRangeRefusal(state_.finder_choices);
+  if (!range_refusal.empty()) {
+    refusal_ = FromAscii(range_refusal);
     ShowMessage();
     return;
   }
@@ -489,6 +533,8 @@ void BestPetWindow::Find() {
       });
 
   progress_bar_->setValue(0);
+  pass_timer_.start();
+  progress_label_->setText(FromAscii(ProgressText(search_.levels, 0, 0)));
   find_button_->setEnabled(false);
   cancel_button_->setEnabled(true);
   ShowResult();
@@ -507,6 +553,7 @@ void BestPetWindow::EndSearch() {
   task_.Release();
   find_button_->setEnabled(true);
   cancel_button_->setEnabled(false);
+  progress_label_->clear();
 }
 
 SearchActivity BestPetWindow::Activity() const {
@@ -517,6 +564,9 @@ SearchActivity BestPetWindow::Activity() const {
 
 void BestPetWindow::OnProgress(int step) {
   progress_bar_->setValue(step);
+  progress_label_->setText(FromAscii(
+      ProgressText(search_.levels, step,
+                   static_cast<double>(pass_timer_.elapsed()) / 1000.0)));
   if (!isVisible()) {
     SetStatusLine(SearchProgressLine(search_.levels, step, Activity()));
   }
@@ -528,6 +578,8 @@ void BestPetWindow::OnTopFound(const FinderResult& result, bool levels_follow) {
   if (levels_follow) {
     search_.levels = LevelsPass::kSearching;
     progress_bar_->setValue(0);
+    pass_timer_.start();
+    progress_label_->setText(FromAscii(ProgressText(search_.levels, 0, 0)));
     if (!isVisible()) {
       SetStatusLine(SearchProgressLine(search_.levels, 0, Activity()));
     }
@@ -585,9 +637,11 @@ void BestPetWindow::ShowTop() {
     top_model_->SetRows(TopRows(search_));
   }
   ClearPetPanel();
-  if (!search_.result) return;
-  results_table_->setColumnHidden(kTopPlanColumn,
-                                  search_.options.pet != PetChoice::kPlanned);
+  const bool planned =
+      search_.result && search_.options.pet == PetChoice::kPlanned;
+  send_and_plan_button_->setVisible(planned);
+  pet_plan_->setVisible(planned);
+  results_table_->setColumnHidden(kTopPlanColumn, !planned);
   results_table_->resizeColumnsToContents();
 }
 
@@ -597,10 +651,13 @@ void BestPetWindow::ShowLevels() {
     level_model_->SetRows(LevelRows(search_));
   }
   level_chart_->Clear();
-  if (!search_.result) return;
   level_table_->resizeColumnsToContents();
+  if (!search_.result) return;
   const LevelChartData chart = LevelChartOf(search_);
   if (chart.points.empty()) return;
+  level_chart_->SetTitles(FromAscii(chart.value_title),
+                          FromAscii(chart.level_title),
+                          FromAscii(chart.cap_caption));
   std::vector<LevelChartPoint> points;
   for (const LevelPoint& point : chart.points) {
     points.push_back({point.level, point.exact, point.at_or_below,
@@ -613,7 +670,10 @@ void BestPetWindow::ClearPetPanel() {
   for (QLabel* label : pet_attributes_) label->clear();
   for (QLabel* label : pet_stats_) label->clear();
   for (QLabel* label : pet_percentages_) label->clear();
+  pet_templates_->clear();
+  pet_plan_->clear();
   send_button_->setEnabled(false);
+  send_and_plan_button_->setEnabled(false);
 }
 
 void BestPetWindow::ShowEntry(const FinderEntry& entry) {
@@ -632,7 +692,14 @@ void BestPetWindow::ShowEntry(const FinderEntry& entry) {
     pet_percentages_[AsIndex(category)]->setText(
         FromAscii(texts.percentages[AsIndex(category)]));
   }
+  pet_templates_->setText(FromWindows1252(EntryTemplatesLine(search_, entry)));
+  pet_plan_->setText(FromAscii(EntryPlanLine(search_, entry)));
+  // Laid out at once: the window's own layout may be pending already from
+  // a change elsewhere, and would otherwise size the panel for its old texts.
+  pet_templates_->parentWidget()->layout()->activate();
+  layout()->activate();
   send_button_->setEnabled(true);
+  send_and_plan_button_->setEnabled(true);
   ShowMessage();
 }
 
@@ -648,6 +715,8 @@ void BestPetWindow::SelectResult() {
     level_table_->clearSelection();
   }
   level_chart_->SetSelectedLevel(std::nullopt);
+  selected_from_ = {SentFrom::Table::kTop,
+                    results_table_->currentIndex().row() + 1};
   ShowEntry(*entry);
 }
 
@@ -672,12 +741,13 @@ void BestPetWindow::SelectLevel(int level) {
       level_table_->selectRow(row);
     }
     level_chart_->SetSelectedLevel(level);
+    selected_from_ = {SentFrom::Table::kLevels, level};
     ShowEntry(levels[AsIndex(row)].exact);
     return;
   }
 }
 
-void BestPetWindow::SendToSlots() {
+void BestPetWindow::SendToSlots(bool open_plan) {
   if (!selected_) return;
   if (!ResultsUpToDate()) {
     refusal_ = FromAscii(NotSentRefusal());
@@ -686,8 +756,10 @@ void BestPetWindow::SendToSlots() {
   }
   refusal_.clear();
   ShowMessage();
+  open_plan = open_plan && search_.options.pet == PetChoice::kPlanned;
   emit SendToSlotsRequested(
-      selected_->indices, search_.options.pet == PetChoice::kFullyExperimented);
+      selected_->indices, search_.options.pet == PetChoice::kFullyExperimented,
+      FromAscii(SentLine(selected_from_, open_plan)), open_plan);
 }
 
 void BestPetWindow::ShowMessage() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -70,9 +71,13 @@ class BestPetWindow : public QWidget {
  signals:
   // "Send to slots": the main window puts these templates into the five
   // slots, and presses "+" on all five categories for a fully experimented
-  // pet.
+  // pet; it then comes to the front and says `status_line` ("Sent result 3
+  // to the slots."). With `open_plan` ("Send to slots and plan", the planned
+  // pet), it also opens the simulator, whose best plan is then the one the
+  // finder found, ready to play.
   void SendToSlotsRequested(const crelix::ui::SlotIndices& indices,
-                            bool fully_experimented);
+                            bool fully_experimented, const QString& status_line,
+                            bool open_plan);
   // The window was closed.
   void Closed();
   // While the window is closed: how its search stands, for the main
@@ -99,6 +104,8 @@ class BestPetWindow : public QWidget {
   void ChooseObjective(int index);
   void OnWeightEdited(int row, int column);
   void StoreChoices();
+  // The weights table for a weighted score; one line for a single figure.
+  void ShowObjectiveControls();
 
   void Find();
   void Cancel();
@@ -116,7 +123,7 @@ class BestPetWindow : public QWidget {
   void SelectResult();
   void SelectLevelRow();
   void SelectLevel(int level);
-  void SendToSlots();
+  void SendToSlots(bool open_plan);
   void ShowMessage();
   // The main window's status line while this one is closed.
   void SetStatusLine(const std::string& text);
@@ -145,7 +152,13 @@ class BestPetWindow : public QWidget {
   ResultsModel* level_model_ = nullptr;
   QTableView* level_table_ = nullptr;
   QPushButton* send_button_ = nullptr;
+  QPushButton* send_and_plan_button_ = nullptr;
   QLabel* message_label_ = nullptr;
+  QLabel* single_figure_line_ = nullptr;
+  QLabel* cap_note_ = nullptr;
+  QLabel* progress_label_ = nullptr;
+  QLabel* pet_templates_ = nullptr;
+  QLabel* pet_plan_ = nullptr;
 
   bool updating_controls_ = false;
   // The window itself changes what the tables show or select.
@@ -160,6 +173,11 @@ class BestPetWindow : public QWidget {
   FinderSearch search_;
   BackgroundTask task_;
   std::optional<FinderEntry> selected_;
+  // Where the combination shown was picked, for the main window's line.
+  SentFrom selected_from_;
+  // Since the start of the search's pass now running: the time left is
+  // told from its pace.
+  QElapsedTimer pass_timer_;
   // Said once at "Send to slots" or "Find" until the next action.
   QString refusal_;
   // What SearchStatusChanged said last.

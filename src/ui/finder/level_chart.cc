@@ -1,6 +1,7 @@
 #include "ui/finder/level_chart.h"
 
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -37,6 +38,24 @@ LevelChart::LevelChart(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PerLevelChart"));
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A tip of the chart's own, so that it goes where it covers no series.
+  tip_ = new QLabel(this, Qt::ToolTip);
+  tip_->setObjectName(QStringLiteral("PerLevelChartTip"));
+  tip_->setForegroundRole(QPalette::ToolTipText);
+  tip_->setBackgroundRole(QPalette::ToolTipBase);
+  tip_->setAutoFillBackground(true);
+  tip_->setFrameShape(QFrame::Box);
+  tip_->setMargin(kGap / 2);
+  tip_->hide();
+}
+
+void LevelChart::SetTitles(const QString& value_title,
+                           const QString& level_title,
+                           const QString& cap_caption) {
+  value_title_ = value_title;
+  level_title_ = level_title;
+  cap_caption_ = cap_caption;
+  update();
 }
 
 void LevelChart::SetPoints(std::vector<LevelChartPoint> points, int first_level,
@@ -45,6 +64,8 @@ void LevelChart::SetPoints(std::vector<LevelChartPoint> points, int first_level,
   first_level_ = first_level;
   last_level_ = std::max(first_level, last_level);
   selected_level_.reset();
+  tip_->hide();
+  tip_level_.reset();
   update();
 }
 
@@ -118,8 +139,10 @@ LevelChart::Scale LevelChart::MakeScale() const {
     widest = std::max(widest, metrics.horizontalAdvance(TickText(tick)));
   }
   const int line = metrics.height();
-  scale.plot = rect().adjusted(widest + 2 * kGap, line + 2 * kGap, -2 * kGap,
-                               -(line + 2 * kGap));
+  const int value_title = value_title_.isEmpty() ? 0 : line + kGap;
+  const int level_title = level_title_.isEmpty() ? 0 : line + kGap;
+  scale.plot = rect().adjusted(value_title + widest + 2 * kGap, line + 2 * kGap,
+                               -2 * kGap, -(line + 2 * kGap + level_title));
   return scale;
 }
 
@@ -165,19 +188,112 @@ QString LevelChart::ToolTipAt(const QPoint& position) const {
   return QString();
 }
 
+int LevelChart::LevelX(int level) const {
+  return static_cast<int>(std::lround(MakeScale().X(level)));
+}
+
+int LevelChart::ValueY(double value) const {
+  return static_cast<int>(std::lround(MakeScale().Y(value)));
+}
+
+QRect LevelChart::ValueTitleRect() const {
+  if (points_.empty() || value_title_.isEmpty()) return {};
+  const Scale scale = MakeScale();
+  const QFontMetrics metrics(font());
+  // Drawn upwards along the value axis, centred on the plot's height.
+  const int length = std::min(metrics.horizontalAdvance(value_title_) + kGap,
+                              scale.plot.height());
+  return QRect(kGap, scale.plot.center().y() - length / 2, metrics.height(),
+               length);
+}
+
+QRect LevelChart::LevelTitleRect() const {
+  if (points_.empty() || level_title_.isEmpty()) return {};
+  const Scale scale = MakeScale();
+  const QFontMetrics metrics(font());
+  const int length = metrics.horizontalAdvance(level_title_);
+  return QRect(scale.plot.center().x() - length / 2,
+               scale.plot.bottom() + 2 * kGap + metrics.height(), length,
+               metrics.height());
+}
+
+QRect LevelChart::TipRect(int level, const QSize& size) const {
+  const Scale scale = MakeScale();
+  for (const LevelChartPoint& point : points_) {
+    if (point.level != level) continue;
+    const int x = static_cast<int>(std::lround(scale.X(level)));
+    // The running best is at or above the best at this level: below the
+    // lower of the two, or above the higher, no series is covered at this
+    // level. The running best rises with the level, so below and to the
+    // right of a point, or above and to its left, it covers none at all.
+    const int lower = static_cast<int>(std::lround(scale.Y(point.exact)));
+    const int upper = static_cast<int>(std::lround(scale.Y(point.at_or_below)));
+    const int clear = kSelectedRadius + kGap;
+    const QPoint right_below(x + clear, lower + clear);
+    const QPoint left_above(x - clear - size.width(),
+                            upper - clear - size.height());
+    const QPoint left_below(left_above.x(), right_below.y());
+    const QPoint right_above(right_below.x(), left_above.y());
+    for (const QPoint& corner :
+         {right_below, left_above, left_below, right_above}) {
+      const QRect tip(corner, size);
+      if (rect().contains(tip)) return tip;
+    }
+    // Too large for the chart, the tip (a window of its own) reaches past
+    // it on the side away from the rest of the running best.
+    if (x <= scale.plot.center().x()) return QRect(right_below, size);
+    return QRect(left_above.y() >= 0 ? left_above : left_below, size);
+  }
+  return {};
+}
+
+void LevelChart::mouseMoveEvent(QMouseEvent* event) {
+  // The tip follows its point only: off it, it goes.
+  if (tip_->isVisible() && LevelAt(event->position().toPoint()) != tip_level_) {
+    tip_->hide();
+    tip_level_.reset();
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void LevelChart::leaveEvent(QEvent* event) {
+  tip_->hide();
+  tip_level_.reset();
+  QWidget::leaveEvent(event);
+}
+
+void LevelChart::hideEvent(QHideEvent* event) {
+  tip_->hide();
+  tip_level_.reset();
+  QWidget::hideEvent(event);
+}
+
 QSize LevelChart::sizeHint() const { return QSize(420, 240); }
 QSize LevelChart::minimumSizeHint() const { return QSize(240, 150); }
 
 bool LevelChart::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
+    const std::optional<int> level = LevelAt(help->pos());
     const QString text = ToolTipAt(help->pos());
-    if (text.isEmpty()) {
-      QToolTip::hideText();
-      event->ignore();
-    } else {
-      QToolTip::showText(help->globalPos(), text, this);
+    if (!level || text.isEmpty()) {
+      // Away from every point, the chart tells what it is.
+      tip_->hide();
+      tip_level_.reset();
+      if (toolTip().isEmpty()) {
+        QToolTip::hideText();
+      } else {
+        QToolTip::showText(help->globalPos(), toolTip(), this);
+      }
+      return true;
     }
+    QToolTip::hideText();
+    tip_->setText(text);
+    tip_->adjustSize();
+    const QRect at = TipRect(*level, tip_->size());
+    tip_->move(mapToGlobal(at.topLeft()));
+    tip_->show();
+    tip_level_ = level;
     return true;
   }
   return QWidget::event(event);
@@ -193,6 +309,45 @@ void LevelChart::mousePressEvent(QMouseEvent* event) {
     }
   }
   QWidget::mousePressEvent(event);
+}
+
+void LevelChart::PaintCapAndTitles(QPainter& painter,
+                                   const Scale& scale) const {
+  const QPalette& colours = palette();
+  const QColor text = colours.color(QPalette::Text);
+  const QFontMetrics metrics(font());
+  // The cap: the last level, marked with its caption beside the mark.
+  const double cap_x = scale.X(last_level_);
+  painter.setPen(QPen(colours.color(QPalette::Link), 1.5, Qt::DashDotLine));
+  painter.drawLine(QPointF(cap_x, scale.plot.top()),
+                   QPointF(cap_x, scale.plot.bottom()));
+  if (!cap_caption_.isEmpty()) {
+    painter.setPen(text);
+    const int width = metrics.horizontalAdvance(cap_caption_);
+    const double caption_x = cap_x - kGap - width >= scale.plot.left()
+                                 ? cap_x - kGap - width
+                                 : cap_x + kGap;
+    painter.drawText(QPointF(caption_x, scale.plot.top() + metrics.ascent()),
+                     cap_caption_);
+  }
+
+  // The axes' titles: the value upwards along its axis, the level below
+  // its labels.
+  painter.setPen(text);
+  const QRect value_title = ValueTitleRect();
+  if (!value_title.isEmpty()) {
+    painter.save();
+    painter.translate(value_title.left(), value_title.bottom());
+    painter.rotate(-90);
+    painter.drawText(
+        QRect(0, 0, value_title.height(), value_title.width()), Qt::AlignCenter,
+        metrics.elidedText(value_title_, Qt::ElideRight, value_title.height()));
+    painter.restore();
+  }
+  const QRect level_title = LevelTitleRect();
+  if (!level_title.isEmpty()) {
+    painter.drawText(level_title, Qt::AlignCenter, level_title_);
+  }
 }
 
 void LevelChart::paintEvent(QPaintEvent* /*event*/) {
@@ -279,6 +434,7 @@ void LevelChart::paintEvent(QPaintEvent* /*event*/) {
     }
   }
 
+  PaintCapAndTitles(painter, scale);
   // Legend across the top.
   painter.setBrush(Qt::NoBrush);
   const int legend_y = kGap + metrics.ascent() / 2;

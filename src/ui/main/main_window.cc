@@ -605,7 +605,8 @@ void MainWindow::ShowSentToSlot(int slot) {
 }
 
 void MainWindow::SendCombinationToSlots(
-    const std::array<int, kSlotCount>& indices, bool fully_experimented) {
+    const std::array<int, kSlotCount>& indices, bool fully_experimented,
+    const QString& status_line, bool open_plan) {
   const TemplateLibrary& library = state_.library;
   // Each slot takes its template as the slot menu's items take the current
   // one; the current template and the editor stay as they were.
@@ -614,10 +615,18 @@ void MainWindow::SendCombinationToSlots(
     if (index < 1 || index > library.TemplateCount()) return;
     experiment_->SendTemplateToSlot(slot, library.At(index));
   }
-  if (!fully_experimented) return;
-  for (int category = 0; category < kCategoryCount; ++category) {
-    experiment_->ToggleCategory(category);
+  if (fully_experimented) {
+    for (int category = 0; category < kCategoryCount; ++category) {
+      experiment_->ToggleCategory(category);
+    }
   }
+  // The slots answer where the user sees them; the simulator, as "Simulate"
+  // opens it, then plans the pet with the finder's choices.
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  status_bar_->showMessage(status_line);
+  if (open_plan && simulate_button_->isEnabled()) simulate_button_->click();
 }
 
 // ---- Following the document

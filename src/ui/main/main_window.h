@@ -142,9 +142,12 @@ class MainWindow : public QWidget {
   void ShowSentToSlot(int slot);
   // Puts five library templates into the slots as the slot menu does, and
   // for a fully experimented pet presses "+" on all five categories; the
-  // current template and its row stay as they were.
+  // current template and its row stay as they were. The window then comes
+  // to the front saying `status_line`, and with `open_plan` opens the
+  // simulator.
   void SendCombinationToSlots(const std::array<int, kSlotCount>& indices,
-                              bool fully_experimented);
+                              bool fully_experimented,
+                              const QString& status_line, bool open_plan);
 
   // Following the document.
   // A change made a template current: its row at `row` is selected and the

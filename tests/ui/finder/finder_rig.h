@@ -77,9 +77,11 @@ inline QString Header(const QTableView* table, int column) {
 }
 
 // The level a panel's level text (a single equation) stands for as a whole
-// number, halves to even.
+// number, halves to even; for a level cell ("50.43 (50)"), its two-decimal
+// level's.
 inline int WholeLevel(const QString& text) {
-  return static_cast<int>(std::nearbyint(text.toDouble()));
+  return static_cast<int>(
+      std::nearbyint(text.section(QLatin1Char(' '), 0, 0).toDouble()));
 }
 
 class FinderRig {

@@ -66,7 +66,7 @@ void FinderWindowTest::ToolbarOpensOneWindow() {
   QCOMPARE(Rows(rig.Results()), BestPetWindow::kShownResults);
   // Eight templates used once: 8 * 7 * 6 * 5 * 4 combinations.
   QVERIFY2(rig.Text(QStringLiteral("MessageLabel"))
-               .contains(QLatin1String("All 6720 combinations")),
+               .contains(QLatin1String("All 6,720 combinations searched.")),
            qPrintable(rig.Text(QStringLiteral("MessageLabel"))));
 
   // Opened again while open: the same window comes to the front with its
@@ -139,18 +139,18 @@ void FinderWindowTest::SentResultsShowWhatTheFinderShowed() {
     // Health is maximised: the value is the Health the panel shows, best
     // first, and no pet is above the cap.
     QCOMPARE(Cell(results, row, 1), shown[kRowHealth]);
-    QCOMPARE(Cell(results, row, 8), shown[kRowHealth]);
+    QCOMPARE(Cell(results, row, kTopFirstAttributeColumn), shown[kRowHealth]);
     if (row > 0)
       QVERIFY(Cell(results, row, 1).toDouble() <=
               Cell(results, row - 1, 1).toDouble());
-    QVERIFY2(WholeLevel(Cell(results, row, 2)) <= cap,
-             qPrintable(Cell(results, row, 2)));
+    QVERIFY2(WholeLevel(Cell(results, row, kTopLevelColumn)) <= cap,
+             qPrintable(Cell(results, row, kTopLevelColumn)));
 
     rig.ClickSend();
     QCOMPARE(rig.MainPanel(), shown);
     QStringList names;
     for (int slot = 0; slot < kSlotCount; ++slot)
-      names << Cell(results, row, 3 + slot);
+      names << Cell(results, row, kTopFirstNameColumn + slot);
     QCOMPARE(rig.SlotNames(), names);
     for (int category = 0; category < kCategoryCount; ++category) {
       QCOMPARE(
@@ -185,7 +185,7 @@ void FinderWindowTest::PlannedResultsPlayInTheSimulator() {
   rig.RunSearch();
   QTableView* results = rig.Results();
   QCOMPARE(Rows(results), BestPetWindow::kShownResults);
-  const int plan_column = Columns(results) - 1;
+  const int plan_column = kTopPlanColumn;
   QCOMPARE(Header(results, plan_column), QStringLiteral("Plan"));
   QVERIFY(!results->isColumnHidden(plan_column));
 
@@ -196,8 +196,8 @@ void FinderWindowTest::PlannedResultsPlayInTheSimulator() {
     QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("[1-9]"))),
              qPrintable(plan));
     QCOMPARE(Cell(results, row, 1), shown[kRowHealth]);
-    QVERIFY2(WholeLevel(Cell(results, row, 2)) <= cap,
-             qPrintable(Cell(results, row, 2)));
+    QVERIFY2(WholeLevel(Cell(results, row, kTopLevelColumn)) <= cap,
+             qPrintable(Cell(results, row, kTopLevelColumn)));
 
     rig.ClickSend();
     QTest::mouseClick(rig.program.Find<QPushButton>(QStringLiteral("Command7")),
@@ -255,8 +255,8 @@ void FinderWindowTest::PlannedWithoutPoints() {
     QTableView* results = rig.Results();
     for (int row = 0; row < Rows(results); ++row) {
       QStringList cells;
-      for (int column = 0; column < Columns(results) - 1; ++column) {
-        cells << Cell(results, row, column);
+      for (int column = 0; column < Columns(results); ++column) {
+        if (column != kTopPlanColumn) cells << Cell(results, row, column);
       }
       texts << cells.join(QLatin1Char('|'));
     }
@@ -271,8 +271,7 @@ void FinderWindowTest::PlannedWithoutPoints() {
   QCOMPARE(rows(), as_it_comes);
   QTableView* results = rig.Results();
   for (int row = 0; row < Rows(results); ++row) {
-    QCOMPARE(Cell(results, row, Columns(results) - 1),
-             QStringLiteral("no points"));
+    QCOMPARE(Cell(results, row, kTopPlanColumn), QStringLiteral("no points"));
   }
   QVERIFY2(rig.Text(QStringLiteral("MessageLabel"))
                .contains(QLatin1String("set in Options")),
@@ -332,12 +331,14 @@ void FinderWindowTest::EdgeCases() {
   // Each result is a combination of the library's templates, five names.
   for (int row = 0; row < rows; ++row) {
     for (int slot = 0; slot < kSlotCount; ++slot) {
-      QVERIFY(!Cell(rig.Results(), row, 3 + slot).isEmpty());
+      QVERIFY(!Cell(rig.Results(), row, kTopFirstNameColumn + slot).isEmpty());
     }
   }
   if (rows == 1) {
-    QCOMPARE(Cell(rig.Results(), 0, 3), QStringLiteral("Lonely"));
-    QCOMPARE(Cell(rig.Results(), 0, 7), QStringLiteral("Lonely"));
+    QCOMPARE(Cell(rig.Results(), 0, kTopFirstNameColumn),
+             QStringLiteral("Lonely"));
+    QCOMPARE(Cell(rig.Results(), 0, kTopFirstNameColumn + kSlotCount - 1),
+             QStringLiteral("Lonely"));
     rig.SelectResult(0);
     rig.ClickSend();
     QCOMPARE(rig.SlotNames(), QStringList(5, QStringLiteral("Lonely")));
@@ -370,7 +371,7 @@ void FinderWindowTest::LowestReachableLevelIsTheLowestCap() {
   rig.RunSearch();
   QVERIFY(Rows(rig.Results()) > 0);
   for (int row = 0; row < Rows(rig.Results()); ++row) {
-    QCOMPARE(WholeLevel(Cell(rig.Results(), row, 2)), lowest);
+    QCOMPARE(WholeLevel(Cell(rig.Results(), row, kTopLevelColumn)), lowest);
   }
 }
 
@@ -460,7 +461,8 @@ void FinderWindowTest::ChangesMakeResultsOutOfDate() {
     QVERIFY(rig.Text(QStringLiteral("MessageLabel"))
                 .contains(QLatin1String("Not sent")));
   } else {
-    QCOMPARE(rig.SlotNames().front(), Cell(rig.Results(), 0, 3));
+    QCOMPARE(rig.SlotNames().front(),
+             Cell(rig.Results(), 0, kTopFirstNameColumn));
   }
 }
 
@@ -556,7 +558,7 @@ void FinderWindowTest::ChoicesMadeInTheSimulatorAreShownAndSearched() {
                              .section(QLatin1Char(' '), 0, 0)
                              .toDouble();
     QCOMPARE(Cell(rig.Results(), row, 1).toDouble(), armor);
-    QVERIFY(WholeLevel(Cell(rig.Results(), row, 2)) <= 45);
+    QVERIFY(WholeLevel(Cell(rig.Results(), row, kTopLevelColumn)) <= 45);
   }
 
   // Changed again with the finder left behind, "Find" there shows what it
@@ -568,7 +570,7 @@ void FinderWindowTest::ChoicesMadeInTheSimulatorAreShownAndSearched() {
   rig.RunSearch();
   QCOMPARE(cap->value(), 30);
   for (int row = 0; row < Rows(rig.Results()); ++row) {
-    QVERIFY(WholeLevel(Cell(rig.Results(), row, 2)) <= 30);
+    QVERIFY(WholeLevel(Cell(rig.Results(), row, kTopLevelColumn)) <= 30);
   }
 }
 
@@ -626,7 +628,7 @@ void FinderWindowTest::ChartShowsAndSelectsLevels() {
   rig.RunSearch();
   QVERIFY(Rows(rig.Results()) > 0);
   for (int result = 0; result < Rows(rig.Results()); ++result) {
-    QVERIFY(WholeLevel(Cell(rig.Results(), result, 2)) >= level);
+    QVERIFY(WholeLevel(Cell(rig.Results(), result, kTopLevelColumn)) >= level);
   }
   QCOMPARE(Cell(table, 0, 0).toInt(), level);
   QCOMPARE(chart->Points().front().level, level);
