@@ -239,9 +239,10 @@ LoadOutcome LibraryDocument::Load(LoadMode mode, FileChoice choice) {
                            .arg(QString::fromStdString(reader.StopText())));
     return LoadOutcome::kStopped;
   }
-  emit StatusMessage(QStringLiteral("Loaded %1 from %2")
-                         .arg(TemplatesText(static_cast<int>(cells.size())),
-                              CurrentFileName()));
+  emit StatusMessage(
+      QStringLiteral("Loaded %1 from %2%3")
+          .arg(TemplatesText(static_cast<int>(cells.size())), CurrentFileName(),
+               reader.LfLineEnds() ? FromAscii(kLfLineEndsNote) : QString()));
   return LoadOutcome::kReadWhole;
 }
 
