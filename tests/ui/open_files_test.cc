@@ -346,16 +346,26 @@ void OpenFilesTest::RecentFilesFollowLoadsAndSaves() {
   program.dialogs.save_names.push_back(saved);
   program.dialogs.answers.push_back(true);
   TriggerAction(window, "t_saveas");
+  const QString shown = program.Path("shown.txt");
+  program.dialogs.save_names.push_back(shown);
+  program.dialogs.answers.push_back(true);
+  TriggerAction(window, "t_wysiwyg");
   // Save With Data writes an export, not a library: not a recent file.
-  program.dialogs.save_names.push_back(program.Path("export.txt"));
+  const QString exported = program.Path("export.txt");
+  program.dialogs.save_names.push_back(exported);
   program.dialogs.answers.push_back(true);
   TriggerAction(window, "t_savedata");
-  QVERIFY(QFile::exists(program.Path("export.txt")));
+  QVERIFY(QFile::exists(exported));
+  QCOMPARE(Entry(menu, 1)->text(), EntryText(1, shown));
+  // "Save" then writes the library there, which makes it one.
+  program.ClickToolbar(2);
+  QCOMPARE(program.dialogs.messages.last().title, QStringLiteral("Saved"));
   // A load that stops early is no library read.
   program.LoadFile(program.WriteDna("bad.txt", "1,2,3\r\n"), true);
   QCOMPARE(EntryTexts(menu),
-           (QStringList{EntryText(1, saved), EntryText(2, files.b),
-                        EntryText(3, files.a)}));
+           (QStringList{EntryText(1, exported), EntryText(2, shown),
+                        EntryText(3, saved), EntryText(4, files.b),
+                        EntryText(5, files.a)}));
   QCOMPARE(Entry(menu, 1)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_1));
   QCOMPARE(Entry(menu, 3)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_3));
 
