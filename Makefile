@@ -4,7 +4,8 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
-JOBS ?= 2
+# As many build and test jobs as the machine has cores; CI names its own.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all setup configured configure build run test bench sanitize fuzz lint format-check format package screenshots clean
 

@@ -145,6 +145,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   if (read_error) return 0;
 
+  // A file without CR is held whole until its end, to know that no CR
+  // comes: past the limit it stops at its first line, as one line would.
+  const bool no_cr = file.find('\r') == std::string_view::npos;
+  if (no_cr && file.size() > limit) {
+    Outcome expected;
+    expected.stopped = true;
+    expected.stop_line = 1;
+    expected.text = "a line longer than " + std::to_string(limit) + " bytes";
+    if (file.substr(0, limit + 1).find('\n') != std::string_view::npos) {
+      expected.text += kLfNote;
+    }
+    if (!(expected == got) ||
+        !SameTemplates(*cut_library, *NewLibrary(append))) {
+      __builtin_trap();
+    }
+    return 0;
+  }
+  const bool lf_line_ends = no_cr && file.find('\n') != std::string_view::npos;
+
   // A load of the whole bytes, up to the first line too long if there is
   // one: the reader stops where it stops, for the same reason.
   const std::vector<std::string> lines = crelix::SplitLines(file);
@@ -177,7 +196,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!expected.text.empty()) {
     expected.stopped = true;
     expected.stop_line = static_cast<int>(loaded.rows.size()) + 1;
-    if (stop_line_text.find('\n') != std::string_view::npos) {
+    if (lf_line_ends) {
+      expected.text += crelix::kLfLineEndsNote;
+    } else if (stop_line_text.find('\n') != std::string_view::npos) {
       expected.text += kLfNote;
     }
   }

@@ -159,6 +159,7 @@ struct LoadCase {
 };
 
 const std::string kLf(kLfNote);
+const std::string kLfRead(kLfLineEndsNote);
 
 const LoadCase kLoadCases[] = {
     {"empty file", "", 0, 0, LineStop::kNone, 0, ""},
@@ -185,24 +186,28 @@ const LoadCase kLoadCases[] = {
      LineStop::kTooFewFields, 2, "fewer than eleven fields" + kLf},
     {"an LF in a good line only: no note", GoodLine("a\nb") + "\r\n\r\n", 0, 1,
      LineStop::kTooFewFields, 2, "fewer than eleven fields"},
-    // LF-only files are one line; what stops it depends on where the LFs
-    // join the fields.
-    {"LF only: the quality takes the next line's first stat",
-     GoodLine("a") + "\n" + GoodLine("b") + "\n", 0, 0,
-     LineStop::kQualityOutsideTable, 1, "a quality outside the table" + kLf},
-    {"LF only: the planet takes the next line's first stat",
+    // A file without any CR is read with LF as its line end, and a stop
+    // says so.
+    {"LF only: lines as in a CR LF file",
+     GoodLine("a") + "\n" + GoodLine("b") + "\n", 0, 2, LineStop::kNone, 0, ""},
+    {"LF only: the last line without an end",
      "10,20,30,40,50,60,70,80,90,100,a,5,3\n10,20,30,40,50,60,70,80,90,100,b,"
-     "5,3\n",
-     0, 0, LineStop::kPlanetOutsideTable, 1, "a planet outside 0 to 11" + kLf},
+     "5,3",
+     0, 2, LineStop::kNone, 0, ""},
     {"LF only: too few fields", "1,2,3\n4,5\n", 0, 0, LineStop::kTooFewFields,
-     1, "fewer than eleven fields" + kLf},
-    {"LF only: a stat text too long", "10,12\n345,30,40,50,60,70,80,90,100,a\n",
-     0, 0, LineStop::kStatTextTooLong, 1,
-     "a stat field longer than five characters" + kLf},
-    {"LF only: a number too large", "99\n999,2,3,4,5,6,7,8,9,10,a\n", 0, 0,
-     LineStop::kOutOfRange, 1, "a number too large for its field" + kLf},
+     1, "fewer than eleven fields" + kLfRead},
+    {"LF only: a stat text too long",
+     GoodLine("a") + "\n12.345,30,40,50,60,70,80,90,100,1,b\n", 0, 1,
+     LineStop::kStatTextTooLong, 2,
+     "a stat field longer than five characters" + kLfRead},
+    {"LF only: an empty line", GoodLine("a") + "\n\n" + GoodLine("c") + "\n", 0,
+     1, LineStop::kTooFewFields, 2, "fewer than eleven fields" + kLfRead},
     {"LF only into a full library", GoodLine("a") + "\n" + GoodLine("b"), 500,
-     0, LineStop::kLibraryFull, 1, "the library is full (500 templates)" + kLf},
+     0, LineStop::kLibraryFull, 1,
+     "the library is full (500 templates)" + kLfRead},
+    {"lone CR with an LF line among them: read by CR",
+     GoodLine("a") + "\r" + GoodLine("b") + "\n" + GoodLine("c") + "\r", 0, 1,
+     LineStop::kQualityOutsideTable, 2, "a quality outside the table" + kLf},
     {"LF only after two CR LF lines",
      GoodLine("a") + "\r\n" + GoodLine("b") + "\r\n" + GoodLine("c") + "\n" +
          GoodLine("d") + "\n",
@@ -236,6 +241,39 @@ TEST(DnaReader, ResultsDoNotDependOnTheReads) {
       for (int i = 1; i <= library.TemplateCount(); ++i) {
         EXPECT_EQ(library.At(i), whole_library.At(i)) << "index " << i;
       }
+    }
+  }
+}
+
+// What the status line says after a whole load: whether the file was read
+// with LF line ends, which only a file without any CR is.
+TEST(DnaReader, TellsWhetherTheFileWasReadWithLfLineEnds) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool lf_line_ends;
+  } cases[] = {
+      {"LF only", GoodLine("a") + "\n" + GoodLine("b") + "\n", true},
+      {"LF only, the last line without an end",
+       GoodLine("a") + "\n" + GoodLine("b"), true},
+      {"CR LF", GoodLine("a") + "\r\n" + GoodLine("b") + "\r\n", false},
+      {"CR LF with an LF in a name", GoodLine("a\nb") + "\r\n", false},
+      {"lone CR", GoodLine("a") + "\r" + GoodLine("b") + "\r", false},
+      {"one line without an end", GoodLine("a"), false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    for (Chunking chunking : kChunkings) {
+      SCOPED_TRACE(std::string(c.what) + ", read " + ChunkingName(chunking));
+      TemplateLibrary library;
+      DnaReader reader(library, true);
+      Reads reads(c.bytes, chunking);
+      std::string_view chunk;
+      while (reads.Next(chunk)) reader.Feed(chunk);
+      EXPECT_FALSE(reader.LfLineEnds());  // not known before the end
+      reader.Finish();
+      EXPECT_FALSE(reader.Stopped());
+      EXPECT_EQ(reader.LfLineEnds(), c.lf_line_ends);
     }
   }
 }

@@ -42,9 +42,8 @@ const SplitCase kSplitCases[] = {
     {"\r\r", {"", ""}},
     {"a\r\r\n", {"a", ""}},
     {"a\rb\rc", {"a", "b", "c"}},
-    // A line feed that does not follow a CR stays in its line.
-    {"a\n", {"a\n"}},
-    {"\n", {"\n"}},
+    // In a file with a CR, a line feed that does not follow a CR stays in
+    // its line.
     {"a\nb\rc", {"a\nb", "c"}},
     {"a\r\n\n", {"a", "\n"}},
     {"\n\r\n", {"\n"}},
@@ -92,6 +91,81 @@ TEST(LineSplitter, CounterCountsTheLinesTheSplitterGives) {
           << "input: '" << in << "' cut at " << cut;
     }
   }
+}
+
+// A file without any CR has its lines ended by LF; one CR anywhere, a CR LF
+// or a lone CR, and it is read by CR as every file was before.
+struct LineEndCase {
+  const char* what;
+  std::string input;
+  Lines expected;
+  bool lf_line_ends;
+};
+
+const LineEndCase kLineEndCases[] = {
+    {"LF only", "a\nb\n", {"a", "b"}, true},
+    {"LF only, the last line without an end", "a\nb", {"a", "b"}, true},
+    {"LF only, one line", "a\n", {"a"}, true},
+    {"LF only, empty lines", "a\n\nb\n\n", {"a", "", "b", ""}, true},
+    {"LF alone", "\n", {""}, true},
+    {"CR LF", "a\r\nb\r\n", {"a", "b"}, false},
+    {"CR LF, the last line without an end", "a\r\nb", {"a", "b"}, false},
+    {"CR LF, then LF", "a\r\nb\nc\r\n", {"a", "b\nc"}, false},
+    {"LF, then a CR LF at the end", "a\nb\nc\r\n", {"a\nb\nc"}, false},
+    {"lone CR", "a\rb\r", {"a", "b"}, false},
+    {"lone CR and LF, no CR LF", "a\rb\nc", {"a", "b\nc"}, false},
+    {"empty", "", {}, false},
+    {"no line end at all", "abc", {"abc"}, false},
+};
+
+TEST(LineSplitter, FileWithoutCrEndsItsLinesInLf) {
+  for (const LineEndCase& c : kLineEndCases) {
+    SCOPED_TRACE(c.what);
+    const std::string& in = c.input;
+    for (std::size_t cut = 0; cut <= in.size(); ++cut) {
+      LineSplitter splitter;
+      Lines lines;
+      std::string line;
+      for (const std::string& chunk : {in.substr(0, cut), in.substr(cut)}) {
+        splitter.Feed(chunk);
+        while (splitter.NextLine(line)) lines.push_back(line);
+      }
+      splitter.Finish();
+      while (splitter.NextLine(line)) lines.push_back(line);
+      EXPECT_EQ(lines, c.expected) << "cut at " << cut;
+      EXPECT_EQ(splitter.LfLineEnds(), c.lf_line_ends) << "cut at " << cut;
+
+      LineCounter counter;
+      counter.Feed(in.substr(0, cut));
+      counter.Feed(in.substr(cut));
+      EXPECT_EQ(counter.Lines(), static_cast<long long>(c.expected.size()))
+          << "cut at " << cut;
+    }
+  }
+}
+
+// Whether a CR comes is known only at the end: until then nothing of a file
+// without CR is a line, and all of it is the line still arriving, so that a
+// reader can bound it as it bounds a line.
+TEST(LineSplitter, FileWithoutCrHasNoLineBeforeItsEnd) {
+  LineSplitter splitter;
+  std::string line;
+  splitter.Feed("a\nb\n");
+  EXPECT_FALSE(splitter.NextLine(line));
+  EXPECT_EQ(splitter.PartialLine(), "a\nb\n");
+  splitter.Feed("c");
+  EXPECT_FALSE(splitter.NextLine(line));
+  EXPECT_FALSE(splitter.LfLineEnds());
+  splitter.Finish();
+  EXPECT_TRUE(splitter.LfLineEnds());
+  ASSERT_TRUE(splitter.NextLine(line));
+  EXPECT_EQ(line, "a");
+  ASSERT_TRUE(splitter.NextLine(line));
+  EXPECT_EQ(line, "b");
+  ASSERT_TRUE(splitter.NextLine(line));
+  EXPECT_EQ(line, "c");
+  EXPECT_FALSE(splitter.NextLine(line));
+  EXPECT_EQ(splitter.PartialLine(), "");
 }
 
 // The loader must be able to stop at a line without waiting for more input.

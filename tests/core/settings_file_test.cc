@@ -235,6 +235,56 @@ TEST(SettingsFile, ReadsKeysAndValues) {
   for (const Case& c : cases) ExpectRead(c.file, c.expected);
 }
 
+// A settings file without any CR, as an editor on Unix saves it, is read
+// with LF as its line end; one CR anywhere and it is read as before, an LF
+// alone being part of its line.
+TEST(SettingsFile, FileWithoutCrIsReadWithLfLineEnds) {
+  struct Case {
+    const char* what;
+    std::string file;
+    Expected expected;
+    bool lf_line_ends;
+  };
+  const Expected min_load_new2 = {
+      .flags = FlagsOn({kFlagMin, kFlagLoad, kFlagNew2}),
+      .current_file = "/home/me/my dna.txt",
+      .exp_points = 5};
+  const Case cases[] = {
+      {"LF only", "Min\nLoad\n/home/me/my dna.txt\nNew2\nExp\n 5 \n",
+       min_load_new2, true},
+      {"LF only, the last line without an end",
+       "Min\nLoad\n/home/me/my dna.txt\nNew2\nExp\n 5 ", min_load_new2, true},
+      {"CR LF", "Min\r\nLoad\r\n/home/me/my dna.txt\r\nNew2\r\nExp\r\n 5 \r\n",
+       min_load_new2, false},
+      {"mixed: LF lines joined by the CR LF ones",
+       "Load\r\n/home/me/my dna.txt\r\nNew2\nExp\r\n 5 \r\n",
+       {.flags = FlagsOn({kFlagLoad}), .current_file = "/home/me/my dna.txt"},
+       false},
+      {"lone CR",
+       "Min\rNew2\rExp\r5\r",
+       {.flags = FlagsOn({kFlagMin, kFlagNew2}), .exp_points = 5},
+       false},
+      {"LF only, a value line missing at the end",
+       "Min\nExp\n",
+       {.flags = FlagsOn({kFlagMin}), .complete = false},
+       true},
+      {"LF only, empty lines between",
+       "\nOld\n\nExp\n\n7\n",
+       {.flags = FlagsOn({kFlagOld}), .exp_points = 0},
+       true},
+      {"empty", "", {}, false},
+      {"one key without a line end",
+       "New1",
+       {.flags = FlagsOn({kFlagNew1})},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectRead(c.file, c.expected);
+    EXPECT_EQ(ParseSettings(c.file).lf_line_ends, c.lf_line_ends);
+  }
+}
+
 TEST(SettingsFile, BinaryBytesAndLongLinesAreHarmless) {
   std::string binary;
   for (int i = 0; i < 100000; ++i)

@@ -1,13 +1,17 @@
 #!/bin/sh
 # Installs the built program into a scratch root, checks that a desktop finds
-# it there, and starts the installed program offscreen; then does the same
-# with the Debian package built from the same tree.
+# it there, offers it for plain-text files and starts it with a file as the
+# desktop entry says, and starts the installed program offscreen; then does
+# the same with the Debian package built from the same tree.
 # Usage: install_and_start.sh <build folder> <version>
 set -eu
 build=$1
 version=$2
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
+# The window tests' plugin that prints what the status bar shows once the
+# window is up, then closes it.
+probe_plugins="$build/tests/ui/probe_plugins"
 
 cmake --install "$build" --prefix "$root/usr" > /dev/null
 (cd "$build" && cpack -G DEB -B "$root/package" > /dev/null)
@@ -35,10 +39,42 @@ check_installed() {
       exit 1
     fi
   done
-  grep -qx 'Exec=crelix' "$prefix/usr/share/applications/crelix.desktop"
-  grep -qx 'Icon=crelix' "$prefix/usr/share/applications/crelix.desktop"
+  entry="$prefix/usr/share/applications/crelix.desktop"
+  grep -qx 'Exec=crelix %f' "$entry"
+  grep -qx 'Icon=crelix' "$entry"
+  # Offered under "Open With" for plain text, never made its default: the
+  # package names no default application for any type.
+  grep -qx 'MimeType=text/plain;' "$entry"
+  if [ -n "$(find "$prefix" -name '*mimeapps.list')" ]; then
+    echo "the install sets default applications" >&2
+    exit 1
+  fi
   if command -v desktop-file-validate > /dev/null; then
-    desktop-file-validate "$prefix/usr/share/applications/crelix.desktop"
+    desktop-file-validate "$entry"
+  fi
+  if command -v update-desktop-database > /dev/null; then
+    update-desktop-database "$prefix/usr/share/applications"
+    grep -q '^text/plain=.*crelix.desktop' \
+      "$prefix/usr/share/applications/mimeinfo.cache"
+    rm "$prefix/usr/share/applications/mimeinfo.cache"
+  fi
+
+  # Started as the desktop starts it for a file: the Exec line with %f
+  # given the file's path. The library loads in place of the settings' one.
+  if [ -d "$probe_plugins" ]; then
+    library="$prefix/usr/share/crelix/samples/sample-library.txt"
+    exec_line=$(sed -n 's/^Exec=//p' "$entry")
+    program="$prefix/usr/bin/${exec_line%% *}"
+    args=$(echo "${exec_line#* }" | sed "s|%f|$library|")
+    shown=$(HOME="$root" QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$probe_plugins" \
+      QT_QPA_GENERIC_PLUGINS=crelixstatusprobe timeout 60 "$program" $args)
+    case "$shown" in
+      "status: Loaded "*" templates from $library") ;;
+      *)
+        echo "started for $library, the window said: $shown" >&2
+        exit 1
+        ;;
+    esac
   fi
 
   # The search from the command line needs no display.

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QtTest>
 #include <algorithm>
 #include <cerrno>
@@ -205,6 +206,7 @@ class FullDiskTest : public QObject {
   void SaveOntoAFullDisk();
   void SettingsOntoAFullDisk_data();
   void SettingsOntoAFullDisk();
+  void RecentFilesOntoAFullDisk();
 };
 
 void FullDiskTest::SaveOntoAFullDisk_data() {
@@ -392,6 +394,36 @@ void FullDiskTest::SettingsOntoAFullDisk() {
           ? QStringLiteral("The previous settings file is kept unchanged.")
           : QStringLiteral("No settings file was written.");
   QVERIFY2(messages[0].text.contains(kept), qPrintable(messages[0].text));
+}
+
+// The recent files are rewritten at each load: on a full disk the load
+// still counts, the old list stays whole and the status line says why it
+// was not kept.
+void FullDiskTest::RecentFilesOntoAFullDisk() {
+  Program program;
+  const TmpfsMount mount(program.folder.path());
+  if (!Usable(mount)) return;
+  const QString recent = program.Path(QStringLiteral("crelix-recent.cfg"));
+  const QByteArray old_recent = "Crelix recent files 1\r\n/dna/old.txt\r\n";
+  WriteBytes(recent, old_recent);
+  const QString library = program.WriteDna("lib.txt", Library(3));
+  program.Start();
+  FillDisk(program.Path("filler"), 0);
+  if (QTest::currentTestFailed()) return;
+  const QStringList entries = Entries(program.folder.path());
+
+  program.LoadFile(library);
+  QCOMPARE(program.state.library.TemplateCount(), 3);
+  QVERIFY(program.dialogs.messages.isEmpty());
+  const QString status =
+      program.Find<QStatusBar>(QStringLiteral("StatusBar1"))->currentMessage();
+  QVERIFY2(status.startsWith(QStringLiteral("Loaded 3 templates from %1; the "
+                                            "recent files could not be saved "
+                                            "as %2: the disk is full")
+                                 .arg(library, recent)),
+           qPrintable(status));
+  QCOMPARE(ReadBytes(recent), old_recent);
+  QCOMPARE(Entries(program.folder.path()), entries);
 }
 
 }  // namespace crelix::ui::testing

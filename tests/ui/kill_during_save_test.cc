@@ -42,6 +42,8 @@ const QString kTarget = QStringLiteral("dna.txt");
 const QString kSettings = QStringLiteral("crelix.cfg");
 const QString kSourceA = QStringLiteral("a-source.txt");
 const QString kSourceB = QStringLiteral("b-source.txt");
+// Rewritten by each load and save, beside crelix.cfg.
+const QString kRecent = QStringLiteral("crelix-recent.cfg");
 
 // Library A is larger than QFileDevice's 16 KiB buffer, so its bytes reach
 // the file in writes of their own; B fits in the buffer.
@@ -308,7 +310,8 @@ void KillDuringSaveTest::initTestCase() {
   QVERIFY(cfg_[kCloseX].endsWith("Exp\r\n 3 \r\n"));
   QVERIFY(cfg_[kCloseY].startsWith("Col\r\n"));
   QVERIFY(cfg_[kCloseY].endsWith("Exp\r\n 11 \r\n"));
-  QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+  QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
+  QVERIFY(QFile::exists(folder.filePath(kRecent)));
 }
 
 void KillDuringSaveTest::KilledSavesLeaveAWholeFile() {
@@ -316,7 +319,8 @@ void KillDuringSaveTest::KilledSavesLeaveAWholeFile() {
   WriteSources(folder.path());
   const QString target = folder.filePath(kTarget);
   const QString settings = folder.filePath(kSettings);
-  const QStringList own_files = {kSourceA, kSourceB, kTarget, kSettings};
+  const QStringList own_files = {kSourceA, kSourceB, kTarget, kSettings,
+                                 kRecent};
 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(
@@ -448,6 +452,15 @@ void KillDuringSaveTest::KilledSavesLeaveAWholeFile() {
                           .arg(rounds)
                           .arg(QString::fromLatin1(beats),
                                Describe(cfg_bytes, cfg_))));
+
+    // The recent files, written at each load and save, are whole too.
+    const QByteArray recent = ReadBytes(folder.filePath(kRecent));
+    QVERIFY2(recent == "<missing>" ||
+                 (recent.startsWith("Crelix recent files 1\r\n") &&
+                  recent.endsWith(".txt\r\n")),
+             qPrintable(QStringLiteral("round %1: the recent files hold %2")
+                            .arg(rounds)
+                            .arg(QString::fromLatin1(recent))));
 
     ++rounds;
     if (report.saves_done > 0) ++rounds_with_saves;

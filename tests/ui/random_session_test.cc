@@ -32,6 +32,7 @@
 #include "core/engine/add_dna.h"
 #include "core/files/dna_file.h"
 #include "ui/common/text_convert.h"
+#include "ui/main/template_list.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {
@@ -104,9 +105,11 @@ int PickedIndex(const QComboBox* list) {
   return list->findText(list->currentText(), Qt::MatchFixedString);
 }
 
-// A drag that enters `target`, moves over it and drops there.
+// A drag of the list's rows that enters `target`, moves over it and drops
+// there.
 bool Drop(QWidget* target) {
   QMimeData data;
+  data.setData(QString::fromLatin1(kTemplateRowsFormat), "1");
   const QPoint at(target->width() / 2, target->height() / 2);
   QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton,
                         Qt::NoModifier);

@@ -19,6 +19,7 @@
 
 #include "core/domain/reference_tables.h"
 #include "core/engine/pet_prediction.h"
+#include "ui/main/template_list.h"
 #include "ui_test_support.h"
 
 namespace crelix::ui::testing {
@@ -185,13 +186,13 @@ struct Slots {
                         Qt::LeftButton);
   }
 
-  // What a drag over `target` and a drop on it deliver. Whatever the data,
-  // the targets act on the current template.
+  // What a drag of the list's rows over `target` and a drop on it deliver.
+  // Whatever rows the data names, the targets act on the current template.
   static bool Drop(QWidget* target) {
     // The window system only offers a drop to a widget that takes drops.
     if (!target->acceptDrops()) return false;
     QMimeData data;
-    data.setText(QStringLiteral("anything"));
+    data.setData(QString::fromLatin1(kTemplateRowsFormat), "anything");
     const QPoint at(target->width() / 2, target->height() / 2);
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton,
                           Qt::NoModifier);

@@ -7,8 +7,9 @@ namespace crelix {
 
 namespace {
 
-// Files from Unix tools end their lines in LF alone, which makes the whole
-// file one line that stops the load; the note says why.
+// A file whose lines end in CR LF or CR, with lines ending in LF alone among
+// them, is read as such a file always was: those LFs join lines, and the
+// note says why the joined line stopped the load.
 constexpr std::string_view kLfNote =
     "; its lines end in LF alone, which a DNA file does not use (lines end in "
     "CR LF)";
@@ -30,6 +31,7 @@ void DnaReader::Finish() {
   if (Stopped() || finished_) return;
   finished_ = true;
   splitter_.Finish();
+  lf_line_ends_ = splitter_.LfLineEnds();
   AddLines();
 }
 
@@ -39,6 +41,8 @@ void DnaReader::FailRead(std::string_view reason) {
 }
 
 std::string DnaReader::StopText() const {
+  if (stop_line_ == 0) return {};
+  if (lf_line_ends_) return stop_reason_ + std::string(kLfLineEndsNote);
   if (!stop_line_has_lf_) return stop_reason_;
   return stop_reason_ + std::string(kLfNote);
 }

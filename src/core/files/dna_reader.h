@@ -13,8 +13,13 @@ namespace crelix {
 
 // The longest DNA line a load accepts (without its line end). A real line is
 // well under a hundred bytes; the limit keeps a file without line ends from
-// being held whole.
+// being held whole. A file without CR is held until its end, to know that no
+// CR comes: it too stops once it passes the limit.
 inline constexpr std::size_t kLongestDnaLine = 1024 * 1024;
+
+// Said after what a load of a file without CR did: "Loaded 3 templates from
+// lib.txt (read with LF line ends)".
+inline constexpr std::string_view kLfLineEndsNote = " (read with LF line ends)";
 
 // Loads a DNA file into the library as its bytes come from disk, in reads of
 // any size, and stops at the first line that stops the load, at a line
@@ -59,8 +64,12 @@ class DnaReader {
   // Why the load stopped, as the status bar tells it after "Stopped at line
   // N: ": the line stop's text, "a line longer than 1048576 bytes" or the
   // disk's reason. A stopping line with LF characters in it adds a note that
-  // the file's lines end in LF alone. Empty when there is no stop.
+  // the file's lines end in LF alone; a file read with LF line ends adds
+  // kLfLineEndsNote. Empty when there is no stop.
   std::string StopText() const;
+
+  // Whether the file held no CR at all and was read with LF as its line end.
+  bool LfLineEnds() const { return lf_line_ends_; }
 
   // The row cells of every template added since the last call, in file
   // order.
@@ -91,6 +100,7 @@ class DnaReader {
   int stop_line_ = 0;
   std::string stop_reason_;
   bool stop_line_has_lf_ = false;
+  bool lf_line_ends_ = false;
 };
 
 }  // namespace crelix

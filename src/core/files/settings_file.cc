@@ -42,6 +42,7 @@ class LineCursor {
   }
 
   bool AtEnd() const { return !has_next_; }
+  bool LfLineEnds() const { return splitter_.LfLineEnds(); }
   const std::string& Take() {
     taken_.swap(next_);
     has_next_ = splitter_.NextLine(next_);
@@ -87,6 +88,7 @@ std::string MeasureLine(double twips) {
 SettingsRead ParseSettings(std::string_view bytes) {
   SettingsRead read;
   LineCursor cursor(bytes);
+  read.lf_line_ends = cursor.LfLineEnds();
   while (!cursor.AtEnd()) {
     const std::string key(Trimmed(cursor.Take()));
     bool ok = true;

@@ -26,6 +26,8 @@ struct SettingsRead {
   std::array<std::optional<double>, kWindowGeometrySize> window_geometry;
   std::optional<std::int16_t> exp_points;
   bool lfocus = false;  // "LFocus" was present
+  // The file held no CR at all and was read with LF as its line end.
+  bool lf_line_ends = false;
   // False when reading stopped early: a value line was missing at the end,
   // or a value did not fit its target. What came before it still counts.
   bool complete = true;

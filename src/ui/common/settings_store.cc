@@ -69,6 +69,10 @@ SettingsFileRead ReadSettingsFile(const QString& path) {
   }
   result.read = ParseSettings(std::string_view(
       bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (result.read->lf_line_ends) {
+    result.notes
+        << QStringLiteral("Settings %1 read with LF line ends").arg(path);
+  }
   return result;
 }
 

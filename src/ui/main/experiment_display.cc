@@ -24,6 +24,7 @@
 #include "ui/common/twips.h"
 #include "ui/common/window_keys.h"
 #include "ui/main/controls.h"
+#include "ui/main/template_list.h"
 
 namespace crelix::ui {
 
@@ -171,6 +172,17 @@ const QKeySequence kAloneKey(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
 const QString kNotAvailable =
     QStringLiteral("Not available in this version of Crelix");
 
+// The slots take rows dragged from the template list, whose current
+// template is what counts; a file or a text from elsewhere is refused.
+bool TakeTemplateDrop(QDropEvent* event) {
+  if (!CarriesTemplateRows(event->mimeData())) {
+    event->ignore();
+    return false;
+  }
+  event->acceptProposedAction();
+  return true;
+}
+
 }  // namespace
 
 SlotBox::SlotBox(QWidget* parent) : QListWidget(parent) {
@@ -186,14 +198,11 @@ void SlotBox::resizeEvent(QResizeEvent* event) {
 }
 
 void SlotBox::dragEnterEvent(QDragEnterEvent* event) {
-  event->acceptProposedAction();
+  TakeTemplateDrop(event);
 }
-void SlotBox::dragMoveEvent(QDragMoveEvent* event) {
-  event->acceptProposedAction();
-}
+void SlotBox::dragMoveEvent(QDragMoveEvent* event) { TakeTemplateDrop(event); }
 void SlotBox::dropEvent(QDropEvent* event) {
-  event->acceptProposedAction();
-  emit Dropped();
+  if (TakeTemplateDrop(event)) emit Dropped();
 }
 void SlotBox::mouseDoubleClickEvent(QMouseEvent* event) {
   QListWidget::mouseDoubleClickEvent(event);
@@ -203,15 +212,15 @@ void SlotBox::mouseDoubleClickEvent(QMouseEvent* event) {
 
 template <typename Base>
 void DropTarget<Base>::dragEnterEvent(QDragEnterEvent* event) {
-  event->acceptProposedAction();
+  TakeTemplateDrop(event);
 }
 template <typename Base>
 void DropTarget<Base>::dragMoveEvent(QDragMoveEvent* event) {
-  event->acceptProposedAction();
+  TakeTemplateDrop(event);
 }
 template <typename Base>
 void DropTarget<Base>::dropEvent(QDropEvent* event) {
-  event->acceptProposedAction();
+  if (!TakeTemplateDrop(event)) return;
   if (on_drop) on_drop();
 }
 template class DropTarget<QFrame>;

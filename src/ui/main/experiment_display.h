@@ -39,8 +39,8 @@ class SlotBox : public QListWidget {
   void resizeEvent(QResizeEvent* event) override;
 };
 
-// A panel or label that takes any drop; what was dropped does not matter,
-// the current template is what counts.
+// A panel or label that takes a drop of the template list's rows; the
+// current template is what counts.
 template <typename Base>
 class DropTarget : public Base {
  public:

@@ -171,7 +171,8 @@ void LibraryDocument::RestoreFileState(const FileState& file) {
 // ---- Loading
 // -----------------------------------------------------------------
 
-LoadOutcome LibraryDocument::Load(LoadMode mode, FileChoice choice) {
+LoadOutcome LibraryDocument::Load(LoadMode mode, FileChoice choice,
+                                  const std::string& named) {
   const bool replace = mode == LoadMode::kReplace;
   const FileState file_before = CurrentFileState();
   const int count_before = state_.library.TemplateCount();
@@ -179,6 +180,8 @@ LoadOutcome LibraryDocument::Load(LoadMode mode, FileChoice choice) {
   if (choice == FileChoice::kDialog) {
     state_.current_file =
         PathToBytes(dialogs_.OpenFileName(window_, DialogFolder()));
+  } else if (choice == FileChoice::kNamed) {
+    state_.current_file = named;
   }
   if (state_.current_file.empty()) return LoadOutcome::kNoFile;
   emit StatusCleared();
@@ -219,7 +222,7 @@ LoadOutcome LibraryDocument::Load(LoadMode mode, FileChoice choice) {
 
   // An append the user chose is a change of the library; the start-up's
   // load of the remembered file is where the run starts from.
-  if (!replace && choice == FileChoice::kDialog &&
+  if (!replace && choice != FileChoice::kRemembered &&
       state_.library.TemplateCount() > count_before) {
     std::vector<DnaTemplate> templates;
     for (int index = first; index <= state_.library.TemplateCount(); ++index) {
@@ -239,9 +242,11 @@ LoadOutcome LibraryDocument::Load(LoadMode mode, FileChoice choice) {
                            .arg(QString::fromStdString(reader.StopText())));
     return LoadOutcome::kStopped;
   }
-  emit StatusMessage(QStringLiteral("Loaded %1 from %2")
-                         .arg(TemplatesText(static_cast<int>(cells.size())),
-                              CurrentFileName()));
+  emit StatusMessage(
+      QStringLiteral("Loaded %1 from %2%3")
+          .arg(TemplatesText(static_cast<int>(cells.size())), CurrentFileName(),
+               reader.LfLineEnds() ? FromAscii(kLfLineEndsNote) : QString()));
+  emit LibraryFileUsed();
   return LoadOutcome::kReadWhole;
 }
 
@@ -342,6 +347,7 @@ bool LibraryDocument::Save(SaveMode mode) {
         QStringLiteral("Your file has been saved as ") + CurrentFileName());
     ShowFileInCaption();
     emit StatusMessage(QStringLiteral("Saved %1").arg(CurrentFileName()));
+    emit LibraryFileUsed();
     return true;
   }
 
@@ -376,6 +382,7 @@ bool LibraryDocument::Save(SaveMode mode) {
   if (mode != SaveMode::kSaveWithData) history_.setClean();
   ShowFileInCaption();
   emit StatusMessage(QStringLiteral("Saved %1").arg(CurrentFileName()));
+  if (mode != SaveMode::kSaveWithData) emit LibraryFileUsed();
   return true;
 }
 

@@ -25,9 +25,11 @@ class UserDialogs;
 enum class SaveMode { kSave, kSaveAs, kSaveWithData, kWysiwyg };
 // A load replaces the library or appends to it.
 enum class LoadMode { kReplace, kAppend };
-// Where a load's file comes from: the open-file dialog, or CurrentFile as it
-// stands (the start-up's load of the remembered file).
-enum class FileChoice { kDialog, kRemembered };
+// Where a load's file comes from: the open-file dialog, CurrentFile as it
+// stands (the start-up's load of the remembered file or of the file named on
+// the command line), or a file the user named another way (a drop on the
+// list, a recent file), which counts as chosen in the dialog.
+enum class FileChoice { kDialog, kRemembered, kNamed };
 // How a load ended: no file chosen, a file that could not be opened, a read
 // that stopped at a line, or the whole file read.
 enum class LoadOutcome { kNoFile, kNotOpened, kStopped, kReadWhole };
@@ -61,8 +63,10 @@ class LibraryDocument : public QObject, private LibraryOperations {
 
   // Reads a DNA file into the library: with kReplace in place of what it
   // held, which cannot be taken back, else after it. An append the user
-  // chose is a step of the history.
-  LoadOutcome Load(LoadMode mode, FileChoice choice);
+  // chose is a step of the history. With kNamed, `named` is the file, by
+  // the file system's bytes.
+  LoadOutcome Load(LoadMode mode, FileChoice choice,
+                   const std::string& named = {});
   // True when the library was written.
   bool Save(SaveMode mode);
   // Whether the library holds changes that no save has written.
@@ -122,6 +126,10 @@ class LibraryDocument : public QObject, private LibraryOperations {
   void StepUndone(const QString& text);
   void StepRedone(const QString& text);
   void CaptionChanged();
+  // CurrentFile was read whole into the library, or the library was written
+  // to it (an export by Save With Data is not the library's file). Follows
+  // the status message of the load or save.
+  void LibraryFileUsed();
   // For the status bar.
   void StatusMessage(const QString& text);
   void StatusCleared();

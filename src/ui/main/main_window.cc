@@ -30,6 +30,7 @@
 #include "ui/main/controls.h"
 #include "ui/main/experiment_display.h"
 #include "ui/main/layout_table.h"
+#include "ui/main/recent_files.h"
 #include "ui/main/region_layout.h"
 #include "ui/main/template_editor.h"
 #include "ui/main/template_list.h"
@@ -85,7 +86,8 @@ QString TemplateName(const DnaTemplate& tmpl) {
 }  // namespace
 
 MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
-                       QString program_folder, QWidget* parent)
+                       QString program_folder, std::string start_file,
+                       QWidget* parent)
     : QWidget(parent),
       state_(state),
       dialogs_(dialogs),
@@ -114,8 +116,13 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
   BuildRegions();
   layout_->FoldSlotLists();
   settings_.Read(state_, *this, *list_view_, *editor_);
-  if (state_.settings_flags[kFlagLoad])
+  ConnectFileOpening();
+  if (!start_file.empty()) {
+    state_.current_file = std::move(start_file);
     LoadDnaFile(LoadMode::kAppend, FileChoice::kRemembered);
+  } else if (state_.settings_flags[kFlagLoad]) {
+    LoadDnaFile(LoadMode::kAppend, FileChoice::kRemembered);
+  }
   ShowStartupNotes();
 }
 
@@ -668,12 +675,13 @@ void MainWindow::OnStaleCommitRefused() {
 // ---- Files and unsaved changes
 // -----------------------------------------------------------------
 
-void MainWindow::LoadDnaFile(LoadMode mode, FileChoice choice) {
+void MainWindow::LoadDnaFile(LoadMode mode, FileChoice choice,
+                             const std::string& named) {
   // A replacing load throws the library away: unsaved changes are offered
   // for saving before anything else happens.
   if (mode == LoadMode::kReplace && !OfferToSaveChanges()) return;
   ClearAllSlots();
-  const LoadOutcome outcome = document_->Load(mode, choice);
+  const LoadOutcome outcome = document_->Load(mode, choice, named);
   if (outcome == LoadOutcome::kNoFile) return;
   // Everything read before a stop stays listed, the slots empty.
   if (outcome != LoadOutcome::kNotOpened) ShowCurrentTemplate();

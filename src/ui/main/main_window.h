@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <string>
 
 #include "core/domain/app_state.h"
 #include "ui/common/disk_files.h"
@@ -28,6 +29,7 @@ class BestPetWindow;
 class ClickableLabel;
 class ExperimentDisplay;
 class OptionsWindow;
+class RecentFiles;
 class RegionLayout;
 class SimulatorWindow;
 class SlotBox;
@@ -45,9 +47,12 @@ class MainWindow : public QWidget {
  public:
   // `program_folder` is where the settings file lives (when it is writable)
   // and where the file dialogs start; every save, of DNA files and of the
-  // settings file, goes through `sinks`.
+  // settings file, goes through `sinks`. A `start_file` (named on the
+  // command line, by the file system's bytes) is loaded at start in place
+  // of the settings' "Load" file.
   MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
-             QString program_folder, QWidget* parent = nullptr);
+             QString program_folder, std::string start_file = {},
+             QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The toolbar's actions, one each; the buttons and menu entries (found by
@@ -86,6 +91,12 @@ class MainWindow : public QWidget {
 
   // Where the settings are read and written.
   QString SettingsPath() const { return settings_.Path(); }
+
+  // The libraries last loaded or saved. `menu` (File -> Recent Files) is
+  // filled with them and kept up to date; choosing one loads it as "Load"
+  // does.
+  RecentFiles& Recent() { return *recent_files_; }
+  void AttachRecentFiles(QMenu* menu);
 
  signals:
   // The library may have changed: a template edited or added, or a file
@@ -164,7 +175,15 @@ class MainWindow : public QWidget {
   void ShowStatus(const QString& text);
   void OnStaleCommitRefused();
 
-  void LoadDnaFile(LoadMode mode, FileChoice choice);
+  // With kNamed, `named` is the file, by the file system's bytes.
+  void LoadDnaFile(LoadMode mode, FileChoice choice,
+                   const std::string& named = {});
+  // Opening a library other ways than the dialog (main_window_files.cc):
+  // recent files, drops on the list.
+  void ConnectFileOpening();
+  void RecordRecentFile();
+  void OpenRecentFile(const std::string& path);
+  void OpenDroppedFile(const QString& path, bool append);
   // Before unsaved changes are thrown away: asks whether to save them
   // first. False when the user cancels, or the save did not happen.
   bool OfferToSaveChanges();
@@ -203,6 +222,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<OptionsWindow> options_;
   std::unique_ptr<AboutWindow> about_;
   std::unique_ptr<BestPetWindow> finder_;
+  std::unique_ptr<RecentFiles> recent_files_;
 
   bool settings_written_ = false;
 };

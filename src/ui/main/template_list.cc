@@ -2,12 +2,17 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <numeric>
 #include <optional>
@@ -16,6 +21,37 @@
 #include "ui/common/text_convert.h"
 
 namespace crelix::ui {
+
+bool CarriesTemplateRows(const QMimeData* data) {
+  return data != nullptr &&
+         data->hasFormat(QString::fromLatin1(kTemplateRowsFormat));
+}
+
+namespace {
+
+// The first local file a drop from a file manager names, or nothing.
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) return url.toLocalFile();
+  }
+  return {};
+}
+
+// A file manager offering to move the file would delete it once the drop is
+// accepted as a move: the list only ever reads it.
+bool TakeFileDrop(QDropEvent* event) {
+  if (DroppedFile(event->mimeData()).isEmpty() ||
+      !(event->possibleActions() & Qt::CopyAction)) {
+    event->ignore();
+    return false;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  return true;
+}
+
+}  // namespace
 
 TemplateListModel::TemplateListModel(QObject* parent)
     : QAbstractTableModel(parent) {}
@@ -203,6 +239,10 @@ Qt::ItemFlags TemplateListModel::flags(const QModelIndex& index) const {
   return flags;
 }
 
+QStringList TemplateListModel::mimeTypes() const {
+  return {QString::fromLatin1(kTemplateRowsFormat)};
+}
+
 namespace {
 
 // Past this many texts the painter starts its store afresh: a list of 500
@@ -338,6 +378,8 @@ TemplateListView::TemplateListView(QWidget* parent) : QTreeView(parent) {
   setStyle(style);
   setDragEnabled(true);
   setDragDropMode(QAbstractItemView::DragOnly);
+  // Files only; the view's own drops stay off.
+  viewport()->setAcceptDrops(true);
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);
@@ -503,6 +545,23 @@ void TemplateListView::updateGeometries() {
 void TemplateListView::startDrag(Qt::DropActions supported_actions) {
   emit DragStarting();
   QTreeView::startDrag(supported_actions);
+}
+
+void TemplateListView::dragEnterEvent(QDragEnterEvent* event) {
+  TakeFileDrop(event);
+}
+
+void TemplateListView::dragMoveEvent(QDragMoveEvent* event) {
+  TakeFileDrop(event);
+}
+
+void TemplateListView::dropEvent(QDropEvent* event) {
+  if (!TakeFileDrop(event)) return;
+  const QString path = DroppedFile(event->mimeData());
+  const bool append =
+      (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
+  QTimer::singleShot(0, this,
+                     [this, path, append] { emit FileDropped(path, append); });
 }
 
 }  // namespace crelix::ui

@@ -13,8 +13,15 @@
 #include "core/domain/reference_tables.h"
 
 class QMenu;
+class QMimeData;
 
 namespace crelix::ui {
+
+// What a drag of the list's rows carries, so that the slots take those rows
+// and nothing else (a file from a file manager, text from another program).
+inline constexpr char kTemplateRowsFormat[] =
+    "application/x-crelix-template-rows";
+bool CarriesTemplateRows(const QMimeData* data);
 
 // The rows of the template list in the order they are shown. Each row holds
 // the texts of its 16 cells; the "#" cell names the template behind it.
@@ -42,6 +49,7 @@ class TemplateListModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   // Rows can be dragged to the slots.
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QStringList mimeTypes() const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role) const override;
 
@@ -145,6 +153,10 @@ class TemplateListView : public QTreeView {
   void DeleteKeyPressed();
   // A key has selected another row.
   void SelectedByKey();
+  // A file from a file manager was dropped on the list: to be loaded, or
+  // with Ctrl or Shift held appended. Sent once the drop has ended, so that
+  // the file manager does not wait on the questions a load may ask.
+  void FileDropped(const QString& path, bool append);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -154,6 +166,10 @@ class TemplateListView : public QTreeView {
   // The desktop's own keyboard request for a context menu.
   void contextMenuEvent(QContextMenuEvent* event) override;
   void startDrag(Qt::DropActions supported_actions) override;
+  // The list takes files dropped from a file manager, and no other drop.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   // Qt lays out the scroll bars whenever the rows are laid out, and raising
   // them marks the whole list to be painted again: after a sort or a reload
   // with nothing about the geometry changed, that is skipped.
