@@ -8,7 +8,7 @@ set -eu
 # The keyboard tests run a second time under Xvfb on Qt's xcb platform, whose
 # plugin and the libraries it loads come with qt6-base-dev (libqt6gui6);
 # Xvfb brings the keyboard maps its keys are read with (xkb-data).
-PACKAGES="g++ cmake ninja-build make pkg-config dpkg-dev qt6-base-dev fonts-dejavu-core libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb"
+PACKAGES="g++ cmake ninja-build make pkg-config dpkg-dev qt6-base-dev fonts-dejavu-core libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb desktop-file-utils"
 
 missing=""
 for pkg in $PACKAGES "$@"; do
