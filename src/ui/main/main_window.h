@@ -26,6 +26,10 @@ class AboutWindow;
 class AddDnaWindow;
 class BestPetWindow;
 class ClickableLabel;
+class DesignedContent;
+class HelpWindow;
+class MainMenu;
+class ScreenFit;
 class ExperimentDisplay;
 class OptionsWindow;
 class RegionLayout;
@@ -80,6 +84,14 @@ class MainWindow : public QWidget {
   OptionsWindow& Options();
   AboutWindow& About();
   BestPetWindow& Finder();
+  HelpWindow& Help();
+
+  // The menu bar's "Recent Files", in File: empty and greyed out until
+  // something fills it.
+  QMenu* RecentFilesMenu();
+  // Help's "User Guide" and "Keys".
+  void OpenUserGuide();
+  void OpenKeys();
 
   // Closes every other open window of the program.
   void ExitApp();
@@ -105,6 +117,8 @@ class MainWindow : public QWidget {
   void BuildTemplateList();
   void BuildPetTree();
   void BuildKeys();
+  // The menu bar, over the toolbar's actions and the buttons' keys.
+  void BuildMenu();
   // Undo and Redo, and the list's keys.
   void BuildHistory();
   void BuildSlotMenu();
@@ -176,7 +190,11 @@ class MainWindow : public QWidget {
   MainSettings settings_;
   std::unique_ptr<LibraryDocument> document_;
 
+  ScreenFit* fit_ = nullptr;
+  DesignedContent* content_ = nullptr;
+  std::unique_ptr<MainMenu> menu_;
   QToolBar* toolbar_ = nullptr;
+  ToolbarActions toolbar_actions_{};
   std::array<ClickableLabel*, kSlotCount> slot_captions_{};
   std::array<SlotBox*, kSlotCount> slot_lists_{};
   QPushButton* simulate_button_ = nullptr;
@@ -200,6 +218,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<OptionsWindow> options_;
   std::unique_ptr<AboutWindow> about_;
   std::unique_ptr<BestPetWindow> finder_;
+  std::unique_ptr<HelpWindow> help_;
 
   bool settings_written_ = false;
 };
