@@ -151,15 +151,37 @@ void ScreenFit::ApplyFixedSize() {
   window_->setFixedSize(applied_);
 }
 
+void ScreenFit::KeepFrameOnScreen() {
+  // Only a window framed and shown has a frame to go by.
+  const QWindow* handle = window_->windowHandle();
+  const QScreen* screen = window_->screen();
+  if (!window_->isVisible() || handle == nullptr || !handle->isExposed() ||
+      screen == nullptr) {
+    return;
+  }
+  const QRect available = screen->availableGeometry();
+  const QRect frame = window_->frameGeometry();
+  if (available.contains(frame)) return;
+  const auto held = [](int value, int low, int high) {
+    return std::max(low, std::min(value, high));
+  };
+  window_->move(held(frame.left(), available.left(),
+                     available.left() + available.width() - frame.width()),
+                held(frame.top(), available.top(),
+                     available.top() + available.height() - frame.height()));
+}
+
 void ScreenFit::Refit() {
   if (sizing_ == Sizing::kFixed) {
     ApplyFixedSize();
   } else {
     // Before the window is framed its frame is guessed: a minimum as tall
     // as the screen would push the frame's bottom below it.
-    const QSize minimum =
+    QSize minimum =
         (Smallest().expandedTo(QSize(0, 0)) + QSize(0, ChromeHeight()))
             .boundedTo(Room(true));
+    // A window showing is not made larger: it was placed for its size.
+    if (window_->isVisible()) minimum = minimum.boundedTo(window_->size());
     window_->setMinimumSize(minimum);
     if (window_->isVisible() && !window_->isMaximized() &&
         !window_->isFullScreen()) {
@@ -187,6 +209,9 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
         if (window_->height() != applied_.height())
           designed_.setHeight(window_->height() - ChromeHeight());
         ApplyFixedSize();
+        // Grown by its code where it stands (Add DNA's preview), it moves
+        // back onto the screen as far as it reached off it.
+        KeepFrameOnScreen();
       }
       break;
     case QEvent::Show:

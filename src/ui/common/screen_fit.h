@@ -87,6 +87,7 @@ class ScreenFit : public QObject {
   // smallest, where it scrolls.
   void SizeContent();
   void ApplyFixedSize();
+  void KeepFrameOnScreen();
 
   QWidget* const window_;
   const Sizing sizing_;
