@@ -171,6 +171,11 @@ void ScreenFit::KeepFrameOnScreen() {
                      available.top() + available.height() - frame.height()));
 }
 
+void ScreenFit::OpenAt(const QSize& content) {
+  Refit();
+  window_->resize(WithinScreen(content + QSize(0, ChromeHeight())));
+}
+
 void ScreenFit::Refit() {
   if (sizing_ == Sizing::kFixed) {
     ApplyFixedSize();

@@ -58,7 +58,7 @@ class ScreenFit : public QObject {
   // each where it stood.
   static ScreenFit* Install(QWidget* window, Sizing sizing);
 
-  QWidget* Content() const { return content_; }
+  DesignedContent* Content() const { return content_; }
   // Puts `menu_bar` above the scroll area, outside the content.
   void SetMenuBar(QMenuBar* menu_bar);
   QScrollArea* ScrollArea() const { return scroll_; }
@@ -67,6 +67,9 @@ class ScreenFit : public QObject {
   // `client`, the size the window would like, within the room on its
   // screen.
   QSize WithinScreen(const QSize& client) const;
+  // Sizes a resizable window for `content` below its menu bar, or as much
+  // of it as the screen has room for.
+  void OpenAt(const QSize& content);
   // Holds the window's minimum size, and for a fixed window its size, to
   // the room on its screen. Where the window stands is left to those who
   // place it (beside the main window, or where the settings had it), which

@@ -93,4 +93,12 @@ QList<KeyEntry> KeysOf(const QWidget* window, const QString& title) {
   return entries;
 }
 
+QList<KeyEntry> KeysOf(std::initializer_list<TitledWindow> windows) {
+  QList<KeyEntry> entries;
+  for (const TitledWindow& window : windows) {
+    entries << KeysOf(window.window, QLatin1String(window.title));
+  }
+  return entries;
+}
+
 }  // namespace crelix::ui

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <initializer_list>
 
 class QWidget;
 
@@ -20,5 +21,12 @@ struct KeyEntry {
 // gone, and the keys its controls take in their own hands (Delete on the
 // template list, Space on a point box).
 QList<KeyEntry> KeysOf(const QWidget* window, const QString& title);
+
+// The keys of several windows, one after the other.
+struct TitledWindow {
+  const QWidget* window;
+  const char* title;
+};
+QList<KeyEntry> KeysOf(std::initializer_list<TitledWindow> windows);
 
 }  // namespace crelix::ui

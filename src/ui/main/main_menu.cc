@@ -68,6 +68,14 @@ MainMenu::MainMenu(QWidget* window, const Given& given) {
     commands_[i] = action;
   }
   const auto command = [this](MenuCommand which) { return Command(which); };
+  // Desktops of the Windows kind have no standard key for Quit; Ctrl+Q is
+  // its own.
+  QObject::connect(command(MenuCommand::kQuit), &QAction::triggered, window,
+                   &QWidget::close);
+  if (given.new_template != nullptr) {
+    QObject::connect(command(MenuCommand::kNewTemplate), &QAction::triggered,
+                     given.new_template, &QAbstractButton::click);
+  }
 
   QMenu* file = AddMenu(QStringLiteral("&File"), "FileMenu");
   file->addAction(ToolbarAction(given, ToolbarCommand::kLoad));

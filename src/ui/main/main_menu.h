@@ -40,12 +40,14 @@ class MainMenu {
     const ToolbarActions* toolbar_actions = nullptr;
     QAction* undo = nullptr;
     QAction* redo = nullptr;
-    QAbstractButton* simulate = nullptr;  // Command7
-    QAbstractButton* fold_all = nullptr;  // Command5
+    QAbstractButton* simulate = nullptr;      // Command7
+    QAbstractButton* fold_all = nullptr;      // Command5
+    QAbstractButton* new_template = nullptr;  // the editor's Command4
   };
 
   // Builds the menu bar of `window`; the commands of its own get their keys
-  // from the window's CommandKeys.
+  // from the window's CommandKeys. Quit closes the window, New Template
+  // presses "New"; the window connects the rest.
   MainMenu(QWidget* window, const Given& given);
 
   QMenuBar* Bar() const { return bar_; }

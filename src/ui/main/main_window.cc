@@ -107,7 +107,7 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
   // stays whole down to the smallest size, and on a screen smaller than
   // that the window fits the screen and the regions scroll.
   fit_ = ScreenFit::Install(this, ScreenFit::Sizing::kResizable);
-  content_ = static_cast<DesignedContent*>(fit_->Content());
+  content_ = fit_->Content();
   content_->setMinimumSize(layout::SmallestClientSize());
 
   // Start-up, in the order the rest of the program relies on.
@@ -116,10 +116,8 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
   BuildRegions();
   BuildMenu();
   // No size the window opens with is larger than the screen.
-  fit_->Refit();
-  resize(fit_->WithinScreen(
-      {TwipsToPixels(layout::kClientWidth),
-       TwipsToPixels(layout::kClientHeight) + fit_->ChromeHeight()}));
+  fit_->OpenAt({TwipsToPixels(layout::kClientWidth),
+                TwipsToPixels(layout::kClientHeight)});
   content_->on_resized = [this] { layout_->LayRegions(); };
   settings_.SetChromeHeight(fit_->ChromeHeight());
   layout_->FoldSlotLists();
@@ -268,7 +266,7 @@ void MainWindow::BuildRegions() {
   // The list columns come last.
   BuildTemplateList();
   BuildSlotMenu();
-  BuildKeys();
+  BuildHistory();
   layout_ = new RegionLayout(
       state_,
       {toolbar_, status_bar_, list_view_, editor_, slot_captions_, slot_lists_,
@@ -352,24 +350,13 @@ void MainWindow::NameControls() {
   NameControlsByCaptions(this);
 }
 
-void MainWindow::BuildKeys() { BuildHistory(); }
-
 void MainWindow::BuildMenu() {
   menu_ = std::make_unique<MainMenu>(
-      this,
-      MainMenu::Given{toolbar_, &toolbar_actions_, undo_action_, redo_action_,
-                      simulate_button_, unfold_all_button_});
+      this, MainMenu::Given{toolbar_, &toolbar_actions_, undo_action_,
+                            redo_action_, simulate_button_, unfold_all_button_,
+                            editor_->findChild<QAbstractButton*>(
+                                QStringLiteral("Command4"))});
   fit_->SetMenuBar(menu_->Bar());
-  // Desktops of the Windows kind have no standard key for Quit; Ctrl+Q is
-  // its own.
-  connect(menu_->Command(MenuCommand::kQuit), &QAction::triggered, this,
-          &QWidget::close);
-  auto* new_button =
-      editor_->findChild<QAbstractButton*>(QStringLiteral("Command4"));
-  if (new_button != nullptr) {
-    connect(menu_->Command(MenuCommand::kNewTemplate), &QAction::triggered,
-            new_button, &QAbstractButton::click);
-  }
   connect(menu_->DeleteTemplate(), &QAction::triggered, document_.get(),
           &LibraryDocument::DeleteCurrentTemplate);
   connect(menu_->Command(MenuCommand::kUserGuide), &QAction::triggered, this,
@@ -391,20 +378,16 @@ void MainWindow::OpenUserGuide() {
 }
 
 void MainWindow::OpenKeys() {
-  HelpWindow& help = Help();
   // Every window of the program, each made if it was not yet.
-  const std::pair<QWidget*, const char*> windows[] = {
-      {this, "Main window"},    {&AddDna(), "Add DNA"},
-      {&Simulator(), "ExpSim"}, {&Finder(), "Find Best Pet"},
-      {&Options(), "Options"},  {&About(), "About"},
-      {&help, "Help"},
-  };
-  QList<KeyEntry> keys;
-  for (const auto& [window, title] : windows) {
-    keys << KeysOf(window, QLatin1String(title));
-  }
-  PlaceBeside(&help, this);
-  help.ShowKeys(keys);
+  const QList<KeyEntry> keys = KeysOf({{this, "Main window"},
+                                       {&AddDna(), "Add DNA"},
+                                       {&Simulator(), "ExpSim"},
+                                       {&Finder(), "Find Best Pet"},
+                                       {&Options(), "Options"},
+                                       {&About(), "About"},
+                                       {&Help(), "Help"}});
+  PlaceBeside(&Help(), this);
+  Help().ShowKeys(keys);
 }
 
 void MainWindow::BuildHistory() {
@@ -588,11 +571,6 @@ void MainWindow::ShowView(bool pet_view) {
 
 // ---- Size
 // --------------------------------------------------------
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  layout_->LayRegions();
-}
 
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

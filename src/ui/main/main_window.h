@@ -107,7 +107,6 @@ class MainWindow : public QWidget {
   void OptionsSaved();
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -116,7 +115,6 @@ class MainWindow : public QWidget {
   void BuildSlotRegions();
   void BuildTemplateList();
   void BuildPetTree();
-  void BuildKeys();
   // The menu bar, over the toolbar's actions and the buttons' keys.
   void BuildMenu();
   // Undo and Redo, and the list's keys.
