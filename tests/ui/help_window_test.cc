@@ -71,6 +71,7 @@ class HelpWindowTest : public QObject {
   void cleanup();
   void F1OpensTheGuideRendered();
   void MissingGuideIsSaidSo();
+  void GuideIsLookedForBesideTheProgramFirst();
   void KeysListsEveryBoundKey();
 };
 
@@ -121,6 +122,29 @@ void HelpWindowTest::MissingGuideIsSaidSo() {
   help.ShowGuide();
   QCOMPARE(Headings(*GuideText(help)->document()),
            QStringList{QStringLiteral("Back again")});
+}
+
+// An installed program reads its installed guide, not the one of the tree
+// it was built from; the first guide found is the one shown.
+void HelpWindowTest::GuideIsLookedForBesideTheProgramFirst() {
+  const QStringList candidates = GuideCandidates();
+  const QDir program(QCoreApplication::applicationDirPath());
+  const qsizetype installed = candidates.indexOf(
+      program.filePath(QStringLiteral("../share/doc/crelix/guide.md")));
+  const qsizetype beside =
+      candidates.indexOf(program.filePath(QStringLiteral("guide.md")));
+  QVERIFY(beside >= 0 && installed > beside);
+  // The tree's guide, which the tests read, comes last.
+  QVERIFY(candidates.last().endsWith(QLatin1String("docs/guide.md")));
+  QVERIFY(QFileInfo(candidates.last()).isFile());
+
+  QTemporaryDir folder;
+  const QString first = folder.filePath(QStringLiteral("first.md"));
+  const QString second = folder.filePath(QStringLiteral("second.md"));
+  WriteBytes(second, "# Second\n");
+  QCOMPARE(FindGuide({first, second}), second);
+  WriteBytes(first, "# First\n");
+  QCOMPARE(FindGuide({first, second}), first);
 }
 
 void HelpWindowTest::KeysListsEveryBoundKey() {
