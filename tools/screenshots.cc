@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -111,6 +112,25 @@ bool SaveFinderChart(QWidget* finder, const QDir& out) {
   return Write(picture, out, "finder-chart.png");
 }
 
+// The main window with its File menu open under the menu bar, as a click on
+// "File" opens it.
+bool SaveFileMenu(QWidget& main_window, const QDir& out) {
+  auto* bar = Child<QMenuBar>(&main_window, "MainMenuBar");
+  auto* file = Child<QMenu>(&main_window, "FileMenu");
+  if (bar == nullptr || file == nullptr) return false;
+  bar->setActiveAction(file->menuAction());
+  QTest::qWait(300);
+  QPixmap picture = main_window.grab();
+  if (file->isVisible()) {
+    QPainter painter(&picture);
+    painter.drawPixmap(main_window.mapFromGlobal(file->pos()), file->grab());
+    painter.end();
+  }
+  file->hide();
+  bar->setActiveAction(nullptr);
+  return Write(picture, out, "menu-bar.png");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -157,6 +177,10 @@ int main(int argc, char* argv[]) {
   state.library.Select(1, 1);
   bool ok = Save(&main_window, out, "main-window.png");
   ok = SaveSlotMenu(main_window, out) && ok;
+  ok = SaveFileMenu(main_window, out) && ok;
+  main_window.OpenUserGuide();
+  ok = Save(Window("HelpWindow"), out, "help.png") && ok;
+  if (QWidget* help = Window("HelpWindow")) help->close();
 
   // The left column with Prowess held at its blended values by its "+".
   Child<QAbstractButton>(&main_window, "Command2_1")->click();
@@ -210,7 +234,14 @@ int main(int argc, char* argv[]) {
     QTest::keyClick(name, Qt::Key_Return);
   }
   ok = Save(add_dna, out, "add-dna.png") && ok;
-  if (add_dna != nullptr) add_dna->close();
+  if (add_dna != nullptr) {
+    // Emptied, the form closes without asking whether to drop it.
+    for (QLineEdit* field : add_dna->findChildren<QLineEdit*>()) {
+      if (field->objectName().startsWith(QLatin1String("Text1_")))
+        field->clear();
+    }
+    add_dna->close();
+  }
 
   main_window.OpenOptions();
   ok = Save(Window("Form3"), out, "options.png") && ok;

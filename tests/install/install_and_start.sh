@@ -33,7 +33,8 @@ check_installed() {
       usr/share/icons/hicolor/scalable/apps/crelix.svg \
       usr/share/icons/hicolor/48x48/apps/crelix.png \
       usr/share/icons/hicolor/256x256/apps/crelix.png \
-      usr/share/crelix/samples/sample-library.txt; do
+      usr/share/crelix/samples/sample-library.txt \
+      usr/share/doc/crelix/guide.md; do
     if [ ! -s "$prefix/$file" ]; then
       echo "missing after install: $prefix/$file" >&2
       exit 1

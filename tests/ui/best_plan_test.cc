@@ -966,9 +966,10 @@ void BestPlanTest::SectionBesideTheStage() {
   QWidget* simulator = Rig::Simulator();
   QVERIFY(QTest::qWaitForWindowExposed(simulator));
   auto* section = Rig::In<QGroupBox>(QStringLiteral("BestPlan"));
-  QVERIFY(simulator->rect().contains(section->geometry()));
+  QWidget* content = ContentArea(*simulator);
+  QVERIFY(content->rect().contains(section->geometry()));
   for (QWidget* control :
-       simulator->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+       content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (control == section) continue;
     QVERIFY2(!control->geometry().intersects(section->geometry()),
              qPrintable(control->objectName()));

@@ -422,7 +422,7 @@ void DnaFilesTest::SettingsAreFoundAtTheNextStart() {
     QCOMPARE(program.List()->columnWidth(1), 100);
     QCOMPARE(program.List()->columnWidth(5), 47);
     QCOMPARE(window.pos(), QPoint(100, 80));
-    QCOMPARE(window.size(), QSize(1000, 700));
+    QCOMPARE(ContentSize(window), QSize(1000, 700));
     QCOMPARE(program.List()->geometry(),
              Twips(4200, 960, 15000 - 4300, 10500 - 2900));
     window.close();
@@ -449,7 +449,7 @@ void DnaFilesTest::SettingsWithoutOptions() {
   QCOMPARE(program.state.settings_flags, expected);
   QCOMPARE(program.state.current_file, std::string());
   QVERIFY(program.dialogs.dialog_folders.isEmpty());
-  QCOMPARE(program.window->size(), QSize(973, 650));
+  QCOMPARE(ContentSize(*program.window), QSize(973, 650));
 }
 
 void DnaFilesTest::ChangedWidthsAndGeometryAreWritten() {
@@ -465,7 +465,7 @@ void DnaFilesTest::ChangedWidthsAndGeometryAreWritten() {
   QCOMPARE(program.state.exp_points, 3);
   program.List()->setColumnWidth(1, 120);
   window.move(30, 40);
-  window.resize(900, 660);
+  ResizeContent(window, {900, 660});
   window.close();
   const QList<QByteArray> lines =
       ReadBytes(program.Path("crelix.cfg")).split('\n');

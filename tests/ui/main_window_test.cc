@@ -48,7 +48,7 @@ void MainWindowTest::StartsWithCaptionAndEmptyList() {
   MainWindow& window = program.Start();
   QCOMPARE(window.objectName(), QStringLiteral("Form1"));
   QCOMPARE(window.windowTitle(), QStringLiteral("Crelix v0.55"));
-  QCOMPARE(window.size(), QSize(973, 650));  // 14595 x 9750 twips
+  QCOMPARE(ContentSize(window), QSize(973, 650));  // 14595 x 9750 twips
   QCOMPARE(program.List()->model()->rowCount(), 0);
   QCOMPARE(program.List()->model()->columnCount(), 16);
   QCOMPARE(program.List()->model()->headerData(2, Qt::Horizontal).toString(),
@@ -111,7 +111,7 @@ void MainWindowTest::RegionsSitAtTheirPlaces() {
 void MainWindowTest::ListAndEditorFollowTheWindow() {
   Program program;
   MainWindow& window = program.Start();
-  window.resize(1200, 800);
+  ResizeContent(window, {1200, 800});
   QCOMPARE(program.List()->geometry(),
            Twips(4200, 960, 18000 - 4300, 12000 - 2900));
   QWidget* editor = program.Find<QWidget>(QStringLiteral("Picture4"));
@@ -129,13 +129,13 @@ void MainWindowTest::TinyWindowStopsAtTheSmallestSize() {
   MainWindow& window = program.Start();
   // Every panel stays whole: the window goes no narrower than the editor
   // beside the left column, and no lower than the left column.
-  window.resize(250, 600);  // 3750 x 9000 twips
-  QCOMPARE(window.size(), Twips(0, 0, 12355, 9750).size());
+  ResizeContent(window, {250, 600});  // 3750 x 9000 twips
+  QCOMPARE(ContentSize(window), Twips(0, 0, 12355, 9750).size());
   QCOMPARE(program.List()->geometry(),
            Twips(4200, 960, 12355 - 4300, 9750 - 2900));
   QCOMPARE(program.Find<QWidget>(QStringLiteral("Picture4"))->geometry(),
            Twips(4200, 9750 - 1830, 8055, 1455));
-  window.resize(1000, 600);
+  ResizeContent(window, {1000, 600});
   QCOMPARE(program.List()->geometry(),
            Twips(4200, 960, 15000 - 4300, 9750 - 2900));
 }
@@ -285,7 +285,7 @@ void MainWindowTest::EditorFoldMakesListTaller() {
            Twips(4200, 960, 14595 - 4300, 9750 - 1590));
   QCOMPARE(editor->geometry(), Twips(4200, 9750 - 520, 8055, 135));
   // Resizing keeps the folded arrangement.
-  window.resize(1100, 700);
+  ResizeContent(window, {1100, 700});
   QCOMPARE(program.List()->geometry(),
            Twips(4200, 960, 16500 - 4300, 10500 - 1590));
   QCOMPARE(editor->geometry(), Twips(4200, 10500 - 520, 8055, 135));

@@ -334,8 +334,7 @@ void OpenFilesTest::FileDroppedOnASlotIsRefused() {
 void OpenFilesTest::RecentFilesFollowLoadsAndSaves() {
   Program program;
   MainWindow& window = program.Start();
-  QMenu menu;
-  window.AttachRecentFiles(&menu);
+  QMenu& menu = *window.RecentFilesMenu();
   QCOMPARE(EntryTexts(menu), QStringList{"No recent files"});
   QVERIFY(!menu.actions().first()->isEnabled());
 
@@ -386,8 +385,7 @@ void OpenFilesTest::RecentFilesFollowLoadsAndSaves() {
 void OpenFilesTest::RecentFileOpensAsLoadDoes() {
   Program program;
   MainWindow& window = program.Start();
-  QMenu menu;
-  window.AttachRecentFiles(&menu);
+  QMenu& menu = *window.RecentFilesMenu();
   const TwoFiles files(program);
   program.LoadFile(files.a);
   program.LoadFile(files.b);
@@ -413,8 +411,7 @@ void OpenFilesTest::RecentFileOpensAsLoadDoes() {
 void OpenFilesTest::RecentFileThatIsGoneIsDropped() {
   Program program;
   MainWindow& window = program.Start();
-  QMenu menu;
-  window.AttachRecentFiles(&menu);
+  QMenu& menu = *window.RecentFilesMenu();
   const TwoFiles files(program);
   program.LoadFile(files.a);
   program.LoadFile(files.b);
@@ -447,8 +444,7 @@ void OpenFilesTest::RecentFilesOutliveTheRunAndABadFileIsHarmless() {
   QVERIFY(!ReadBytes(program.Path("crelix.cfg")).contains("a.txt"));
   MainWindow& again = program.Restart();
   {
-    QMenu menu;
-    again.AttachRecentFiles(&menu);
+    QMenu& menu = *again.RecentFilesMenu();
     QCOMPARE(EntryTexts(menu),
              (QStringList{EntryText(1, files.b), EntryText(2, files.a)}));
   }
@@ -463,8 +459,7 @@ void OpenFilesTest::RecentFilesOutliveTheRunAndABadFileIsHarmless() {
       WriteBytes(recent_file, QByteArray("\x00\xff garbage\r\n", 12));
     }
     MainWindow& window = program.Restart();
-    QMenu menu;
-    window.AttachRecentFiles(&menu);
+    QMenu& menu = *window.RecentFilesMenu();
     QCOMPARE(EntryTexts(menu), QStringList{"No recent files"});
     QVERIFY(program.dialogs.messages.isEmpty());
     program.LoadFile(files.a);

@@ -154,10 +154,15 @@ void ScalingTest::LayoutFollowsTheTextSize() {
   // The designed size, unless the screen is smaller.
   const QMargins frame = Frame(main);
   const QSize room = Available().size().shrunkBy(frame);
-  QCOMPARE(main.size(), QSize(AtDpi(14595), AtDpi(9750)).boundedTo(room));
+  // The designed regions below the menu bar, where the screen has room.
+  const QSize designed(AtDpi(14595), AtDpi(9750));
+  const QSize smallest(AtDpi(12355), AtDpi(9750));
+  QCOMPARE(main.size(), (designed + Chrome(main)).boundedTo(room));
+  if (main.size() == designed + Chrome(main))
+    QCOMPARE(ContentSize(main), designed);
   QVERIFY(Available().contains(main.frameGeometry()));
   QCOMPARE(main.minimumSize(),
-           QSize(AtDpi(12355), AtDpi(9750)).boundedTo(main.size()));
+           (smallest + Chrome(main)).boundedTo(main.size()));
   const struct {
     const char* name;
     QRect place;
@@ -173,12 +178,14 @@ void ScalingTest::LayoutFollowsTheTextSize() {
   }
   // The list takes what the window has beyond its margins.
   main.resize(main.minimumSize() + QSize(41, 23));
+  const QSize content = ContentSize(main);
   QCOMPARE(program.List()->geometry(),
-           QRect(AtDpi(4200), AtDpi(960), main.width() - AtDpi(4300),
-                 main.height() - AtDpi(2900)));
+           QRect(AtDpi(4200), AtDpi(960), content.width() - AtDpi(4300),
+                 content.height() - AtDpi(2900)));
   auto* editor = program.Find<QWidget>(QStringLiteral("Picture4"));
-  QCOMPARE(editor->geometry(), QRect(AtDpi(4200), main.height() - AtDpi(1830),
-                                     AtDpi(8055), AtDpi(1455)));
+  QCOMPARE(editor->geometry(),
+           QRect(AtDpi(4200), content.height() - AtDpi(1830), AtDpi(8055),
+                 AtDpi(1455)));
 }
 
 // Shrunk as far as it goes, the window still shows every panel whole, with
@@ -190,14 +197,14 @@ void ScalingTest::SmallestWindowShowsEveryPanel() {
   const QSize smallest(AtDpi(12355), AtDpi(9750));
   main.resize(1, 1);
   QCOMPARE(main.size(), main.minimumSize());
-  if (main.size() != smallest) {
+  if (ContentSize(main) != smallest) {
     // The screen is smaller than that: the window fits the screen instead.
-    QCOMPARE(main.size(), smallest.boundedTo(main.size()));
+    QCOMPARE(ContentSize(main), smallest.boundedTo(ContentSize(main)));
     QVERIFY(Available().contains(main.frameGeometry()));
     return;
   }
   const QWidget* status = program.Find<QWidget>(QStringLiteral("StatusBar1"));
-  QRect room = main.rect();
+  QRect room = ContentArea(main)->rect();
   room.setBottom(status->geometry().top() - 1);
   for (const char* name :
        {"Picture1_0", "Picture1_1", "Picture1_2", "Picture1_3", "Picture1_4",

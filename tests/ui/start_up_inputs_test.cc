@@ -318,31 +318,37 @@ void StartUpInputsTest::HugeSettingsFileIsReadUpToItsBound() {
 
 void StartUpInputsTest::RememberedGeometryIsKeptOnTheScreen_data() {
   QTest::addColumn<QByteArray>("size_lines");
-  QTest::addColumn<QRect>("expected");  // the frame's place, the client's size
+  // The frame's place and the size of the regions below the menu bar, or
+  // where the screen holds the window the size of its whole client area.
+  QTest::addColumn<QRect>("expected");
+  QTest::addColumn<bool>("held_by_screen");
   // The available screen of the window tests is 1920 x 1080 at 0, 0, and
   // the offscreen frame adds 2 pixels on each side.
   QTest::newRow("left far off the screen")
       << QByteArray(" 45000 \r\n 1500 \r\n 15000 \r\n 10500 \r\n")
-      << QRect(916, 100, 1000, 700);
+      << QRect(916, 100, 1000, 700) << false;
   QTest::newRow("no size at all")
       << QByteArray(" 1500 \r\n 1200 \r\n 0 \r\n 0 \r\n")
-      << QRect(100, 80, 824, 650);
+      << QRect(100, 80, 824, 650) << false;
   QTest::newRow("a size beyond any screen")
       << QByteArray(" 1500 \r\n 1200 \r\n 1E300 \r\n 1E300 \r\n")
-      << QRect(0, 0, 1916, 1076);
+      << QRect(0, 0, 1916, 1076) << true;
   QTest::newRow("negative place")
       << QByteArray("-90000 \r\n-3000 \r\n 15000 \r\n 10500 \r\n")
-      << QRect(0, 0, 1000, 700);
+      << QRect(0, 0, 1000, 700) << false;
 }
 
 void StartUpInputsTest::RememberedGeometryIsKeptOnTheScreen() {
   QFETCH(QByteArray, size_lines);
   QFETCH(QRect, expected);
+  QFETCH(bool, held_by_screen);
   Program program;
   const QByteArray settings = "Size\r\n" + size_lines + "Exp\r\n 3 \r\n";
   WriteBytes(program.Path("crelix.cfg"), settings);
   MainWindow& window = program.Start();
-  QCOMPARE(QRect(window.pos(), window.size()), expected);
+  QCOMPARE(
+      QRect(window.pos(), held_by_screen ? window.size() : ContentSize(window)),
+      expected);
   QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(
       window.frameGeometry()));
   // Unchanged by the user, the remembered values go back as they were read

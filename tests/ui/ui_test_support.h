@@ -146,6 +146,26 @@ inline void TriggerAction(QWidget& window, const char* name) {
   action->trigger();
 }
 
+// The area of a window's designed content, below the main window's menu
+// bar: what the layout's twips and the settings file's size measure.
+inline QWidget* ContentArea(const QWidget& window) {
+  return window.findChild<QWidget*>(QStringLiteral("DesignedContent"));
+}
+inline QSize ContentSize(const QWidget& window) {
+  const QWidget* content = ContentArea(window);
+  return content != nullptr ? content->size() : QSize();
+}
+// What a window has above its content: the main window's menu bar.
+inline QSize Chrome(const QWidget& window) {
+  const QWidget* bar =
+      window.findChild<QWidget*>(QStringLiteral("MainMenuBar"));
+  return {0, bar != nullptr ? bar->height() : 0};
+}
+// Resizes `window` so that its content area is `size`.
+inline void ResizeContent(QWidget& window, const QSize& size) {
+  window.resize(size + Chrome(window));
+}
+
 // The state, the dialogs and a main window in a fresh program folder.
 struct Program {
   QTemporaryDir folder;

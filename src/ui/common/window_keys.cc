@@ -95,6 +95,8 @@ void CommandKeys::GiveOut() {
 
 void AddCloseKeys(QWidget* window, bool with_escape) {
   auto* shortcut = new QShortcut(window);
+  // What the key list says of it.
+  shortcut->setWhatsThis(QStringLiteral("Close the window"));
   QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
   QList<QKeySequence> own;
   if (with_escape) own << QKeySequence(Qt::Key_Escape);

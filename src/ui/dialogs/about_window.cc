@@ -8,6 +8,7 @@
 #include "core/engine/window_texts.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/app_icon.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
 #include "ui/common/window_keys.h"
@@ -26,6 +27,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral("About"));
   setFixedSize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
   BuildControls();
+  ScreenFit::Install(this, ScreenFit::Sizing::kFixed);
 }
 
 void AboutWindow::BuildControls() {

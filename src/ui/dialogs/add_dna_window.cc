@@ -17,6 +17,7 @@
 #include "ui/common/clickable_label.h"
 #include "ui/common/name_validator.h"
 #include "ui/common/pick_list.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/select_all_edit.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
@@ -60,6 +61,8 @@ AddDnaWindow::AddDnaWindow(AppState& state, UserDialogs& dialogs,
   setFont(small);
   BuildControls();
   ResetControls();
+  // Its size, narrow or wide, is that of its content, within the screen.
+  ScreenFit::Install(this, ScreenFit::Sizing::kFixed);
 }
 
 void AddDnaWindow::BuildControls() {

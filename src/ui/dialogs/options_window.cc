@@ -12,6 +12,7 @@
 #include "core/domain/exp_points.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/twips.h"
 #include "ui/common/window_keys.h"
 #include "ui/dialogs/options_layout.h"
@@ -93,6 +94,7 @@ OptionsWindow::OptionsWindow(AppState& state, QWidget* parent)
   setWindowTitle(QStringLiteral("Options"));
   setFixedSize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
   BuildControls();
+  ScreenFit::Install(this, ScreenFit::Sizing::kFixed);
 }
 
 void OptionsWindow::BuildControls() {

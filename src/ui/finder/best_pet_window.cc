@@ -28,6 +28,7 @@
 #include "core/engine/plan_texts.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/tab_leaving_table.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/window_keys.h"
@@ -132,6 +133,7 @@ BestPetWindow::BestPetWindow(AppState& state, QWidget* parent)
   // Room for the ten results and the chart, within the screen.
   const QSize room = screen()->availableGeometry().size() * 0.95;
   resize(QSize(1200, 760).boundedTo(room));
+  ScreenFit::Install(this, ScreenFit::Sizing::kResizable);
 }
 
 // ---- Controls ------------------------------------------------------------

@@ -64,7 +64,7 @@ void MainSettings::ReadGeometry(const SettingsRead& read, QWidget& window) {
   // The frame's top-left corner and the client area's size. Without a
   // remembered place the desktop places the window.
   std::array<int, 4> geometry = {window.x(), window.y(), window.width(),
-                                 window.height()};
+                                 window.height() - chrome_height_};
   bool any_geometry = false;
   for (std::size_t i = 0; i < geometry.size(); ++i) {
     if (!read.window_geometry[i]) continue;
@@ -75,7 +75,7 @@ void MainSettings::ReadGeometry(const SettingsRead& read, QWidget& window) {
   const bool placed = read.window_geometry[0] || read.window_geometry[1];
   const QRect kept =
       KeepOnScreen(QRect(geometry[0], geometry[1], geometry[2], geometry[3]),
-                   QMargins(), placed);
+                   QMargins(0, chrome_height_, 0, 0), placed);
   geometry = {kept.x(), kept.y(), kept.width(), kept.height()};
   for (std::size_t i = 0; i < geometry.size(); ++i) {
     if (!read.window_geometry[i]) continue;
@@ -83,7 +83,7 @@ void MainSettings::ReadGeometry(const SettingsRead& read, QWidget& window) {
         RememberedTwips{*read.window_geometry[i], geometry[i]};
   }
   if (placed) window.move(geometry[0], geometry[1]);
-  window.resize(geometry[2], geometry[3]);
+  window.resize(geometry[2], geometry[3] + chrome_height_);
   // The frame's size is known only once the window is shown.
   fit_frame_when_shown_ = placed ? FrameFit::kPlaceAndSize : FrameFit::kSize;
 }
@@ -108,19 +108,21 @@ void MainSettings::FitFrameWhenShown(QWidget& window) {
   fit_frame_when_shown_ = FrameFit::kNone;
   const QRect frame_rect = window.frameGeometry();
   const QRect client = window.geometry();
-  const QMargins frame(client.left() - frame_rect.left(),
-                       client.top() - frame_rect.top(),
-                       frame_rect.right() - client.right(),
-                       frame_rect.bottom() - client.bottom());
+  QMargins frame(client.left() - frame_rect.left(),
+                 client.top() - frame_rect.top(),
+                 frame_rect.right() - client.right(),
+                 frame_rect.bottom() - client.bottom());
   if (frame.isNull()) return;
+  const QSize chrome(0, chrome_height_);
+  frame.setTop(frame.top() + chrome_height_);
   const QRect kept =
-      KeepOnScreen(QRect(window.pos(), window.size()), frame, placed);
+      KeepOnScreen(QRect(window.pos(), window.size() - chrome), frame, placed);
   if (placed) window.move(kept.topLeft());
-  window.setMinimumSize(window.minimumSize().boundedTo(kept.size()));
-  window.resize(kept.size());
+  window.setMinimumSize(window.minimumSize().boundedTo(kept.size() + chrome));
+  window.resize(kept.size() + chrome);
   // What the user has not changed is still written back as it was read.
   const std::array<int, 4> now = {window.x(), window.y(), window.width(),
-                                  window.height()};
+                                  window.height() - chrome_height_};
   for (std::size_t i = 0; i < now.size(); ++i) {
     if (remembered_geometry_[i]) remembered_geometry_[i]->pixels = now[i];
   }
@@ -148,9 +150,9 @@ QString MainSettings::Write(const AppState& state, const SettingsFlags& flags,
       !(window.isMaximized() || window.isMinimized() || window.isFullScreen());
   const QRect client = normal ? window.geometry() : window.normalGeometry();
   const QPoint frame_offset = window.geometry().topLeft() - window.pos();
-  const std::array<int, 4> geometry_pixels = {client.x() - frame_offset.x(),
-                                              client.y() - frame_offset.y(),
-                                              client.width(), client.height()};
+  const std::array<int, 4> geometry_pixels = {
+      client.x() - frame_offset.x(), client.y() - frame_offset.y(),
+      client.width(), client.height() - chrome_height_};
   for (std::size_t i = 0; i < geometry_pixels.size(); ++i) {
     out.window_geometry[i] = twips(remembered_geometry_[i], geometry_pixels[i]);
   }

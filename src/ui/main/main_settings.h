@@ -28,6 +28,9 @@ class MainSettings {
 
   // Where the settings are read and written.
   QString Path() const;
+  // What the window has above the client area the file keeps: the menu
+  // bar, in pixels. The file's size is that of the designed regions below.
+  void SetChromeHeight(int pixels) { chrome_height_ = pixels; }
 
   // Reads the settings file: the options, CurrentFile and the points into
   // `state`, the column widths into `list`, the place and size into
@@ -67,6 +70,7 @@ class MainSettings {
 
   const QString program_folder_;
   FrameFit fit_frame_when_shown_ = FrameFit::kSize;
+  int chrome_height_ = 0;
   QStringList notes_;
   std::array<std::optional<RememberedTwips>, kListColumnCount>
       remembered_columns_;

@@ -1,5 +1,6 @@
 #include "ui/main/main_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -8,7 +9,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
@@ -17,6 +17,7 @@
 #include "core/domain/reference_tables.h"
 #include "core/engine/window_texts.h"
 #include "ui/common/accessible_names.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
 #include "ui/common/user_dialogs.h"
@@ -27,9 +28,12 @@
 #include "ui/dialogs/add_dna_window.h"
 #include "ui/dialogs/options_window.h"
 #include "ui/finder/best_pet_window.h"
+#include "ui/help/help_window.h"
+#include "ui/help/key_list.h"
 #include "ui/main/controls.h"
 #include "ui/main/experiment_display.h"
 #include "ui/main/layout_table.h"
+#include "ui/main/main_menu.h"
 #include "ui/main/recent_files.h"
 #include "ui/main/region_layout.h"
 #include "ui/main/template_editor.h"
@@ -101,22 +105,27 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
   small.setPointSize(8);
   setFont(small);
   UpdateCaption();
-  // Every panel stays visible down to the smallest size, and no size the
-  // window opens with is larger than the screen.
-  const OpeningSize opening =
-      OpeningSizeOnScreen({TwipsToPixels(layout::kClientWidth),
-                           TwipsToPixels(layout::kClientHeight)},
-                          layout::SmallestClientSize());
-  setMinimumSize(opening.minimum);
-  resize(opening.size);
+  // The designed regions below the menu bar, in a scroll area: every panel
+  // stays whole down to the smallest size, and on a screen smaller than
+  // that the window fits the screen and the regions scroll.
+  fit_ = ScreenFit::Install(this, ScreenFit::Sizing::kResizable);
+  content_ = fit_->Content();
+  content_->setMinimumSize(layout::SmallestClientSize());
 
   // Start-up, in the order the rest of the program relies on.
   state_.library.Reset();
   state_.library.Select(1, 1);
   BuildRegions();
+  BuildMenu();
+  // No size the window opens with is larger than the screen.
+  fit_->OpenAt({TwipsToPixels(layout::kClientWidth),
+                TwipsToPixels(layout::kClientHeight)});
+  content_->on_resized = [this] { layout_->LayRegions(); };
+  settings_.SetChromeHeight(fit_->ChromeHeight());
   layout_->FoldSlotLists();
   settings_.Read(state_, *this, *list_view_, *editor_);
   ConnectFileOpening();
+  AttachRecentFiles(RecentFilesMenu());
   if (!start_file.empty()) {
     state_.current_file = std::move(start_file);
     LoadDnaFile(LoadMode::kAppend, FileChoice::kRemembered);
@@ -139,104 +148,14 @@ MainWindow::~MainWindow() {
   document_->blockSignals(true);
 }
 
-SimulatorWindow& MainWindow::Simulator() {
-  if (!simulator_) {
-    simulator_ = std::make_unique<SimulatorWindow>(state_);
-    connect(simulator_.get(), &SimulatorWindow::Opened, this,
-            &MainWindow::OnSecondaryWindowOpened);
-    connect(simulator_.get(), &SimulatorWindow::Closed, this,
-            &MainWindow::OnSecondaryWindowClosed);
-    // An open simulator plans again when the main window changes what it
-    // plans from.
-    connect(experiment_, &ExperimentDisplay::RecordsChanged, simulator_.get(),
-            &SimulatorWindow::OnSharedRecordsChanged);
-    connect(this, &MainWindow::OptionsSaved, simulator_.get(),
-            &SimulatorWindow::OnSharedRecordsChanged);
-  }
-  return *simulator_;
-}
-
-AddDnaWindow& MainWindow::AddDna() {
-  if (!add_dna_) {
-    add_dna_ = std::make_unique<AddDnaWindow>(state_, dialogs_);
-    connect(add_dna_.get(), &AddDnaWindow::Opened, this,
-            &MainWindow::OnSecondaryWindowOpened);
-    connect(add_dna_.get(), &AddDnaWindow::Closed, this,
-            &MainWindow::OnSecondaryWindowClosed);
-    connect(add_dna_.get(), &AddDnaWindow::templateAdded, this,
-            &MainWindow::OnTemplateAdded);
-  }
-  return *add_dna_;
-}
-
-OptionsWindow& MainWindow::Options() {
-  if (!options_) {
-    options_ = std::make_unique<OptionsWindow>(state_);
-    connect(options_.get(), &OptionsWindow::Saved, this,
-            &MainWindow::OptionsSaved);
-  }
-  return *options_;
-}
-
-BestPetWindow& MainWindow::Finder() {
-  if (!finder_) {
-    finder_ = std::make_unique<BestPetWindow>(state_);
-    connect(finder_.get(), &BestPetWindow::SendToSlotsRequested, this,
-            &MainWindow::SendCombinationToSlots);
-    connect(finder_.get(), &BestPetWindow::Closed, this,
-            &MainWindow::FocusTemplateList);
-    connect(this, &MainWindow::LibraryChanged, finder_.get(),
-            &BestPetWindow::OnSearchInputsChanged);
-    connect(this, &MainWindow::OptionsSaved, finder_.get(),
-            &BestPetWindow::OnSearchInputsChanged);
-    // A closed finder's search: its progress, then its end. An empty text
-    // takes back the finder's own line, not one said since.
-    connect(finder_.get(), &BestPetWindow::SearchStatusChanged, status_bar_,
-            [bar = status_bar_, said = QString()](const QString& text) mutable {
-              if (!text.isEmpty() || bar->currentMessage() == said)
-                bar->showMessage(text);
-              said = text;
-            });
-  }
-  return *finder_;
-}
-
-AboutWindow& MainWindow::About() {
-  if (!about_) {
-    about_ = std::make_unique<AboutWindow>();
-  }
-  return *about_;
-}
-
-void MainWindow::FocusTemplateList() {
-  if (list_view_->isVisible()) list_view_->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::OnSecondaryWindowOpened() {
-  // A minimised window still counts as shown.
-  if (state_.settings_flags[kFlagMin] && isVisible()) showMinimized();
-}
-
-void MainWindow::OnSecondaryWindowClosed() {
-  // Restored first: a minimised window cannot take the focus. A main window
-  // already hidden on its way out is not brought back.
-  if (isVisible()) showNormal();
-  FocusTemplateList();
-}
-
-void MainWindow::OpenSimulator(bool reset_enabled) {
-  SimulatorWindow& simulator = Simulator();
-  simulator.SetResetEnabled(reset_enabled);
-  PlaceBeside(&simulator, this);
-  simulator.Open();
-}
-
 // ---- Building
 // ----------------------------------------------------------------
 
 void MainWindow::BuildRegions() {
   ToolbarActions actions{};
   toolbar_ = BuildToolbar(this, actions);
+  toolbar_->setParent(content_);
+  toolbar_actions_ = actions;
   for (std::size_t command = 0; command < actions.size(); ++command) {
     if (actions[command] != nullptr) {
       connect(actions[command], &QAction::triggered, this,
@@ -245,29 +164,30 @@ void MainWindow::BuildRegions() {
   }
   BuildSlotRegions();
 
-  view_caption_ = new ClickableLabel(kDnaViewCaption + QLatin1Char(':'), this);
+  view_caption_ =
+      new ClickableLabel(kDnaViewCaption + QLatin1Char(':'), content_);
   view_caption_->setObjectName(QStringLiteral("Label12"));
   Place(view_caption_, layout::kViewCaption);
 
   BuildPetTree();
 
-  editor_ = new TemplateEditor(state_.library, this);
+  editor_ = new TemplateEditor(state_.library, content_);
   editor_->resize(TwipsToPixels(layout::kEditorWidth),
                   TwipsToPixels(layout::kUnfoldedPanelHeight[kFoldEditor]));
 
-  status_bar_ = new QStatusBar(this);
+  status_bar_ = new QStatusBar(content_);
   status_bar_->setObjectName(QStringLiteral("StatusBar1"));
   status_bar_->setSizeGripEnabled(false);
 
   // The list columns come last.
   BuildTemplateList();
   BuildSlotMenu();
-  BuildKeys();
+  BuildHistory();
   layout_ = new RegionLayout(
       state_,
       {toolbar_, status_bar_, list_view_, editor_, slot_captions_, slot_lists_,
        unfold_all_button_, pet_stats_panel_, pet_attributes_panel_},
-      this);
+      content_);
   ConnectRegions();
   ConnectDocument();
   layout_->LayRegions();
@@ -279,14 +199,14 @@ void MainWindow::BuildSlotRegions() {
   // Panels first, so that an unfolded slot list lies over its panel.
   for (int slot = 0; slot < kSlotCount; ++slot) {
     auto* panel =
-        MakePanel<DropFrame>(QStringLiteral("Picture1_%1").arg(slot), this);
+        MakePanel<DropFrame>(QStringLiteral("Picture1_%1").arg(slot), content_);
     Place(panel, layout::kExperimentPanels[static_cast<std::size_t>(slot)]);
     regions.experiment_panels[static_cast<std::size_t>(slot)] = panel;
   }
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const auto s = static_cast<std::size_t>(slot);
     auto* caption =
-        new ClickableLabel(QString::fromLatin1(kSlotCaptionTexts[s]), this);
+        new ClickableLabel(QString::fromLatin1(kSlotCaptionTexts[s]), content_);
     caption->setObjectName(QStringLiteral("Label2_%1").arg(slot));
     // The slot box below reaches over the caption's lower edge.
     caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -294,7 +214,7 @@ void MainWindow::BuildSlotRegions() {
                             .arg(AccessibleCaption(caption->text())));
     Place(caption, layout::kSlotCaptions[s]);
     slot_captions_[s] = caption;
-    auto* list = new SlotBox(this);
+    auto* list = new SlotBox(content_);
     list->setObjectName(QStringLiteral("List1_%1").arg(slot));
     regions.slot_boxes[s] = list;
     Place(list, layout::kSlotLists[s]);
@@ -302,23 +222,23 @@ void MainWindow::BuildSlotRegions() {
   }
 
   simulate_button_ =
-      new QPushButton(QStringLiteral("Simulate Exp. Session"), this);
+      new QPushButton(QStringLiteral("Simulate Exp. Session"), content_);
   simulate_button_->setObjectName(QStringLiteral("Command7"));
   simulate_button_->setEnabled(false);
   Place(simulate_button_, layout::kSimulateButton);
-  unfold_all_button_ = new QPushButton(QStringLiteral("Unfold All"), this);
+  unfold_all_button_ = new QPushButton(QStringLiteral("Unfold All"), content_);
   unfold_all_button_->setObjectName(QStringLiteral("Command5"));
   Place(unfold_all_button_, layout::kUnfoldAllButton);
   clear_experiment_button_ =
-      new QPushButton(QStringLiteral("Clear Experiment"), this);
+      new QPushButton(QStringLiteral("Clear Experiment"), content_);
   clear_experiment_button_->setObjectName(QStringLiteral("Command6"));
   clear_experiment_button_->setEnabled(false);
   Place(clear_experiment_button_, layout::kClearExperimentButton);
 
-  pet_stats_panel_ = MakePanel(QStringLiteral("Picture2"), this);
+  pet_stats_panel_ = MakePanel(QStringLiteral("Picture2"), content_);
   pet_stats_panel_->setFocusPolicy(Qt::StrongFocus);
   Place(pet_stats_panel_, layout::kPetStatsPanel);
-  pet_attributes_panel_ = MakePanel(QStringLiteral("Picture3"), this);
+  pet_attributes_panel_ = MakePanel(QStringLiteral("Picture3"), content_);
   Place(pet_attributes_panel_, layout::kPetAttributesPanel);
 
   regions.simulate_button = simulate_button_;
@@ -346,14 +266,22 @@ void MainWindow::NameControls() {
   NameControlsByCaptions(this);
 }
 
-void MainWindow::BuildKeys() {
-  auto* quit = new QShortcut(this);
-  // Desktops of the Windows kind have no standard key for it.
-  CommandKeys::Of(this).Add(quit, QKeySequence::Quit,
-                            {QKeySequence(Qt::CTRL | Qt::Key_Q)});
-  connect(quit, &QShortcut::activated, this, &QWidget::close);
-  BuildHistory();
+void MainWindow::BuildMenu() {
+  menu_ = std::make_unique<MainMenu>(
+      this, MainMenu::Given{toolbar_, &toolbar_actions_, undo_action_,
+                            redo_action_, simulate_button_, unfold_all_button_,
+                            editor_->findChild<QAbstractButton*>(
+                                QStringLiteral("Command4"))});
+  fit_->SetMenuBar(menu_->Bar());
+  connect(menu_->DeleteTemplate(), &QAction::triggered, document_.get(),
+          &LibraryDocument::DeleteCurrentTemplate);
+  connect(menu_->Command(MenuCommand::kUserGuide), &QAction::triggered, this,
+          &MainWindow::OpenUserGuide);
+  connect(menu_->Command(MenuCommand::kKeys), &QAction::triggered, this,
+          &MainWindow::OpenKeys);
 }
+
+QMenu* MainWindow::RecentFilesMenu() { return menu_->RecentFiles(); }
 
 void MainWindow::BuildHistory() {
   undo_action_ = document_->CreateUndoAction(this);
@@ -385,7 +313,7 @@ void MainWindow::BuildHistory() {
 }
 
 void MainWindow::BuildPetTree() {
-  pet_tree_ = new QTreeWidget(this);
+  pet_tree_ = new QTreeWidget(content_);
   pet_tree_->setObjectName(QStringLiteral("TreeView1"));
   pet_tree_->setHeaderHidden(true);
   Place(pet_tree_, layout::kPetTree);
@@ -402,7 +330,7 @@ void MainWindow::BuildPetTree() {
 }
 
 void MainWindow::BuildTemplateList() {
-  list_view_ = new TemplateListView(this);
+  list_view_ = new TemplateListView(content_);
   list_view_->setObjectName(QStringLiteral("ListView1"));
   list_view_->setModel(&document_->ListModel());
   for (int column = 0; column < kListColumnCount; ++column) {
@@ -510,24 +438,6 @@ void MainWindow::ShowLibraryOrder() { document_->ShowLibraryOrder(); }
 
 void MainWindow::ShowDnaView() { ShowView(false); }
 void MainWindow::ShowPetView() { ShowView(true); }
-// Each opens beside the main window, not over it.
-void MainWindow::OpenAddDna() {
-  PlaceBeside(&AddDna(), this);
-  AddDna().Open();
-}
-void MainWindow::OpenOptions() {
-  PlaceBeside(&Options(), this);
-  Options().Open();
-}
-void MainWindow::OpenAbout() {
-  PlaceBeside(&About(), this);
-  About().Open();
-}
-void MainWindow::OpenFinder() {
-  PlaceBeside(&Finder(), this);
-  Finder().Open();
-}
-
 void MainWindow::ShowView(bool pet_view) {
   pet_tree_->setVisible(pet_view);
   list_view_->setVisible(!pet_view);
@@ -536,11 +446,6 @@ void MainWindow::ShowView(bool pet_view) {
 
 // ---- Size
 // --------------------------------------------------------
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  layout_->LayRegions();
-}
 
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

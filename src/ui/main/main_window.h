@@ -27,6 +27,10 @@ class AboutWindow;
 class AddDnaWindow;
 class BestPetWindow;
 class ClickableLabel;
+class DesignedContent;
+class HelpWindow;
+class MainMenu;
+class ScreenFit;
 class ExperimentDisplay;
 class OptionsWindow;
 class RecentFiles;
@@ -85,6 +89,14 @@ class MainWindow : public QWidget {
   OptionsWindow& Options();
   AboutWindow& About();
   BestPetWindow& Finder();
+  HelpWindow& Help();
+
+  // The menu bar's "Recent Files", in File: the libraries last loaded or
+  // saved; choosing one loads it as "Load" does.
+  QMenu* RecentFilesMenu();
+  // Help's "User Guide" and "Keys".
+  void OpenUserGuide();
+  void OpenKeys();
 
   // Closes every other open window of the program.
   void ExitApp();
@@ -92,11 +104,8 @@ class MainWindow : public QWidget {
   // Where the settings are read and written.
   QString SettingsPath() const { return settings_.Path(); }
 
-  // The libraries last loaded or saved. `menu` (File -> Recent Files) is
-  // filled with them and kept up to date; choosing one loads it as "Load"
-  // does.
+  // The libraries last loaded or saved, newest first.
   RecentFiles& Recent() { return *recent_files_; }
-  void AttachRecentFiles(QMenu* menu);
 
  signals:
   // The library may have changed: a template edited or added, or a file
@@ -106,7 +115,6 @@ class MainWindow : public QWidget {
   void OptionsSaved();
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -115,7 +123,8 @@ class MainWindow : public QWidget {
   void BuildSlotRegions();
   void BuildTemplateList();
   void BuildPetTree();
-  void BuildKeys();
+  // The menu bar, over the toolbar's actions and the buttons' keys.
+  void BuildMenu();
   // Undo and Redo, and the list's keys.
   void BuildHistory();
   void BuildSlotMenu();
@@ -181,6 +190,8 @@ class MainWindow : public QWidget {
   // Opening a library other ways than the dialog (main_window_files.cc):
   // recent files, drops on the list.
   void ConnectFileOpening();
+  // Fills `menu` with the recent files and keeps it up to date.
+  void AttachRecentFiles(QMenu* menu);
   void RecordRecentFile();
   void OpenRecentFile(const std::string& path);
   void OpenDroppedFile(const QString& path, bool append);
@@ -198,7 +209,11 @@ class MainWindow : public QWidget {
   MainSettings settings_;
   std::unique_ptr<LibraryDocument> document_;
 
+  ScreenFit* fit_ = nullptr;
+  DesignedContent* content_ = nullptr;
+  std::unique_ptr<MainMenu> menu_;
   QToolBar* toolbar_ = nullptr;
+  ToolbarActions toolbar_actions_{};
   std::array<ClickableLabel*, kSlotCount> slot_captions_{};
   std::array<SlotBox*, kSlotCount> slot_lists_{};
   QPushButton* simulate_button_ = nullptr;
@@ -223,6 +238,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<AboutWindow> about_;
   std::unique_ptr<BestPetWindow> finder_;
   std::unique_ptr<RecentFiles> recent_files_;
+  std::unique_ptr<HelpWindow> help_;
 
   bool settings_written_ = false;
 };

@@ -26,7 +26,8 @@ void MainWindow::ConnectFileOpening() {
 }
 
 void MainWindow::AttachRecentFiles(QMenu* menu) {
-  new RecentFilesMenu(
+  menu->setEnabled(true);
+  new ::crelix::ui::RecentFilesMenu(
       *recent_files_, menu, this,
       [this](const std::string& path) { OpenRecentFile(path); });
 }

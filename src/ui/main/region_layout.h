@@ -39,7 +39,8 @@ class RegionLayout : public QObject {
 
  public:
   // Adds the pet panels' fold handles (Fold5, Fold6) and connects every
-  // caption and handle to its fold.
+  // caption and handle to its fold. `window` is the area the regions stand
+  // in: the main window's designed content, below its menu bar.
   RegionLayout(AppState& state, const FoldingRegions& regions, QWidget* window);
 
   // Places the regions for the window's size as it is now.

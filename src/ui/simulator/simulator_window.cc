@@ -23,6 +23,7 @@
 #include "simulator_layout.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
+#include "ui/common/screen_fit.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
 #include "ui/common/window_keys.h"
@@ -180,6 +181,7 @@ SimulatorWindow::SimulatorWindow(AppState& state, QWidget* parent)
                TwipsToPixels(layout::kClientHeight));
   BuildControls();
   ShowDesignTexts();
+  ScreenFit::Install(this, ScreenFit::Sizing::kFixed);
 }
 
 void SimulatorWindow::BuildControls() {
