@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "app/find_command_line.h"
+#include "app/pets_command_line.h"
 #include "app/program_folder.h"
 #include "core/domain/app_state.h"
 #include "ui/common/app_icon.h"
@@ -12,6 +13,9 @@ int main(int argc, char* argv[]) {
   // Decided before any QApplication exists, which needs a display.
   if (argc >= 2 && std::strcmp(argv[1], "find") == 0) {
     return crelix::app::RunFindCommand(argc, argv);
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "pets") == 0) {
+    return crelix::app::RunPetsCommand(argc, argv);
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("crelix"));
