@@ -101,7 +101,7 @@ fuzz:
 # versions, so these call that one. The folder lists grow as folders are
 # split.
 SHAPE_FOLDERS = src
-CYCLE_FOLDERS = src/core/domain src/core/files src/core/engine src/core/engine/search src/ui/common src/ui/main src/ui/dialogs src/ui/simulator src/ui/finder
+CYCLE_FOLDERS = src/core/domain src/core/files src/core/engine src/core/engine/search src/ui/common src/ui/main src/ui/dialogs src/ui/simulator src/ui/finder src/ui/pets
 LINT_SOURCES = $(shell git ls-files '*.cc' '*.h')
 lint: build
 	./scripts/check_source_shape.py $(addprefix --cycles ,$(CYCLE_FOLDERS)) $(SHAPE_FOLDERS)

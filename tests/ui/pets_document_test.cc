@@ -79,7 +79,7 @@ void PetsDocumentTest::StepsInterleaveWithLibraryChanges() {
 
   rig.pets.Store(MakePet("Bruiser"));
   QCOMPARE(said.takeLast().at(0).toString(),
-           QStringLiteral("Stored \"Bruiser\" (1 pets)"));
+           QStringLiteral("Stored \"Bruiser\" (1 pet)"));
   rig.library.NewTemplate();
   rig.pets.Store(MakePet("Comma, \"quoted\""));
   QCOMPARE(said.takeLast().at(0).toString(),

@@ -24,7 +24,8 @@ constexpr std::array<bool, kSlotCount> kAllSelected = {true, true, true, true,
                                                        true};
 
 // The main window's state with the pet's templates sent to the five slots,
-// as the slot menu sends them.
+// as the slot menu sends them. Each send recalculates from the slots alone,
+// so the last recalculation is the only one that shows.
 std::unique_ptr<AppState> SlotsOf(const StoredPet& pet,
                                   const SettingsFlags& flags,
                                   PetPanelTexts& texts) {
@@ -32,8 +33,8 @@ std::unique_ptr<AppState> SlotsOf(const StoredPet& pet,
   state->settings_flags = flags;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     PlaceInSlot(*state, slot, pet.templates[AsIndex(slot)]);
-    texts = RecalculatePet(*state, kAllSelected);
   }
+  texts = RecalculatePet(*state, kAllSelected);
   return state;
 }
 
@@ -92,12 +93,16 @@ StoredPetFigures FiguresOf(const StoredPet& pet, const SettingsFlags& flags) {
   if (pet.simulated) {
     PlayRuns(*state, pet, figures);
   } else {
-    // "+" on each held category, in category order, as the toggles do.
+    // "+" on each held category, as the toggles do: a toggle holds its
+    // category at the blend, which no other toggle changes, so one
+    // recalculation after them all shows what the last toggle's does.
+    bool any_held = false;
     for (int category = 0; category < kCategoryCount; ++category) {
       if (!pet.held[AsIndex(category)]) continue;
       ToggleCategory(*state, category);
-      texts = RecalculatePet(*state, kAllSelected);
+      any_held = true;
     }
+    if (any_held) texts = RecalculatePet(*state, kAllSelected);
     figures.attributes = texts.attributes;
     figures.stat_lines = texts.stat_lines;
   }
@@ -115,6 +120,15 @@ StoredPetFigures FiguresOf(const StoredPet& pet, const SettingsFlags& flags) {
         FigureTable()[AsIndex(figure)].hundredths(figures.pet);
   }
   return figures;
+}
+
+bool SlotsHoldAPet(const AppState& state) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const std::string& name = state.slot_templates[AsIndex(slot)].name;
+    // A record never filled has no name, an emptied one "-".
+    if (name.empty() || name == kEmptySlotName) return false;
+  }
+  return true;
 }
 
 StoredPet PetFromSlots(const AppState& state,
@@ -140,6 +154,67 @@ StoredPet PetFromSlots(const AppState& state,
   pet.held = state.category_maxed;
   pet.skin = skin >= 0 && skin < kSkinCount ? skin : -1;
   return pet;
+}
+
+StoredPet PetFromFinder(const std::vector<DnaTemplate>& templates,
+                        const std::array<int, kSlotCount>& indices,
+                        PetChoice pet, const std::vector<int>& plan_order) {
+  StoredPet stored;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const int index = indices[AsIndex(slot)];
+    if (index < 1 || index > static_cast<int>(templates.size())) continue;
+    stored.templates[AsIndex(slot)] = templates[AsIndex(index - 1)];
+    stored.library_indices[AsIndex(slot)] = index;
+  }
+  if (pet == PetChoice::kFullyExperimented) stored.held.fill(true);
+  if (pet == PetChoice::kPlanned) {
+    stored.simulated = true;
+    stored.runs = plan_order;
+  }
+  return stored;
+}
+
+std::vector<std::string> PetPanelLines(const StoredPet& pet,
+                                       const StoredPetFigures& figures,
+                                       const TemplateLibrary& library) {
+  std::vector<std::string> lines = {pet.name, "Stored " + pet.date};
+  if (pet.simulated) {
+    lines.push_back("Simulated: " + PlanOrderText(pet.runs));
+  } else {
+    std::string held;
+    for (int c = 0; c < kCategoryCount; ++c) {
+      if (!pet.held[AsIndex(c)]) continue;
+      if (!held.empty()) held += ", ";
+      held += kCategoryNames[AsIndex(c)];
+    }
+    lines.push_back(held.empty() ? "As it comes"
+                                 : "Held at the blend: " + held);
+    if (pet.skin >= 0 && pet.skin < kSkinCount) {
+      lines.push_back("Skin: " + SkinItemText(kSkinTable[AsIndex(pet.skin)]));
+    }
+  }
+  for (int row = 0; row < kPetRowCount; ++row) {
+    std::string text = figures.attributes[AsIndex(row)];
+    for (char& c : text) {
+      if (c == '\n') c = ' ';
+    }
+    lines.push_back(std::string(kPetRowCaptions[AsIndex(row)]) + " " + text);
+  }
+  for (int line = 0; line <= kStatCount; ++line) {
+    std::string text = figures.stat_lines[AsIndex(line)];
+    for (char& c : text) {
+      if (c == '\n') c = ' ';
+    }
+    lines.push_back(std::string(line < kStatCount ? kStatCaptions[AsIndex(line)]
+                                                  : "Quality:") +
+                    " " + text);
+  }
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    lines.push_back(SlotNodeText(pet, slot) +
+                    MarkText(MarkOf(pet, slot, library)));
+  }
+  if (!pet.note.empty()) lines.push_back("Note: " + pet.note);
+  return lines;
 }
 
 std::string DefaultPetName(const StoredPet& pet,

@@ -9,6 +9,7 @@
 #include "core/domain/pet_figure.h"
 #include "core/domain/stored_pet.h"
 #include "core/domain/template_library.h"
+#include "core/engine/pet_choice.h"
 #include "core/engine/pet_prediction.h"
 
 namespace crelix {
@@ -36,6 +37,9 @@ struct StoredPetFigures {
 
 StoredPetFigures FiguresOf(const StoredPet& pet, const SettingsFlags& flags);
 
+// Whether each of the five slots holds a template: a pet to store.
+bool SlotsHoldAPet(const AppState& state);
+
 // The pet the main window shows: its five slots, the categories held, the
 // chosen skin (-1: none). `library_indices` are the library indices the
 // slots were filled from (0: not known); a template whose library record
@@ -43,6 +47,20 @@ StoredPetFigures FiguresOf(const StoredPet& pet, const SettingsFlags& flags);
 StoredPet PetFromSlots(const AppState& state,
                        const std::array<int, kSlotCount>& library_indices,
                        int skin);
+
+// The finder's result `indices` of `templates` (the library it searched,
+// index 1 first) as `pet` makes it: held on all five categories for a fully
+// experimented pet, the plan's runs for a planned one.
+StoredPet PetFromFinder(const std::vector<DnaTemplate>& templates,
+                        const std::array<int, kSlotCount>& indices,
+                        PetChoice pet, const std::vector<int>& plan_order);
+
+// The whole pet as the Pet View's panel shows it, a line each, UTF-8: the
+// name, the date, how it was experimented, the eleven texts and the stat
+// lines with their captions, the five templates with their marks, the note.
+std::vector<std::string> PetPanelLines(const StoredPet& pet,
+                                       const StoredPetFigures& figures,
+                                       const TemplateLibrary& library);
 
 // A crafter can tell it apart: "Thornback Grazer, level 27.95", the
 // Physique template's name as UTF-8.

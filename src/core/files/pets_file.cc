@@ -305,24 +305,14 @@ bool PetsReader::ReadLine(std::string_view line) {
         return true;
       }
       [[fallthrough]];
-    case Expect::kTemplates: {
+    case Expect::kTemplates:
       if (!StartsWith(line, kTemplatesKey)) return expected(kTemplatesKey);
-      std::string_view text = line.substr(kTemplatesKey.size());
-      for (int slot = 0; slot < kSlotCount; ++slot) {
-        const std::size_t comma = text.find(',');
-        const bool last = slot + 1 == kSlotCount;
-        if (last != (comma == std::string_view::npos)) {
-          return fail("not five library indices");
-        }
-        const std::optional<int> index = ReadWhole(text.substr(0, comma));
-        if (!index || *index < 0) return fail("not five library indices");
-        pet_.library_indices[AsIndex(slot)] = *index;
-        if (!last) text.remove_prefix(comma + 1);
+      if (!ReadIndices(line.substr(kTemplatesKey.size()))) {
+        return fail("not five library indices");
       }
       template_slot_ = 0;
       expect_ = Expect::kTemplateLine;
       return true;
-    }
     case Expect::kTemplateLine: {
       const ParsedLine parsed = ParseDnaLine(line, 1);
       if (parsed.stop != LineStop::kNone) {
@@ -340,6 +330,19 @@ bool PetsReader::ReadLine(std::string_view line) {
       return true;
   }
   return fail("an unknown line");
+}
+
+bool PetsReader::ReadIndices(std::string_view text) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const std::size_t comma = text.find(',');
+    const bool last = slot + 1 == kSlotCount;
+    if (last != (comma == std::string_view::npos)) return false;
+    const std::optional<int> index = ReadWhole(text.substr(0, comma));
+    if (!index || *index < 0) return false;
+    pet_.library_indices[AsIndex(slot)] = *index;
+    if (!last) text.remove_prefix(comma + 1);
+  }
+  return true;
 }
 
 void PetsReader::StopAt(int line_number, std::string text) {

@@ -74,6 +74,8 @@ class PetsReader {
   // Reads one line; false (with the stop set) when it cannot be read.
   bool ReadLine(std::string_view line);
   bool ReadHeader(std::string_view line);
+  // The "Templates=" line's five indices into the pet; false if not five.
+  bool ReadIndices(std::string_view text);
   void StopAt(int line_number, std::string text);
 
   LineSplitter splitter_;

@@ -25,6 +25,7 @@
 #include "core/domain/index.h"
 #include "core/engine/objective.h"
 #include "core/engine/plan_texts.h"
+#include "core/engine/stored_pet_figures.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/text_convert.h"
@@ -249,6 +250,11 @@ void BestPetWindow::BuildControls() {
   send_button_ = new QPushButton(QStringLiteral("Send to slots"), this);
   send_button_->setObjectName(QStringLiteral("SendToSlotsButton"));
   send_button_->setEnabled(false);
+  store_button_ = new QPushButton(QStringLiteral("Store"), this);
+  store_button_->setObjectName(QStringLiteral("StorePetButton"));
+  store_button_->setToolTip(
+      QStringLiteral("Keep the selected pet in the Pet View"));
+  store_button_->setEnabled(false);
   message_label_ = new QLabel(this);
   message_label_->setObjectName(QStringLiteral("MessageLabel"));
   message_label_->setWordWrap(true);
@@ -267,6 +273,7 @@ void BestPetWindow::BuildControls() {
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(send_button_);
+  bottom->addWidget(store_button_);
   bottom->addWidget(message_label_, 1);
 
   auto* results = new QVBoxLayout;
@@ -311,6 +318,8 @@ void BestPetWindow::ConnectControls() {
           &BestPetWindow::SelectLevel);
   connect(send_button_, &QPushButton::clicked, this,
           &BestPetWindow::SendToSlots);
+  connect(store_button_, &QPushButton::clicked, this,
+          &BestPetWindow::StoreSelected);
 }
 
 // ---- Opening and closing -------------------------------------------------
@@ -594,6 +603,7 @@ void BestPetWindow::ClearPetPanel() {
   for (QLabel* label : pet_stats_) label->clear();
   for (QLabel* label : pet_percentages_) label->clear();
   send_button_->setEnabled(false);
+  store_button_->setEnabled(false);
 }
 
 void BestPetWindow::ShowEntry(const FinderEntry& entry) {
@@ -613,6 +623,7 @@ void BestPetWindow::ShowEntry(const FinderEntry& entry) {
         FromAscii(texts.percentages[AsIndex(category)]));
   }
   send_button_->setEnabled(true);
+  store_button_->setEnabled(true);
   ShowMessage();
 }
 
@@ -668,6 +679,18 @@ void BestPetWindow::SendToSlots() {
   ShowMessage();
   emit SendToSlotsRequested(
       selected_->indices, search_.options.pet == PetChoice::kFullyExperimented);
+}
+
+void BestPetWindow::StoreSelected() {
+  if (!selected_) return;
+  if (!ResultsUpToDate()) {
+    refusal_ = FromAscii(NotSentRefusal());
+    ShowMessage();
+    return;
+  }
+  emit StoreRequested(PetFromFinder(search_.inputs.templates,
+                                    selected_->indices, search_.options.pet,
+                                    selected_->plan_order));
 }
 
 void BestPetWindow::ShowMessage() {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/domain/app_state.h"
+#include "core/domain/stored_pet.h"
 #include "core/engine/finder.h"
 #include "core/engine/finder_texts.h"
 #include "ui/common/background_task.h"
@@ -73,6 +74,8 @@ class BestPetWindow : public QWidget {
   // pet.
   void SendToSlotsRequested(const crelix::ui::SlotIndices& indices,
                             bool fully_experimented);
+  // "Store": the selected result, as a pet to keep.
+  void StoreRequested(const crelix::StoredPet& pet);
   // The window was closed.
   void Closed();
   // While the window is closed: how its search stands, for the main
@@ -116,6 +119,7 @@ class BestPetWindow : public QWidget {
   void SelectLevelRow();
   void SelectLevel(int level);
   void SendToSlots();
+  void StoreSelected();
   void ShowMessage();
   // The main window's status line while this one is closed.
   void SetStatusLine(const std::string& text);
@@ -144,6 +148,7 @@ class BestPetWindow : public QWidget {
   ResultsModel* level_model_ = nullptr;
   QTableView* level_table_ = nullptr;
   QPushButton* send_button_ = nullptr;
+  QPushButton* store_button_ = nullptr;
   QLabel* message_label_ = nullptr;
 
   bool updating_controls_ = false;

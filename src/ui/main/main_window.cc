@@ -33,6 +33,8 @@
 #include "ui/main/region_layout.h"
 #include "ui/main/template_editor.h"
 #include "ui/main/template_list.h"
+#include "ui/pets/pet_view.h"
+#include "ui/pets/pets_store.h"
 #include "ui/simulator/simulator_window.h"
 
 namespace crelix::ui {
@@ -112,6 +114,7 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
   state_.library.Reset();
   state_.library.Select(1, 1);
   BuildRegions();
+  BuildPetView();
   layout_->FoldSlotLists();
   settings_.Read(state_, *this, *list_view_, *editor_);
   if (state_.settings_flags[kFlagLoad])
@@ -121,6 +124,7 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
 
 void MainWindow::ShowStartupNotes() {
   QStringList lines = settings_.TakeNotes();
+  if (!pets_note_.isEmpty()) lines << pets_note_;
   if (lines.isEmpty()) return;
   if (!status_bar_->currentMessage().isEmpty())
     lines << status_bar_->currentMessage();
@@ -145,6 +149,8 @@ SimulatorWindow& MainWindow::Simulator() {
             &SimulatorWindow::OnSharedRecordsChanged);
     connect(this, &MainWindow::OptionsSaved, simulator_.get(),
             &SimulatorWindow::OnSharedRecordsChanged);
+    connect(simulator_.get(), &SimulatorWindow::StoreRequested, pet_view_,
+            &PetView::StoreSimulated);
   }
   return *simulator_;
 }
@@ -178,6 +184,8 @@ BestPetWindow& MainWindow::Finder() {
             &MainWindow::SendCombinationToSlots);
     connect(finder_.get(), &BestPetWindow::Closed, this,
             &MainWindow::FocusTemplateList);
+    connect(finder_.get(), &BestPetWindow::StoreRequested, pet_view_,
+            &PetView::StoreFound);
     connect(this, &MainWindow::LibraryChanged, finder_.get(),
             &BestPetWindow::OnSearchInputsChanged);
     connect(this, &MainWindow::OptionsSaved, finder_.get(),
@@ -521,7 +529,29 @@ void MainWindow::OpenFinder() {
   Finder().Open();
 }
 
+void MainWindow::BuildPetView() {
+  pet_view_ =
+      new PetView(state_, dialogs_, sinks_, PetsPathBeside(settings_.Path()),
+                  document_->History(), *experiment_, pet_tree_, this);
+  connect(pet_view_, &PetView::StatusMessage, this, &MainWindow::ShowStatus);
+  connect(pet_view_, &PetView::SimulatorWanted, this,
+          &MainWindow::PlaySimulatedPet);
+  connect(this, &MainWindow::LibraryChanged, pet_view_,
+          &PetView::OnLibraryChanged);
+  connect(this, &MainWindow::OptionsSaved, pet_view_, &PetView::OnOptionsSaved);
+  pets_note_ = pet_view_->ReadPets();
+}
+
+void MainWindow::PlaySimulatedPet(const std::vector<int>& runs) {
+  // A fresh stage: an open one is closed first, as its own close does.
+  if (simulator_ && simulator_->isVisible()) simulator_->close();
+  simulate_button_->click();
+  Simulator().PlayRuns(runs);
+}
+
 void MainWindow::ShowView(bool pet_view) {
+  pet_view_->setGeometry(list_view_->geometry());
+  pet_view_->setVisible(pet_view);
   pet_tree_->setVisible(pet_view);
   list_view_->setVisible(!pet_view);
   view_caption_->setText(pet_view ? kPetViewCaption : kDnaViewCaption);
@@ -533,6 +563,7 @@ void MainWindow::ShowView(bool pet_view) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   layout_->LayRegions();
+  pet_view_->setGeometry(list_view_->geometry());
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -540,6 +571,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) settings_written_ = false;
   settings_.FitFrameWhenShown(*this);
   layout_->LayRegions();
+  pet_view_->setGeometry(list_view_->geometry());
 }
 
 // ---- Template list
@@ -612,7 +644,7 @@ void MainWindow::SendCombinationToSlots(
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const int index = indices[static_cast<std::size_t>(slot)];
     if (index < 1 || index > library.TemplateCount()) return;
-    experiment_->SendTemplateToSlot(slot, library.At(index));
+    experiment_->SendTemplateToSlot(slot, library.At(index), index);
   }
   if (!fully_experimented) return;
   for (int category = 0; category < kCategoryCount; ++category) {

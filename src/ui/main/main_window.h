@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "core/domain/app_state.h"
 #include "ui/common/disk_files.h"
@@ -28,6 +29,7 @@ class BestPetWindow;
 class ClickableLabel;
 class ExperimentDisplay;
 class OptionsWindow;
+class PetView;
 class RegionLayout;
 class SimulatorWindow;
 class SlotBox;
@@ -115,6 +117,10 @@ class MainWindow : public QWidget {
   void NameControls();
 
   void ShowView(bool pet_view);
+  // The stored pets: the Pet View over the tree, the pets file read, and
+  // the stores of the simulator and the finder.
+  void BuildPetView();
+  void PlaySimulatedPet(const std::vector<int>& runs);
 
   void OnListPressed(Qt::MouseButton button, const QPoint& global_position);
   void OnListReleased(Qt::MouseButton button);
@@ -187,6 +193,8 @@ class MainWindow : public QWidget {
   ClickableLabel* view_caption_ = nullptr;
   TemplateListView* list_view_ = nullptr;
   QTreeWidget* pet_tree_ = nullptr;
+  PetView* pet_view_ = nullptr;
+  QString pets_note_;  // what the read of the pets file says at start-up
   TemplateEditor* editor_ = nullptr;
   QStatusBar* status_bar_ = nullptr;
   ExperimentDisplay* experiment_ = nullptr;

@@ -64,7 +64,9 @@ const StoredPet& PetsDocument::Pet(int index) const {
 }
 
 const StoredPetFigures& PetsDocument::Figures(int index) const {
-  return figures_[AsIndex(index)];
+  std::optional<StoredPetFigures>& figures = figures_[AsIndex(index)];
+  if (!figures) figures = FiguresOf(Pet(index), state_.settings_flags);
+  return *figures;
 }
 
 QString PetsDocument::StepText(const QString& verb, const StoredPet& pet) {
@@ -76,9 +78,11 @@ void PetsDocument::Store(StoredPet pet) {
   const StoredPet stored = pet;
   history_.push(
       new PetStep(*this, text, Count(), std::nullopt, std::move(pet)));
-  emit StatusMessage(QStringLiteral("Stored \"%1\" (%2 pets)")
-                         .arg(NameOf(stored))
-                         .arg(Count()));
+  emit StatusMessage(
+      QStringLiteral("Stored \"%1\" (%2)")
+          .arg(NameOf(stored), Count() == 1
+                                   ? QStringLiteral("1 pet")
+                                   : QStringLiteral("%1 pets").arg(Count())));
 }
 
 void PetsDocument::Delete(int index) {
@@ -109,11 +113,7 @@ void PetsDocument::SetNote(int index, const QString& note) {
 }
 
 void PetsDocument::RecomputeFigures() {
-  figures_.clear();
-  figures_.reserve(pets_.size());
-  for (const StoredPet& pet : pets_) {
-    figures_.push_back(FiguresOf(pet, state_.settings_flags));
-  }
+  figures_.assign(pets_.size(), std::nullopt);
   emit PetsChanged(-1);
 }
 
@@ -124,14 +124,14 @@ void PetsDocument::Apply(int index, const std::optional<StoredPet>& before,
   int shown = index;
   if (!before && after) {
     pets_.insert(at, *after);
-    figures_.insert(figures_at, FiguresOf(*after, state_.settings_flags));
+    figures_.insert(figures_at, std::nullopt);
   } else if (before && !after) {
     pets_.erase(at);
     figures_.erase(figures_at);
     shown = std::min(index, Count() - 1);
   } else if (after) {
     *at = *after;
-    *figures_at = FiguresOf(*after, state_.settings_flags);
+    figures_at->reset();
   }
   WriteFile();
   emit PetsChanged(shown);

@@ -45,7 +45,7 @@ class PetsDocument : public QObject {
   void Rename(int index, const QString& name);
   void SetNote(int index, const QString& note);
 
-  // The level equations changed: the figures are made again.
+  // The level equations changed: the figures are made again when asked.
   void RecomputeFigures();
 
   // For the steps: the pet at `index` becomes `after`, or is put in at
@@ -70,7 +70,8 @@ class PetsDocument : public QObject {
   PetsStore& store_;
   QUndoStack& history_;
   std::vector<StoredPet> pets_;
-  std::vector<StoredPetFigures> figures_;
+  // Made when first asked for: a start-up reads the file and no more.
+  mutable std::vector<std::optional<StoredPetFigures>> figures_;
 };
 
 }  // namespace crelix::ui
