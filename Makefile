@@ -60,6 +60,7 @@ bench: setup
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/core_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./build-bench/bench/ui_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	./build-bench/bench/pets_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./build-bench/bench/planner_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./build-bench/bench/finder_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 	./scripts/startup_bench.py build-bench/tools/startup_probe

@@ -116,6 +116,13 @@ struct Rig {
     QVERIFY(!prompt->isVisible());
   }
 
+  // The text of the first pet's child of `slot`, the pet opened.
+  QString Child(int slot) const {
+    QTreeWidgetItem* pet = Tree()->topLevelItem(0);
+    Tree()->expandItem(pet);
+    return pet->child(slot)->text(0);
+  }
+
   void ShowPetView() {
     QTest::keyClick(program.window.get(), Qt::Key_2, Qt::ControlModifier);
   }
@@ -240,6 +247,8 @@ void PetViewTest::PutBackShowsTheStoredFigures() {
   QVERIFY2(node->text(0).startsWith(QStringLiteral("Kept \u2014 Health ") +
                                     shown[0] + QStringLiteral(", level ")),
            qPrintable(node->text(0)));
+  // The five children come when the pet is opened.
+  rig.Tree()->expandItem(node);
   QCOMPARE(node->childCount(), kSlotCount);
   QCOMPARE(
       node->child(0)->text(0),
@@ -267,15 +276,17 @@ void PetViewTest::LibraryChangesChangeNoStoredFigure() {
   rig.StoreAs(QStringLiteral("Before"));
   rig.ShowPetView();
   const QString node = rig.Tree()->topLevelItem(0)->text(0);
-  QCOMPARE(rig.Tree()->topLevelItem(0)->child(1)->text(0),
-           QStringLiteral("Prowess: Kaadu (#2)"));
+  QCOMPARE(rig.Child(1), QStringLiteral("Prowess: Kaadu (#2)"));
 
   // Kaadu deleted, the library loaded again with an edited Thornback.
-  window.ShowDnaView();
+  QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier);
+  QVERIFY(!rig.View().isVisible());
   rig.program.ClickRow(1);
   window.Document().DeleteCurrentTemplate();
+  rig.ShowPetView();
+  QVERIFY(rig.View().isVisible());
   QCOMPARE(
-      rig.Tree()->topLevelItem(0)->child(1)->text(0),
+      rig.Child(1),
       QStringLiteral("\u26a0 Prowess: Kaadu (#2) (changed in the library)"));
   QByteArray edited = Library();
   edited.replace("612,437", "999,999");
@@ -283,12 +294,12 @@ void PetViewTest::LibraryChangesChangeNoStoredFigure() {
   rig.program.LoadFile(
       rig.program.WriteDna(QStringLiteral("edited.txt"), edited));
   QCOMPARE(rig.program.state.library.At(1).stats[0], 999);
+  rig.ShowPetView();
   QCOMPARE(rig.Tree()->topLevelItem(0)->text(0), node);
-  QCOMPARE(rig.Tree()->topLevelItem(0)->child(0)->text(0),
+  QCOMPARE(rig.Child(0),
            QStringLiteral("\u26a0 Physique: Thornback Grazer (#1) (changed in "
                           "the library)"));
-  QCOMPARE(rig.Tree()->topLevelItem(0)->child(1)->text(0),
-           QStringLiteral("Prowess: Kaadu (#2)"));
+  QCOMPARE(rig.Child(1), QStringLiteral("Prowess: Kaadu (#2)"));
   rig.View().PutBack(0);
   QCOMPARE(rig.PetPanels(), shown);
   QCOMPARE(rig.program.state.library.At(1).stats[0], 999);

@@ -26,16 +26,20 @@ constexpr std::array<bool, kSlotCount> kAllSelected = {true, true, true, true,
 // The main window's state with the pet's templates sent to the five slots,
 // as the slot menu sends them. Each send recalculates from the slots alone,
 // so the last recalculation is the only one that shows.
-std::unique_ptr<AppState> SlotsOf(const StoredPet& pet,
-                                  const SettingsFlags& flags,
-                                  PetPanelTexts& texts) {
-  auto state = std::make_unique<AppState>();
-  state->settings_flags = flags;
+// `state` starts as a fresh state would for everything the slots, the
+// experiment and the pet read.
+void FillSlots(AppState& state, const StoredPet& pet,
+               const SettingsFlags& flags, PetPanelTexts& texts) {
+  state.slot_templates = {};
+  state.blended_stats = {};
+  state.category_maxed = {};
+  state.predicted_level = 0.0f;
+  state.exp_points = 0;
+  state.settings_flags = flags;
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    PlaceInSlot(*state, slot, pet.templates[AsIndex(slot)]);
+    PlaceInSlot(state, slot, pet.templates[AsIndex(slot)]);
   }
-  texts = RecalculatePet(*state, kAllSelected);
-  return state;
+  texts = RecalculatePet(state, kAllSelected);
 }
 
 // "Simulate Exp. Session": the experiment cleared, the session opened with
@@ -87,9 +91,19 @@ std::string SignedHundredths(std::int64_t difference) {
 }  // namespace
 
 StoredPetFigures FiguresOf(const StoredPet& pet, const SettingsFlags& flags) {
+  PetFigureMaker maker;
+  return maker.Of(pet, flags);
+}
+
+PetFigureMaker::PetFigureMaker() : scratch_(std::make_unique<AppState>()) {}
+PetFigureMaker::~PetFigureMaker() = default;
+
+StoredPetFigures PetFigureMaker::Of(const StoredPet& pet,
+                                    const SettingsFlags& flags) {
   StoredPetFigures figures;
   PetPanelTexts texts;
-  const std::unique_ptr<AppState> state = SlotsOf(pet, flags, texts);
+  AppState* const state = scratch_.get();
+  FillSlots(*state, pet, flags, texts);
   if (pet.simulated) {
     PlayRuns(*state, pet, figures);
   } else {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,22 @@ struct StoredPetFigures {
 };
 
 StoredPetFigures FiguresOf(const StoredPet& pet, const SettingsFlags& flags);
+
+// Makes the figures of many pets on one scratch copy of the main window's
+// state, whose slots each pet fills afresh: the same figures as FiguresOf,
+// without building a whole state for each pet.
+class PetFigureMaker {
+ public:
+  PetFigureMaker();
+  ~PetFigureMaker();
+  PetFigureMaker(const PetFigureMaker&) = delete;
+  PetFigureMaker& operator=(const PetFigureMaker&) = delete;
+
+  StoredPetFigures Of(const StoredPet& pet, const SettingsFlags& flags);
+
+ private:
+  std::unique_ptr<AppState> scratch_;
+};
 
 // Whether each of the five slots holds a template: a pet to store.
 bool SlotsHoldAPet(const AppState& state);

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "core/domain/index.h"
 #include "core/engine/slots.h"
@@ -157,6 +158,7 @@ void PetView::ConnectControls() {
           &PetView::StatusMessage);
   connect(tree_, &QTreeWidget::itemSelectionChanged, this,
           &PetView::ShowSelected);
+  connect(tree_, &QTreeWidget::itemExpanded, this, &PetView::AddChildren);
   connect(tree_, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* item) {
             PutBack(item->data(0, kPetRole).toInt());
@@ -273,20 +275,48 @@ QTreeWidgetItem* PetView::MakeItem(int index) const {
       new QTreeWidgetItem({Utf8(PetNodeText(pet, document_.Figures(index)))});
   item->setData(0, kPetRole, index);
   item->setData(0, kSlotRole, -1);
+  // Its five children are made when it is first opened.
+  item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+  return item;
+}
+
+void PetView::AddChildren(QTreeWidgetItem* item) const {
+  if (item->parent() != nullptr || item->childCount() > 0) return;
+  const int index = item->data(0, kPetRole).toInt();
+  const StoredPet& pet = document_.Pet(index);
+  QList<QTreeWidgetItem*> children;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const TemplateMark mark = MarkOf(pet, slot, state_.library);
     QString text = Utf8(SlotNodeText(pet, slot));
     if (mark != TemplateMark::kSame) {
       text = kChangedMark + text + Utf8(MarkText(mark));
     }
-    auto* child = new QTreeWidgetItem(item, {text});
+    auto* child = new QTreeWidgetItem({text});
     child->setData(0, kPetRole, index);
     child->setData(0, kSlotRole, slot);
+    children.append(child);
   }
-  return item;
+  item->addChildren(children);
+}
+
+void PetView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (tree_out_of_date_) RebuildNow(-1);
 }
 
 void PetView::Rebuild(int shown) {
+  if (isVisible()) {
+    RebuildNow(shown);
+    return;
+  }
+  tree_out_of_date_ = true;
+  // Shown once the view is: the pet the change was about.
+  if (shown >= 0) pending_selection_ = shown;
+}
+
+void PetView::RebuildNow(int shown) {
+  tree_out_of_date_ = false;
+  if (shown < 0) shown = std::exchange(pending_selection_, -1);
   std::vector<int> selected = SelectedPets();
   if (shown >= 0) selected = {shown};
   rebuilding_ = true;
@@ -321,6 +351,7 @@ std::vector<int> PetView::SelectedPets() const {
 }
 
 void PetView::SelectPet(int index) {
+  if (tree_out_of_date_) RebuildNow(-1);
   tree_->clearSelection();
   if (index < 0 || index >= tree_->topLevelItemCount()) return;
   tree_->setCurrentItem(tree_->topLevelItem(index));

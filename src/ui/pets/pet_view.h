@@ -72,6 +72,9 @@ class PetView : public QWidget {
   // The level equations may have changed.
   void OnOptionsSaved();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  signals:
   void StatusMessage(const QString& text);
   // A simulated pet is put back: the simulator opens on the slots and plays
@@ -81,12 +84,16 @@ class PetView : public QWidget {
  private:
   void BuildControls();
   void ConnectControls();
+  // The tree made again now when the view is shown, else at its next
+  // showing: a start-up reads the pets and makes no figure.
   void Rebuild(int shown);
+  void RebuildNow(int shown);
   void ShowSelected();
   void UpdateStoreButton();
   StoredPet SlotsPet() const;
-  // The pet's item at `index`, with its five children.
+  // The pet's item at `index`; its five children, one per slot.
   QTreeWidgetItem* MakeItem(int index) const;
+  void AddChildren(QTreeWidgetItem* item) const;
   void StoreNamed(StoredPet pet, const std::string& name);
 
   AppState& state_;
@@ -106,6 +113,8 @@ class PetView : public QWidget {
   NamePrompt* store_prompt_ = nullptr;
   std::unique_ptr<PetCompareWindow> compare_;
   bool rebuilding_ = false;
+  bool tree_out_of_date_ = true;
+  int pending_selection_ = -1;
 };
 
 }  // namespace crelix::ui

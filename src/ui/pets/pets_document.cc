@@ -65,7 +65,9 @@ const StoredPet& PetsDocument::Pet(int index) const {
 
 const StoredPetFigures& PetsDocument::Figures(int index) const {
   std::optional<StoredPetFigures>& figures = figures_[AsIndex(index)];
-  if (!figures) figures = FiguresOf(Pet(index), state_.settings_flags);
+  if (!figures) {
+    figures = figure_maker_.Of(Pet(index), state_.settings_flags);
+  }
   return *figures;
 }
 

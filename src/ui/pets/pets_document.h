@@ -72,6 +72,7 @@ class PetsDocument : public QObject {
   std::vector<StoredPet> pets_;
   // Made when first asked for: a start-up reads the file and no more.
   mutable std::vector<std::optional<StoredPetFigures>> figures_;
+  mutable PetFigureMaker figure_maker_;
 };
 
 }  // namespace crelix::ui
