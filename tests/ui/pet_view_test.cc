@@ -8,8 +8,11 @@
 
 #include "ui/pets/pet_view.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -64,13 +67,13 @@ struct Rig {
   }
 
   // Row `row` sent to `slot` through the slot menu.
-  void Send(int row, int slot) {
+  void Send(int row, int slot) const {
     static const char* const kItems[] = {"m_phys", "m_prow", "m_ment",
                                          "m_psych", "m_aggro"};
     program.ClickRow(row);
     program.Find<QAction>(QString::fromLatin1(kItems[slot]))->trigger();
   }
-  void SendFive(int first = 0) {
+  void SendFive(int first = 0) const {
     for (int slot = 0; slot < kSlotCount; ++slot) Send(first + slot, slot);
   }
 
@@ -105,7 +108,7 @@ struct Rig {
   }
 
   // "Store this pet", the name typed over the default one, Enter.
-  void StoreAs(const QString& name) {
+  void StoreAs(const QString& name) const {
     QTest::mouseClick(Button("Command1"), Qt::LeftButton);
     auto* prompt = program.Find<QLineEdit>(QStringLiteral("PetNamePrompt"));
     QVERIFY(prompt->isVisible());
@@ -123,10 +126,10 @@ struct Rig {
     return pet->child(slot)->text(0);
   }
 
-  void ShowPetView() {
+  void ShowPetView() const {
     QTest::keyClick(program.window.get(), Qt::Key_2, Qt::ControlModifier);
   }
-  void KeyOnTree(Qt::Key key) {
+  void KeyOnTree(Qt::Key key) const {
     Tree()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(Tree(), key);
   }
@@ -148,6 +151,7 @@ class PetViewTest : public QObject {
   void ChangesAreStepsOfTheHistory();
   void CompareShowsSignedDifferences();
   void PetViewTakesTheListsPlace();
+  void StartUpTellsAPetsFileNotReadWhole();
 };
 
 void PetViewTest::StoreAskesTheNameInPlace() {
@@ -556,6 +560,57 @@ void PetViewTest::PetViewTakesTheListsPlace() {
   QVERIFY(list->isVisible());
   QVERIFY(!rig.View().isVisible());
   QCOMPARE(rig.program.Column(1), rows);
+}
+
+// At start-up the status line says which line stopped the read; the file is
+// kept until the next store moves it aside. A FIFO in its place is not
+// waited on.
+void PetViewTest::StartUpTellsAPetsFileNotReadWhole() {
+  {
+    Rig rig;
+    rig.Start();
+    rig.SendFive();
+    rig.StoreAs(QStringLiteral("One"));
+    rig.StoreAs(QStringLiteral("Two"));
+    const QString path = PetsPathBeside(rig.program.window->SettingsPath());
+    const QByteArray whole = ReadBytes(path);
+    const QByteArray cut = whole.left(whole.size() - 30);
+    WriteBytes(path, cut);
+    rig.program.Restart();
+    QVERIFY2(
+        rig.Status().contains(
+            QStringLiteral(
+                "Stored pets read only up to line 24 of %1: a template line "
+                "with fewer than eleven fields; 1 pet kept")
+                .arg(path)),
+        qPrintable(rig.Status()));
+    QCOMPARE(rig.View().Document().Count(), 1);
+    QCOMPARE(ReadBytes(path), cut);
+    rig.program.LoadFile(rig.program.Path(QStringLiteral("lib.txt")));
+    rig.SendFive();
+    rig.StoreAs(QStringLiteral("Three"));
+    QCOMPARE(rig.View().Document().Count(), 2);
+    PetsStore reread(path, rig.program.desktop_sinks);
+    QCOMPARE(reread.Read(), QString());
+    QCOMPARE(reread.Pets().size(), std::size_t{2});
+    const QStringList aside =
+        QDir(rig.program.folder.path())
+            .entryList({QString::fromLatin1(kPetsFileName) +
+                        QStringLiteral(".unread-*")});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(ReadBytes(rig.program.Path(aside[0])), cut);
+  }
+  {
+    Rig rig;
+    const QString path = rig.program.Path(QString::fromLatin1(kPetsFileName));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    rig.program.Start();
+    QVERIFY2(rig.Status().contains(QStringLiteral("Stored pets not read: %1: "
+                                                  "it is not a regular file")
+                                       .arg(path)),
+             qPrintable(rig.Status()));
+    QCOMPARE(rig.View().Document().Count(), 0);
+  }
 }
 
 }  // namespace crelix::ui::testing

@@ -53,6 +53,7 @@ struct Rig {
   }
   std::vector<std::string> InMemory() const {
     std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(pets.Count()));
     for (int i = 0; i < pets.Count(); ++i) names.push_back(pets.Pet(i).name);
     return names;
   }

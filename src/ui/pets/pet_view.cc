@@ -188,10 +188,7 @@ void PetView::ConnectControls() {
   }
 }
 
-QString PetView::ReadPets() {
-  const QString note = document_.Read();
-  return note;
-}
+QString PetView::ReadPets() { return document_.Read(); }
 
 PetCompareWindow& PetView::CompareWindow() {
   if (!compare_) compare_ = std::make_unique<PetCompareWindow>();

@@ -53,7 +53,7 @@ PetsDocument::PetsDocument(AppState& state, UserDialogs& dialogs,
       history_(history) {}
 
 QString PetsDocument::Read() {
-  const QString note = store_.Read();
+  QString note = store_.Read();
   pets_ = store_.Pets();
   RecomputeFigures();
   return note;
