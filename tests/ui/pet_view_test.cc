@@ -141,7 +141,7 @@ class PetViewTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void StoreAskesTheNameInPlace();
+  void StoreAsksTheNameInPlace();
   void PutBackShowsTheStoredFigures_data();
   void PutBackShowsTheStoredFigures();
   void LibraryChangesChangeNoStoredFigure();
@@ -154,7 +154,7 @@ class PetViewTest : public QObject {
   void StartUpTellsAPetsFileNotReadWhole();
 };
 
-void PetViewTest::StoreAskesTheNameInPlace() {
+void PetViewTest::StoreAsksTheNameInPlace() {
   Rig rig;
   MainWindow& window = rig.Start();
   QVERIFY(!rig.Button("Command1")->isEnabled());
