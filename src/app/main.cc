@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/find_command_line.h"
+#include "app/pets_command_line.h"
 #include "app/program_folder.h"
 #include "core/domain/app_state.h"
 #include "ui/common/app_icon.h"
@@ -37,10 +38,8 @@ int main(int argc, char* argv[]) {
   if (argc >= 2 && std::strcmp(argv[1], "find") == 0) {
     return crelix::app::RunFindCommand(argc, argv);
   }
-  // The stored pets' command, kept for them.
   if (argc >= 2 && std::strcmp(argv[1], "pets") == 0) {
-    std::fprintf(stderr, "crelix pets: not in this version of Crelix\n");
-    return 2;
+    return crelix::app::RunPetsCommand(argc, argv);
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("crelix"));

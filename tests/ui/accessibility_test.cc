@@ -198,8 +198,8 @@ void AccessibilityTest::ToolTipsExplain_data() {
   // Greyed out for the whole run.
   add("Toolbar1_6", "Not available in this version");
   add("Toolbar1_7", "Not available in this version");
-  add("Toolbar1_13", "Not available in this version");
-  add("Command1", "Not available in this version");
+  add("Toolbar1_13", "Show the stored pets (Ctrl+2)");
+  add("Command1", "Keep the pet the slots make, under a name");
 }
 
 void AccessibilityTest::ToolTipsExplain() {

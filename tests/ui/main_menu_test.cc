@@ -169,7 +169,10 @@ void MainMenuTest::ToolbarCommandsAreTheToolbarsActions() {
   // Greyed out as their buttons are, and alive once those are.
   QAction* filter = program.Find<QAction>(QStringLiteral("Toolbar1_6"));
   QVERIFY(!filter->isEnabled());
-  QVERIFY(!program.Find<QAction>(QStringLiteral("Toolbar1_13"))->isEnabled());
+  QVERIFY(program.Find<QAction>(QStringLiteral("Toolbar1_13"))->isEnabled());
+  QCOMPARE(
+      Entry(Menu(program, "ViewMenu"), QStringLiteral("Pet View"))->isEnabled(),
+      true);
 }
 
 // A key held by two commands of one window does nothing at all.

@@ -155,7 +155,7 @@ void MainWindowTest::ToolbarHasSixteenPositions() {
       {"Filter On", false, true}, {"No Sort", true, false},
       {nullptr, true, false},     {"Add DNA", true, false},
       {nullptr, true, false},     {"DNA View", true, true},
-      {"Pet View", false, true},  {nullptr, true, false},
+      {"Pet View", true, true},   {nullptr, true, false},
       {"Options", true, false},   {"About", true, false}};
   const QList<QAction*> actions =
       program.Find<QToolBar>(QStringLiteral("Toolbar1"))->actions();
@@ -368,18 +368,11 @@ void MainWindowTest::ClearEmptiesTheSlotsOnly() {
 }
 
 void MainWindowTest::PetTreeHoldsTheRecipes() {
+  // The tree's fixed nodes give way to the stored pets, none at first.
   Program program;
   program.Start();
   auto* tree = program.Find<QTreeWidget>(QStringLiteral("TreeView1"));
-  QCOMPARE(tree->topLevelItemCount(), 1);
-  QTreeWidgetItem* root = tree->topLevelItem(0);
-  QCOMPARE(root->text(0), QStringLiteral("Receipe:"));
-  QCOMPARE(root->data(0, Qt::UserRole).toString(), QStringLiteral("rec"));
-  QCOMPARE(root->childCount(), 9);
-  QCOMPARE(root->child(0)->text(0), QStringLiteral("Recept 1"));
-  QCOMPARE(root->child(8)->text(0), QStringLiteral("Recept 9"));
-  QCOMPARE(root->child(8)->data(0, Qt::UserRole).toString(),
-           QStringLiteral("namn9"));
+  QCOMPARE(tree->topLevelItemCount(), 0);
 }
 
 void MainWindowTest::SecondaryWindowIsBroughtForward() {

@@ -367,7 +367,8 @@ void SlotsTest::MenuFillsFiveSlots() {
              QStringLiteral("T%1").arg(slot));
   }
   QCOMPARE(window.ExperimentButtons(), QStringLiteral("1111111"));
-  QVERIFY(!window.Button(QStringLiteral("Command1"))->isEnabled());
+  // Five filled slots make a pet to store.
+  QVERIFY(window.Button(QStringLiteral("Command1"))->isEnabled());
   // A template may sit in several slots; a new send replaces the slot.
   QVERIFY(window.SendByMenu(0, 4));
   QCOMPARE(window.Lines(4).first(), QStringLiteral("T0"));

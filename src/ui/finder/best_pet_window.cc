@@ -26,6 +26,7 @@
 #include "core/domain/index.h"
 #include "core/engine/objective.h"
 #include "core/engine/plan_texts.h"
+#include "core/engine/stored_pet_figures.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
 #include "ui/common/screen_fit.h"
@@ -282,6 +283,12 @@ void BestPetWindow::BuildControls() {
   send_and_plan_button_->setEnabled(false);
   send_and_plan_button_->setAutoDefault(true);
   send_and_plan_button_->hide();
+  store_button_ = new QPushButton(QStringLiteral("Store"), this);
+  store_button_->setObjectName(QStringLiteral("StorePetButton"));
+  store_button_->setToolTip(
+      QStringLiteral("Keep the selected pet in the Pet View"));
+  store_button_->setEnabled(false);
+  store_button_->setAutoDefault(true);
   message_label_ = new QLabel(this);
   message_label_->setObjectName(QStringLiteral("MessageLabel"));
   message_label_->setWordWrap(true);
@@ -301,6 +308,7 @@ void BestPetWindow::BuildControls() {
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(send_button_);
   bottom->addWidget(send_and_plan_button_);
+  bottom->addWidget(store_button_);
   bottom->addWidget(message_label_, 1);
 
   auto* results = new QVBoxLayout;
@@ -347,6 +355,8 @@ void BestPetWindow::ConnectControls() {
           [this] { SendToSlots(false); });
   connect(send_and_plan_button_, &QPushButton::clicked, this,
           [this] { SendToSlots(true); });
+  connect(store_button_, &QPushButton::clicked, this,
+          &BestPetWindow::StoreSelected);
 }
 
 // ---- Opening and closing -------------------------------------------------
@@ -676,6 +686,7 @@ void BestPetWindow::ClearPetPanel() {
   pet_plan_->clear();
   send_button_->setEnabled(false);
   send_and_plan_button_->setEnabled(false);
+  store_button_->setEnabled(false);
 }
 
 void BestPetWindow::ShowEntry(const FinderEntry& entry) {
@@ -702,6 +713,7 @@ void BestPetWindow::ShowEntry(const FinderEntry& entry) {
   layout()->activate();
   send_button_->setEnabled(true);
   send_and_plan_button_->setEnabled(true);
+  store_button_->setEnabled(true);
   ShowMessage();
 }
 
@@ -762,6 +774,18 @@ void BestPetWindow::SendToSlots(bool open_plan) {
   emit SendToSlotsRequested(
       selected_->indices, search_.options.pet == PetChoice::kFullyExperimented,
       FromAscii(SentLine(selected_from_, open_plan)), open_plan);
+}
+
+void BestPetWindow::StoreSelected() {
+  if (!selected_) return;
+  if (!ResultsUpToDate()) {
+    refusal_ = FromAscii(NotSentRefusal());
+    ShowMessage();
+    return;
+  }
+  emit StoreRequested(PetFromFinder(search_.inputs.templates,
+                                    selected_->indices, search_.options.pet,
+                                    selected_->plan_order));
 }
 
 void BestPetWindow::ShowMessage() {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/domain/app_state.h"
+#include "core/domain/stored_pet.h"
 #include "core/engine/finder.h"
 #include "core/engine/finder_texts.h"
 #include "ui/common/background_task.h"
@@ -78,6 +79,8 @@ class BestPetWindow : public QWidget {
   void SendToSlotsRequested(const crelix::ui::SlotIndices& indices,
                             bool fully_experimented, const QString& status_line,
                             bool open_plan);
+  // "Store": the selected result, as a pet to keep.
+  void StoreRequested(const crelix::StoredPet& pet);
   // The window was closed.
   void Closed();
   // While the window is closed: how its search stands, for the main
@@ -124,6 +127,7 @@ class BestPetWindow : public QWidget {
   void SelectLevelRow();
   void SelectLevel(int level);
   void SendToSlots(bool open_plan);
+  void StoreSelected();
   void ShowMessage();
   // The main window's status line while this one is closed.
   void SetStatusLine(const std::string& text);
@@ -153,6 +157,7 @@ class BestPetWindow : public QWidget {
   QTableView* level_table_ = nullptr;
   QPushButton* send_button_ = nullptr;
   QPushButton* send_and_plan_button_ = nullptr;
+  QPushButton* store_button_ = nullptr;
   QLabel* message_label_ = nullptr;
   QLabel* single_figure_line_ = nullptr;
   QLabel* cap_note_ = nullptr;

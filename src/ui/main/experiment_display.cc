@@ -473,11 +473,14 @@ void ExperimentDisplay::SetContributions(
 }
 
 void ExperimentDisplay::SendToSlot(int slot) {
-  SendTemplateToSlot(slot, state_.library.Current());
+  SendTemplateToSlot(slot, state_.library.Current(),
+                     state_.library.CurrentTemplate());
 }
 
-void ExperimentDisplay::SendTemplateToSlot(int slot, const DnaTemplate& tmpl) {
+void ExperimentDisplay::SendTemplateToSlot(int slot, const DnaTemplate& tmpl,
+                                           int library_index) {
   if (slot < 0 || slot >= kSlotCount) return;
+  slot_indices_[AsIndex(slot)] = library_index;
   SlotBox* box = regions_.slot_boxes[AsIndex(slot)];
   box->clear();
   const SlotContents contents = PlaceInSlot(state_, slot, tmpl);
@@ -502,6 +505,7 @@ void ExperimentDisplay::ClearAllSlots() {
   stat_lines_[kStatCount]->clear();
   for (QLabel* value : attributes_) value->setText(QStringLiteral("0"));
   crelix::ClearAllSlots(state_);
+  slot_indices_.fill(0);
   emit RecordsChanged();
 }
 
@@ -510,6 +514,7 @@ void ExperimentDisplay::ClearSlot(int slot) {
 
   percentages_[AsIndex(slot)]->setText(QStringLiteral("0%/0%"));
   crelix::ClearSlot(state_, slot);
+  slot_indices_[AsIndex(slot)] = 0;
   ResetExperimentButtons();
   SetContributions(slot, {"0", "0", "0", "0", "0"});
   regions_.slot_boxes[AsIndex(slot)]->clear();
@@ -583,6 +588,23 @@ void ExperimentDisplay::ApplySkin() {
   }
   attributes_[kRowLevel]->setText(FromAscii(SkinLevelText(
       state_.predicted_level, kSkinTable[AsIndex(index)].min_level)));
+}
+
+int ExperimentDisplay::ChosenSkin() const {
+  const int index = skins_->currentIndex();
+  if (index < 0 || index >= kSkinCount ||
+      skins_->currentText() != skins_->itemText(index)) {
+    return -1;
+  }
+  return index;
+}
+
+void ExperimentDisplay::ChooseSkin(int index) {
+  skins_->setCurrentIndex(index >= 0 && index < kSkinCount ? index : -1);
+  if (skins_->currentIndex() < 0) {
+    skins_->lineEdit()->setText(QString::fromLatin1(kChooseSkin));
+  }
+  ApplySkin();
 }
 
 void ExperimentDisplay::OnSimulate() {

@@ -79,8 +79,10 @@ class ExperimentDisplay : public QObject {
   // Copies the current template into a slot and predicts the pet again.
   void SendToSlot(int slot);
   // Copies `tmpl` into a slot and predicts the pet again; the library's
-  // selection stays as it is.
-  void SendTemplateToSlot(int slot, const DnaTemplate& tmpl);
+  // selection stays as it is. `library_index` is where the template stands
+  // in the library (0: not known), kept for storing the pet.
+  void SendTemplateToSlot(int slot, const DnaTemplate& tmpl,
+                          int library_index = 0);
   // Empties slot 0 to 4 and recalculates.
   void ClearSlot(int slot);
   // Empties all five slots and the pet displays, and nothing else.
@@ -94,6 +96,17 @@ class ExperimentDisplay : public QObject {
   // The pet of the current template alone, on the attribute panel.
   void PredictCurrentTemplate();
   void ApplySkin();
+
+  // For the stored pets: "Store this pet", the library index each slot was
+  // filled from (0: not known), and the skin chosen (-1: none).
+  QPushButton* StoreButton() const { return store_button_; }
+  const std::array<int, kSlotCount>& SlotLibraryIndices() const {
+    return slot_indices_;
+  }
+  int ChosenSkin() const;
+  // Chooses skin `index` (-1: none, the selector reads "Choose Skin" again)
+  // and applies it to the level shown.
+  void ChooseSkin(int index);
 
  signals:
   // "Simulate Exp. Session" and "E" have set the shared records; the
@@ -129,6 +142,7 @@ class ExperimentDisplay : public QObject {
   QPushButton* alone_button_ = nullptr;                  // Command8 "E"
   PickList* skins_ = nullptr;                            // Combo3
   QPushButton* store_button_ = nullptr;                  // Command1
+  std::array<int, kSlotCount> slot_indices_{};
 };
 
 }  // namespace crelix::ui

@@ -12,6 +12,10 @@
 
 namespace crelix::ui {
 
+// The id of steps on the library's history that change no template (the
+// stored pets' changes): they never make the library unsaved.
+inline constexpr int kOutsideLibraryStepId = 0x7065;
+
 // What the caption shows and which file "Save" writes: given back when an
 // appending load is taken back.
 struct FileState {

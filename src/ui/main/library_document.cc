@@ -116,6 +116,20 @@ LibraryDocument::LibraryDocument(AppState& state, UserDialogs& dialogs,
       window_(window) {
   connect(&history_, &QUndoStack::cleanChanged, this,
           &LibraryDocument::CaptionChanged);
+  // A step outside the library moves the history without changing whether
+  // the library is saved; the caption follows the library alone.
+  connect(&history_, &QUndoStack::indexChanged, this,
+          &LibraryDocument::CaptionChanged);
+}
+
+bool LibraryDocument::IsModified() const {
+  const int clean = history_.cleanIndex();
+  if (clean < 0) return true;
+  const int now = history_.index();
+  for (int step = std::min(clean, now); step < std::max(clean, now); ++step) {
+    if (history_.command(step)->id() != kOutsideLibraryStepId) return true;
+  }
+  return false;
 }
 
 LibraryDocument::~LibraryDocument() {

@@ -70,7 +70,8 @@ class LibraryDocument : public QObject, private LibraryOperations {
   // True when the library was written.
   bool Save(SaveMode mode);
   // Whether the library holds changes that no save has written.
-  bool IsModified() const { return !history_.isClean(); }
+  // Steps that change no template (kOutsideLibraryStepId) do not count.
+  bool IsModified() const;
   // Whether "Save" writes CurrentFile without asking for a name.
   bool NamesFile() const;
   QString CurrentFileName() const;

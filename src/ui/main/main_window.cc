@@ -38,6 +38,8 @@
 #include "ui/main/region_layout.h"
 #include "ui/main/template_editor.h"
 #include "ui/main/template_list.h"
+#include "ui/pets/pet_view.h"
+#include "ui/pets/pets_store.h"
 #include "ui/simulator/simulator_window.h"
 
 namespace crelix::ui {
@@ -116,11 +118,15 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
   state_.library.Reset();
   state_.library.Select(1, 1);
   BuildRegions();
+  BuildPetView();
   BuildMenu();
   // No size the window opens with is larger than the screen.
   fit_->OpenAt({TwipsToPixels(layout::kClientWidth),
                 TwipsToPixels(layout::kClientHeight)});
-  content_->on_resized = [this] { layout_->LayRegions(); };
+  content_->on_resized = [this] {
+    layout_->LayRegions();
+    pet_view_->setGeometry(list_view_->geometry());
+  };
   settings_.SetChromeHeight(fit_->ChromeHeight());
   layout_->FoldSlotLists();
   settings_.Read(state_, *this, *list_view_, *editor_);
@@ -137,6 +143,7 @@ MainWindow::MainWindow(AppState& state, UserDialogs& dialogs, FileSinks& sinks,
 
 void MainWindow::ShowStartupNotes() {
   QStringList lines = settings_.TakeNotes();
+  if (!pets_note_.isEmpty()) lines << pets_note_;
   if (lines.isEmpty()) return;
   if (!status_bar_->currentMessage().isEmpty())
     lines << status_bar_->currentMessage();
@@ -438,7 +445,29 @@ void MainWindow::ShowLibraryOrder() { document_->ShowLibraryOrder(); }
 
 void MainWindow::ShowDnaView() { ShowView(false); }
 void MainWindow::ShowPetView() { ShowView(true); }
+void MainWindow::BuildPetView() {
+  pet_view_ =
+      new PetView(state_, dialogs_, sinks_, PetsPathBeside(settings_.Path()),
+                  document_->History(), *experiment_, pet_tree_, content_);
+  connect(pet_view_, &PetView::StatusMessage, this, &MainWindow::ShowStatus);
+  connect(pet_view_, &PetView::SimulatorWanted, this,
+          &MainWindow::PlaySimulatedPet);
+  connect(this, &MainWindow::LibraryChanged, pet_view_,
+          &PetView::OnLibraryChanged);
+  connect(this, &MainWindow::OptionsSaved, pet_view_, &PetView::OnOptionsSaved);
+  pets_note_ = pet_view_->ReadPets();
+}
+
+void MainWindow::PlaySimulatedPet(const std::vector<int>& runs) {
+  // A fresh stage: an open one is closed first, as its own close does.
+  if (simulator_ && simulator_->isVisible()) simulator_->close();
+  simulate_button_->click();
+  Simulator().PlayRuns(runs);
+}
+
 void MainWindow::ShowView(bool pet_view) {
+  pet_view_->setGeometry(list_view_->geometry());
+  pet_view_->setVisible(pet_view);
   pet_tree_->setVisible(pet_view);
   list_view_->setVisible(!pet_view);
   view_caption_->setText(pet_view ? kPetViewCaption : kDnaViewCaption);
@@ -452,6 +481,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) settings_written_ = false;
   settings_.FitFrameWhenShown(*this);
   layout_->LayRegions();
+  pet_view_->setGeometry(list_view_->geometry());
 }
 
 // ---- Template list
@@ -525,7 +555,7 @@ void MainWindow::SendCombinationToSlots(
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const int index = indices[static_cast<std::size_t>(slot)];
     if (index < 1 || index > library.TemplateCount()) return;
-    experiment_->SendTemplateToSlot(slot, library.At(index));
+    experiment_->SendTemplateToSlot(slot, library.At(index), index);
   }
   if (fully_experimented) {
     for (int category = 0; category < kCategoryCount; ++category) {

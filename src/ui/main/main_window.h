@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/domain/app_state.h"
 #include "ui/common/disk_files.h"
@@ -34,6 +35,7 @@ class ScreenFit;
 class ExperimentDisplay;
 class OptionsWindow;
 class RecentFiles;
+class PetView;
 class RegionLayout;
 class SimulatorWindow;
 class SlotBox;
@@ -135,6 +137,10 @@ class MainWindow : public QWidget {
   void NameControls();
 
   void ShowView(bool pet_view);
+  // The stored pets: the Pet View over the tree, the pets file read, and
+  // the stores of the simulator and the finder.
+  void BuildPetView();
+  void PlaySimulatedPet(const std::vector<int>& runs);
 
   void OnListPressed(Qt::MouseButton button, const QPoint& global_position);
   void OnListReleased(Qt::MouseButton button);
@@ -224,6 +230,8 @@ class MainWindow : public QWidget {
   ClickableLabel* view_caption_ = nullptr;
   TemplateListView* list_view_ = nullptr;
   QTreeWidget* pet_tree_ = nullptr;
+  PetView* pet_view_ = nullptr;
+  QString pets_note_;  // what the read of the pets file says at start-up
   TemplateEditor* editor_ = nullptr;
   QStatusBar* status_bar_ = nullptr;
   ExperimentDisplay* experiment_ = nullptr;

@@ -14,6 +14,7 @@
 #include "ui/main/experiment_display.h"
 #include "ui/main/main_window.h"
 #include "ui/main/template_list.h"
+#include "ui/pets/pet_view.h"
 #include "ui/simulator/simulator_window.h"
 
 namespace crelix::ui {
@@ -31,6 +32,8 @@ SimulatorWindow& MainWindow::Simulator() {
             &SimulatorWindow::OnSharedRecordsChanged);
     connect(this, &MainWindow::OptionsSaved, simulator_.get(),
             &SimulatorWindow::OnSharedRecordsChanged);
+    connect(simulator_.get(), &SimulatorWindow::StoreRequested, pet_view_,
+            &PetView::StoreSimulated);
   }
   return *simulator_;
 }
@@ -64,6 +67,8 @@ BestPetWindow& MainWindow::Finder() {
             &MainWindow::SendCombinationToSlots);
     connect(finder_.get(), &BestPetWindow::Closed, this,
             &MainWindow::FocusTemplateList);
+    connect(finder_.get(), &BestPetWindow::StoreRequested, pet_view_,
+            &PetView::StoreFound);
     connect(this, &MainWindow::LibraryChanged, finder_.get(),
             &BestPetWindow::OnSearchInputsChanged);
     connect(this, &MainWindow::OptionsSaved, finder_.get(),

@@ -75,6 +75,8 @@ inline constexpr TwipsRect kRunButton = {840, 7080, 1710, 375};
 inline constexpr TwipsRect kResetButton = {2670, 7080, 1000, 375};
 inline constexpr TwipsRect kDoneButton = {3790, 7080, 1900, 375};
 inline constexpr TwipsRect kOnTopCheck = {5850, 7140, 1560, kLineHeight};
+// "Store this pet", on two lines right of the last category row.
+inline constexpr TwipsRect kStorePetButton = {6420, 6330, 1020, 615};
 
 constexpr TwipsRect ValueCaption(int stat) {
   const int column = stat / kValueRowsPerColumn;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "best_plan_panel.h"
+#include "core/engine/stored_pet_figures.h"
 #include "simulator_layout.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
@@ -256,6 +257,7 @@ void SimulatorWindow::BuildControls() {
   done_button_ = new QPushButton(QStringLiteral("Done Experimenting"), this);
   done_button_->setObjectName(QStringLiteral("Command1"));
   Place(done_button_, layout::kDoneButton);
+  BuildStoreButton();
   on_top_check_ = new QCheckBox(QStringLiteral("Always on top"), this);
   on_top_check_->setObjectName(QStringLiteral("Check1"));
   Place(on_top_check_, layout::kOnTopCheck);
@@ -279,6 +281,17 @@ void SimulatorWindow::BuildControls() {
           &SimulatorWindow::Replan);
   connect(plan_panel_, &BestPlanPanel::PlayRequested, this,
           &SimulatorWindow::PlayPlan);
+}
+
+void SimulatorWindow::BuildStoreButton() {
+  store_button_ = new QPushButton(QStringLiteral("Store\nthis pet"), this);
+  store_button_->setObjectName(QStringLiteral("StoreSimulatedPet"));
+  store_button_->setToolTip(
+      QStringLiteral("Keep the pet with the runs played, in the Pet View"));
+  store_button_->setEnabled(false);
+  Place(store_button_, layout::kStorePetButton);
+  connect(store_button_, &QPushButton::clicked, this,
+          [this] { emit StoreRequested(runs_); });
 }
 
 void SimulatorWindow::ShowDesignTexts() {
@@ -344,6 +357,10 @@ void SimulatorWindow::ApplyOpeningSettings() {
 
 void SimulatorWindow::Load() {
   ApplyOpeningSettings();
+  runs_.clear();
+  // Only a stage of the five slots is a pet to store.
+  store_button_->setEnabled(reset_button_->isEnabled() &&
+                            SlotsHoldAPet(state_));
   ShowView(session_.Load(state_));
   loaded_ = true;
   loaded_budget_ = state_.exp_points;
@@ -353,6 +370,7 @@ void SimulatorWindow::Load() {
 
 void SimulatorWindow::Reset() {
   ApplyOpeningSettings();
+  runs_.clear();
   ShowView(session_.Reset(state_));
   loaded_budget_ = state_.exp_points;
   plan_panel_->ShowChoices(state_.settings_flags);
@@ -360,6 +378,7 @@ void SimulatorWindow::Reset() {
 }
 
 void SimulatorWindow::RunExperiment() {
+  if (session_.PointPending()) runs_.push_back(session_.PendingCategory());
   ShowView(session_.RunExperiment(state_));
   Replan();
 }
@@ -434,8 +453,20 @@ void SimulatorWindow::PlayPlan() {
   Replan();
 }
 
+void SimulatorWindow::PlayRuns(const std::vector<int>& runs) {
+  for (int category : runs) {
+    const std::optional<int> box = FirstEmptyBox(session_, category);
+    if (!box) return;
+    ClickBox(category, *box);
+    if (!run_button_->isEnabled()) return;
+    run_button_->click();
+  }
+}
+
 void SimulatorWindow::Unload() {
   emit Closed();
+  runs_.clear();
+  store_button_->setEnabled(false);
 
   // The stage ends here; the next opening starts a fresh one.
   session_ = ExperimentSession();

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/domain/app_state.h"
 #include "core/engine/experiment_session.h"
@@ -46,7 +47,15 @@ class SimulatorWindow : public QWidget {
   // while the window is open: the plan is worked out again if they did.
   void OnSharedRecordsChanged();
 
+  // The runs of the stage so far, in order, as "Run Experiment!" ran them.
+  const std::vector<int>& Runs() const { return runs_; }
+  // Plays `runs` through the window's own box clicks and runs, as a stored
+  // pet was made; stops at the first point the stage refuses.
+  void PlayRuns(const std::vector<int>& runs);
+
  signals:
+  // "Store this pet": the pet of the main window's slots after `runs`.
+  void StoreRequested(const std::vector<int>& runs);
   // An opening has started a fresh stage; the main window minimises itself
   // when the "Min" option is on.
   void Opened();
@@ -60,6 +69,8 @@ class SimulatorWindow : public QWidget {
 
  private:
   void BuildControls();
+  // "Store this pet", enabled on a stage of the five slots.
+  void BuildStoreButton();
   void ShowDesignTexts();
 
   // The opening settings: "Min" and "OnTop".
@@ -96,7 +107,9 @@ class SimulatorWindow : public QWidget {
   QPushButton* run_button_ = nullptr;    // Command2
   QPushButton* reset_button_ = nullptr;  // Command3
   QPushButton* done_button_ = nullptr;   // Command1
-  QCheckBox* on_top_check_ = nullptr;    // Check1
+  QPushButton* store_button_ = nullptr;  // stores the pet with its runs
+  std::vector<int> runs_;
+  QCheckBox* on_top_check_ = nullptr;  // Check1
   BestPlanPanel* plan_panel_ = nullptr;
 
   // Whether a stage is open (between load and unload), and its budget.
