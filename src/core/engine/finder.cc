@@ -140,6 +140,7 @@ FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
       &progress, options.per_level ? &seen : nullptr);
   result.complete = main.complete;
   result.evaluated = main.evaluated;
+  result.nodes = main.nodes;
   result.top = std::move(main.top);
   if (options.top <= 0) result.top.clear();
 

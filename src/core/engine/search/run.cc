@@ -143,6 +143,7 @@ SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
   outcome.complete = !shared.stopped.load();
   for (const auto& worker : workers) {
     outcome.evaluated += worker->Evaluated();
+    outcome.nodes += worker->Nodes();
     outcome.top.insert(outcome.top.end(), worker->Top().begin(),
                        worker->Top().end());
     if (seen) MergeSeen(worker->Seen(), *seen);
@@ -176,6 +177,7 @@ void SearchLevels(const Problem& p, int thread_count,
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
   std::atomic<std::uint64_t> evaluated{0};
+  std::atomic<std::uint64_t> nodes{0};
   std::atomic<bool> all_complete{true};
   const auto run = [&] {
     while (true) {
@@ -200,6 +202,7 @@ void SearchLevels(const Problem& p, int thread_count,
         MergeSeen(level_seen, seen);
       }
       evaluated += level.evaluated;
+      nodes += level.nodes;
       if (!level.complete) all_complete = false;
       if (!level.top.empty()) best[i] = level.top[0];
       done.fetch_add(1);
@@ -219,6 +222,7 @@ void SearchLevels(const Problem& p, int thread_count,
   }
   RunOnThreads(thread_count, run, kLevelProgressInterval, poll);
   result.evaluated += evaluated.load();
+  result.nodes += nodes.load();
   result.complete = all_complete.load() && !Cancelled(cancel);
   std::reverse(ranks.begin(), ranks.end());
   std::reverse(best.begin(), best.end());

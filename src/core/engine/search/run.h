@@ -15,6 +15,7 @@ namespace crelix::search {
 struct SearchOutcome {
   std::vector<FinderEntry> top;  // ranked, library indices from 0
   std::uint64_t evaluated = 0;
+  std::uint64_t nodes = 0;
   bool complete = true;
 };
 

@@ -99,6 +99,7 @@ bool Worker::Filter(int depth, const double* sums, const NodeBound& box,
 void Worker::Visit(int depth, const double* sums, int quality,
                    const NodeBound& box, double hint) {
   if (Stopped()) return;
+  ++nodes_;
   const auto d = AsIndex(depth);
   double nu = 0.0;
   if (!Filter(depth, sums, box, hint, nu)) return;

@@ -54,6 +54,7 @@ class Worker {
 
   const std::vector<FinderEntry>& Top() const { return top_.Entries(); }
   std::uint64_t Evaluated() const { return evaluated_; }
+  std::uint64_t Nodes() const { return nodes_; }
   const LevelBests& Seen() const { return seen_; }
 
  private:
@@ -92,6 +93,7 @@ class Worker {
   std::array<std::vector<std::pair<int, int>>, kSlotCount> own_x_;
   LevelBests seen_;
   std::uint64_t evaluated_ = 0;
+  std::uint64_t nodes_ = 0;
   std::optional<FreshPetPlanner> planner_;
 };
 
