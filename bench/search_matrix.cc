@@ -38,6 +38,7 @@
 #include "core/domain/template_library.h"
 #include "core/engine/finder.h"
 #include "core/files/dna_file.h"
+#include "engine_fixtures.h"
 
 extern char** environ;
 
@@ -257,6 +258,7 @@ int main(int argc, char** argv) {
   std::string only;
   std::string only_choice;
   std::string only_mode;
+  std::string library_kind = "realistic";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto value = [&]() -> std::string {
@@ -274,6 +276,8 @@ int main(int argc, char** argv) {
       only = value();
     } else if (arg == "--choice") {
       only_choice = value();
+    } else if (arg == "--library") {
+      library_kind = value();
     } else if (arg == "--mode") {
       only_mode = value();
     } else {
@@ -289,7 +293,11 @@ int main(int argc, char** argv) {
   std::printf("%-5s %-9s %-4s %-12s %-7s %10s %12s %12s\n", "n", "objective",
               "cap", "pet", "mode", "seconds", "leaves", "nodes");
   for (int n : sizes) {
-    const std::vector<DnaTemplate> templates = RealisticLibrary(n, kSeed);
+    // The developers' sample library (finder_bench's) with --library sample.
+    const std::vector<DnaTemplate> templates =
+        library_kind == "sample"
+            ? crelix::testing::Generator(kSeed).SampleLibrary(n)
+            : RealisticLibrary(n, kSeed);
     largest_read = std::max(largest_read, ReadSeconds(templates));
     for (bool per_level : {false, true}) {
       if (!only_mode.empty() && only_mode != (per_level ? "levels" : "top")) {

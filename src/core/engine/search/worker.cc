@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/engine/pet_values.h"
+#include "core/engine/search/leaf_bound.h"
 
 namespace crelix::search {
 
@@ -40,7 +41,11 @@ void Worker::Run() {
       }
       Visit(1, sums.data(), quality, bound, shared_.root_nu);
     }
-    shared_.units_done.fetch_add(1);
+    const std::size_t done = shared_.units_done.fetch_add(1) + 1;
+    if (shared_.done_share) {
+      shared_.done_share->store(static_cast<double>(done) /
+                                static_cast<double>(shared_.units.size()));
+    }
   }
 }
 
@@ -101,14 +106,24 @@ void Worker::Visit(int depth, const double* sums, int quality,
   if (Stopped()) return;
   ++nodes_;
   const auto d = AsIndex(depth);
+  if (depth == kSlotCount - 1 && p_.planned) {
+    // At the last slot each candidate is a whole combination, and the
+    // bound of a planned one from its exact blends and its categories' run
+    // paths (leaf_bound.h) is far tighter than the node's, for about what
+    // the node's costs. For a pet as it comes or fully experimented the
+    // node's bound, shared by all its candidates, costs less than
+    // evaluating each of them.
+    for (int t : lists_[d][d]) {
+      // A planned leaf can make a plan: far more work than a node.
+      if (Stopped()) return;
+      Leaf(t, sums, quality, hint);
+    }
+    return;
+  }
   double nu = 0.0;
   if (!Filter(depth, sums, box, hint, nu)) return;
   if (depth == kSlotCount - 1) {
-    for (int t : own_[d]) {
-      // A planned leaf makes a plan: far more work than a node.
-      if (Stopped()) return;
-      Leaf(t, sums, quality);
-    }
+    for (int t : own_[d]) Leaf(t, sums, quality, nu);
     return;
   }
   Children(depth, sums, quality);
@@ -157,11 +172,11 @@ void Worker::Children(int depth, const double* sums, int quality) {
             });
 }
 
-void Worker::Leaf(int t, const double* sums, int quality) {
+void Worker::Leaf(int t, const double* sums, int quality, double nu) {
   if (p_.Taken(indices_, kSlotCount - 1, t)) return;
   if (!p_.QualityKept(quality + p_.quality_weight[AsIndex(t)])) return;
   if (p_.planned) {
-    PlannedLeaf(t, sums);
+    PlannedLeaf(t, sums, nu);
     return;
   }
   ++evaluated_;
@@ -187,7 +202,7 @@ void Worker::Leaf(int t, const double* sums, int quality) {
 
 // A leaf of the planned pet: the combination's best plan, or its best plan
 // at each level when the levels are searched.
-void Worker::PlannedLeaf(int t, const double* sums) {
+void Worker::PlannedLeaf(int t, const double* sums, double nu) {
   const double* term = p_.Term(kSlotCount - 1, t);
   std::array<double, kStatCount> all{};
   for (std::size_t s = 0; s < kStatCount; ++s) all[s] = sums[s] + term[s];
@@ -211,6 +226,12 @@ void Worker::PlannedLeaf(int t, const double* sums) {
       upper += w * FigureHundredths(figure, w > 0 ? range.high : range.low);
     }
     if (Done(upper, bound, kSlotCount)) return;
+    // Then each category along the path its runs take.
+    LeafBound leaf;
+    if (!BoundPlannedLeaf(p_, shared_.window, blended, pet, nu, leaf)) return;
+    bound.x_low = leaf.x_low;
+    bound.x_high = leaf.x_high;
+    if (Done(leaf.upper, bound, kSlotCount)) return;
   }
   ++evaluated_;
   const FreshPlan plan = planner_->Plan(blended, pet, levels);

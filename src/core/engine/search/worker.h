@@ -33,6 +33,9 @@ struct SearchShared {
   std::atomic<std::int64_t> kth_score{kNoScore};  // some worker's K-th best
   std::atomic<std::size_t> next_unit{0};
   std::atomic<std::size_t> units_done{0};
+  // When given: the share of the units done, for a progress made of several
+  // searches.
+  std::atomic<double>* done_share = nullptr;
   std::vector<int> units;  // Physique templates, most promising first
   double root_nu = 0.0;    // the multiplier that bounds the whole search best
   Window window;
@@ -73,8 +76,9 @@ class Worker {
   void Visit(int depth, const double* sums, int quality, const NodeBound& box,
              double hint);
   void Children(int depth, const double* sums, int quality);
-  void Leaf(int t, const double* sums, int quality);
-  void PlannedLeaf(int t, const double* sums);
+  // `nu`: the multiplier that bounded the leaf's node best.
+  void Leaf(int t, const double* sums, int quality, double nu);
+  void PlannedLeaf(int t, const double* sums, double nu);
   void Offer(int rank, bool in_window, const FinderEntry& entry);
 
   const Problem& p_;
