@@ -28,13 +28,18 @@ SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
                         int thread_count, const std::atomic<bool>* cancel,
                         const FinderProgress* progress,
                         LevelBests* seen = nullptr,
-                        const std::optional<FinderEntry>& seed = std::nullopt);
+                        const std::optional<FinderEntry>& seed = std::nullopt,
+                        std::atomic<double>* done_share = nullptr);
 
 // The best of each whole level the library may reach, one search per level
 // from the cap down, each started with the best combination seen at its
 // level so far (`seen`, from the search of the ten best and grown by every
 // level's). Adds to the result's per-level table and evaluated count, and
 // marks it not complete when cancelled.
+// The levels SearchLevels searches: every allowed whole level the root's
+// box reaches, by rank, rising.
+std::vector<int> SearchedRanks(const Problem& p);
+
 void SearchLevels(const Problem& p, int thread_count,
                   const std::atomic<bool>* cancel,
                   const FinderProgress& progress, LevelBests& seen,
