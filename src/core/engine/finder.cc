@@ -149,12 +149,29 @@ FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
       progress(main_share + (1.0 - main_share) * share);
     };
   }
-  search::SearchOutcome main =
-      search::RunSearch(p, search::Window{}, std::max(0, options.top),
-                        thread_count, cancel, &main_progress, nullptr);
+  // A plan of no points is always there, so the K-th best pet as it comes
+  // is a score the K-th best planned pet reaches: the search of the planned
+  // pet starts from it.
+  std::int64_t threshold = search::kNoScore;
+  if (p.planned && !options.per_level && options.top > 0) {
+    FinderOptions as_it_comes = search_options;
+    as_it_comes.pet = PetChoice::kAsItComes;
+    search::Problem fresh;
+    search::BuildProblem(templates, as_it_comes, fresh);
+    const search::SearchOutcome plain = search::RunSearch(
+        fresh, search::Window{}, options.top, thread_count, cancel, nullptr);
+    if (plain.complete &&
+        plain.top.size() == static_cast<std::size_t>(options.top)) {
+      threshold = plain.top.back().score;
+    }
+    result.nodes += plain.nodes;
+  }
+  search::SearchOutcome main = search::RunSearch(
+      p, search::Window{}, std::max(0, options.top), thread_count, cancel,
+      &main_progress, nullptr, std::nullopt, nullptr, threshold);
   result.complete = main.complete;
   result.evaluated = main.evaluated;
-  result.nodes = main.nodes;
+  result.nodes += main.nodes;
   // The ten best start the searches of their levels. Only they: what else
   // the threads saw on the way depends on which ran ahead, and the work of
   // the levels is to depend on the library alone.

@@ -103,8 +103,10 @@ SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
                         int thread_count, const std::atomic<bool>* cancel,
                         const FinderProgress* progress, LevelBests* seen,
                         const std::optional<FinderEntry>& seed,
-                        std::atomic<double>* done_share) {
+                        std::atomic<double>* done_share,
+                        std::int64_t threshold) {
   SearchShared shared;
+  shared.kth_score = threshold;
   shared.done_share = done_share;
   shared.cancel = cancel;
   shared.window = window;

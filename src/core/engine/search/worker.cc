@@ -67,12 +67,12 @@ bool Worker::Filter(int depth, const double* sums, const NodeBound& box,
   const auto d = AsIndex(depth);
   const CandidateLists& lists = lists_[d];
   NodeBounder& bounder = bounders_[d];
+  const std::int64_t threshold = top_.Threshold();
   if (!bounder.Bound(p_, shared_.window, depth, sums, box, lists, hint,
-                     shared_.root_nu)) {
+                     shared_.root_nu, static_cast<double>(threshold))) {
     return false;
   }
   chosen_nu = bounder.ChosenNu();
-  const std::int64_t threshold = top_.Threshold();
   if (BoundAsScore(bounder.Upper()) < threshold) return false;
   for (int slot = depth; slot < kSlotCount; ++slot) {
     const auto su = AsIndex(slot);
