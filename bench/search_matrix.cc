@@ -5,7 +5,8 @@
 // already read), beside the floor of the same run: starting the program and
 // reading the library's file. It prints one line per configuration, the
 // growth from 250 to 500 templates as an exponent of n, and with --markdown
-// the README's table.
+// the table of every configuration (bench/speed_summary.py makes the
+// README's table from this output).
 //
 // A configuration that takes longer than the limit (--limit, seconds) is
 // cancelled and shown as "> limit". Configurations under a second are run
@@ -14,6 +15,10 @@
 //   search_matrix [--sizes 100,250,500] [--limit 30] [--program crelix]
 //                 [--markdown] [--only health|armor|regen|weighted]
 //                 [--choice as-it-comes|fully|planned] [--mode top|levels]
+//                 [--library realistic|sample]
+//
+// `make bench` runs it with a limit of 15 s, so that the whole matrix takes
+// about ten minutes.
 
 #include <spawn.h>
 #include <sys/wait.h>
