@@ -113,9 +113,19 @@ void Worker::Visit(int depth, const double* sums, int quality,
     // the node's costs. For a pet as it comes or fully experimented the
     // node's bound, shared by all its candidates, costs less than
     // evaluating each of them.
+    // First the node's bound under the parent's multiplier alone, a dot
+    // product a candidate: it spares most candidates their exact blends.
+    const StatLines lines = StatLinesOf(p_, box.blend_low, box.blend_high);
+    Multiplier& m = last_slot_multiplier_;
+    MakeMultiplier(p_, shared_.window, depth, sums, box, lines, hint, m);
+    const double base = m.base + m.margin + GammaDot(m, sums);
     for (int t : lists_[d][d]) {
       // A planned leaf can make a plan: far more work than a node.
       if (Stopped()) return;
+      if (BoundAsScore(base + TemplateDot(p_, m, depth, t)) <
+          top_.Threshold()) {
+        continue;
+      }
       Leaf(t, sums, quality, hint);
     }
     return;

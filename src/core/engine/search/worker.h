@@ -87,6 +87,7 @@ class Worker {
   Indices indices_{};
   // One a depth, so that each keeps its storage sized for its nodes.
   std::array<NodeBounder, kSlotCount> bounders_;
+  Multiplier last_slot_multiplier_;
   std::array<std::vector<Child>, kSlotCount> children_;
   // lists_[d][i]: the candidates for slot i at the node of depth d.
   std::array<CandidateLists, kSlotCount + 1> lists_;
