@@ -64,6 +64,8 @@ bench: setup
 	./build-bench/bench/pets_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./build-bench/bench/planner_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./build-bench/bench/finder_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+	./build-bench/bench/search_matrix --program build-bench/src/app/crelix --limit 15 --markdown | tee build-bench/search_matrix.txt
+	./bench/speed_summary.py build-bench/search_matrix.txt
 	./scripts/startup_bench.py build-bench/tools/startup_probe
 
 # The whole test suite built with AddressSanitizer and UBSan; any report fails.

@@ -7,12 +7,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/engine/combination.h"
+#include "core/engine/search/problem.h"
+#include "core/engine/search/run.h"
 #include "engine_fixtures.h"
 
 namespace crelix {
@@ -267,6 +270,50 @@ TEST(FindBestPets, TwoThreadsGiveTheOneThreadResult) {
     EXPECT_EQ(one.top, two.top) << round;
     EXPECT_EQ(one.per_level, two.per_level) << round;
     EXPECT_EQ(one.per_level.empty(), !options.per_level) << round;
+  }
+}
+
+// The search of the levels, one level a thread at a time, does the same work
+// however its threads run, and so takes the same time on the same library;
+// the progress it reports rises from the ten best's to the end and never
+// goes back.
+TEST(FindBestPets, TheLevelsTakeTheSameWorkAndTheProgressOnlyRises) {
+  testing::Generator gen(101);
+  const std::vector<DnaTemplate> templates =
+      gen.KindsLibrary(kSanitized ? 12 : 24);
+  for (const PetChoice pet :
+       {PetChoice::kAsItComes, PetChoice::kFullyExperimented}) {
+    FinderOptions options;
+    options.objective = Objective::Single(PetFigure::kHealth);
+    options.pet = pet;
+    options.max_level = 60;
+    options.enumerate_below = 0;
+    options.threads = 2;
+    search::Problem p;
+    search::BuildProblem(templates, options, p);
+    std::optional<std::uint64_t> nodes;
+    for (int run = 0; run < 4; ++run) {
+      search::LevelBests seen;
+      FinderResult levels;
+      search::SearchLevels(p, 2, nullptr, {}, seen, levels);
+      ASSERT_TRUE(levels.complete);
+      if (!nodes) nodes = levels.nodes;
+      EXPECT_EQ(levels.nodes, *nodes) << "run " << run;
+    }
+
+    options.per_level = true;
+    std::vector<double> shares;
+    const FinderResult result =
+        FindBestPets(templates, options, nullptr,
+                     [&shares](double share) { shares.push_back(share); });
+    ASSERT_TRUE(result.complete);
+    for (std::size_t i = 1; i < shares.size(); ++i) {
+      EXPECT_GE(shares[i], shares[i - 1]) << "report " << i;
+    }
+    for (double share : shares) {
+      EXPECT_GE(share, 0.0);
+      EXPECT_LE(share, 1.0);
+    }
   }
 }
 

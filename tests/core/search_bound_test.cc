@@ -17,8 +17,10 @@
 #include "core/domain/exp_points.h"
 #include "core/engine/combination.h"
 #include "core/engine/finder.h"
+#include "core/engine/pet_values.h"
 #include "core/engine/planner.h"
 #include "core/engine/search/box.h"
+#include "core/engine/search/leaf_bound.h"
 #include "core/engine/search/lowest_level.h"
 #include "core/engine/search/node_bound.h"
 #include "core/engine/search/problem.h"
@@ -258,6 +260,41 @@ void CheckNodeBound(const Problem& p, const Window& w, const Node& node,
   }
 }
 
+// The planned leaf's bound, of each whole combination by its categories'
+// run paths, against every plan the simulator's planner finds for it.
+void CheckLeafBound(const Problem& p, const Window& w, const Node& node,
+                    const std::vector<Completion>& completions, double nu,
+                    Violations& v) {
+  for (const Completion& c : completions) {
+    if (!c.quality_kept) continue;
+    Stats pet{};
+    for (std::size_t s = 0; s < kStatCount; ++s) {
+      pet[s] = StartOf(c.blended[s]);
+    }
+    pet[kPower] = PowerAfterFloor(pet[kPower]);
+    LeafBound leaf;
+    const bool open = BoundPlannedLeaf(p, w, c.blended, pet, nu, leaf);
+    Node whole = node;
+    whole.indices = c.indices;
+    whole.depth = kSlotCount;
+    const std::string where = Where(whole, w, nu) + "leaf: ";
+    for (const Outcome& o : c.outcomes) {
+      if (!InWindow(p, w, o.x)) continue;
+      if (!open) {
+        v.Add(where + "rules out an allowed plan");
+        break;
+      }
+      if (o.x < leaf.x_low || o.x > leaf.x_high) {
+        v.Add(where + "a plan's level outside its range");
+      }
+      if (o.score > leaf.upper) {
+        v.Add(where + "bound " + std::to_string(leaf.upper) + " below " +
+              std::to_string(o.score));
+      }
+    }
+  }
+}
+
 // The lowest-level search's bound, over every level.
 void CheckLowestLevel(LowestLevelSearch& lowest_search, const Node& node,
                       const std::vector<Completion>& completions,
@@ -288,6 +325,7 @@ void CheckLowestLevel(LowestLevelSearch& lowest_search, const Node& node,
 struct Reaches {
   double blend = 0.5;
   double level = 0.5;
+  int plan_points_left_out = 0;
 };
 
 // Checks `rounds` random nodes of one library: the lowest-level bound, and
@@ -307,6 +345,7 @@ void CheckLibrary(const std::vector<DnaTemplate>& templates,
   for (Problem* problem : {&p, &unbounded}) {
     problem->blend_rounding_reach = reaches.blend;
     problem->level_rounding_reach = reaches.level;
+    problem->plan_points_left_out = reaches.plan_points_left_out;
   }
   LowestLevelSearch lowest_search(unbounded);
   Completions completions_of(templates, options);
@@ -344,6 +383,7 @@ void CheckLibrary(const std::vector<DnaTemplate>& templates,
       for (const double nu : {0.0, scale, -scale, scale * gen.Int(1, 64),
                               -scale / gen.Int(1, 64)}) {
         CheckNodeBound(p, w, node, completions, box, nu, -nu / 2, v);
+        if (planned) CheckLeafBound(p, w, node, completions, nu, v);
       }
     }
   }
@@ -449,7 +489,9 @@ TEST(SearchBound, HoldsForEveryCompletionOfRandomNodes) {
 // The same check on a bound planted too tight by a tenth of a half unit:
 // one that takes a blend to lie within 0.45 of its exact sum, which shows
 // where the score bound is exact, or a level index within 0.45 of its
-// weighted sum, which shows where the level pass is. It must catch both; a
+// weighted sum, which shows where the level pass is; and a planned leaf's
+// bound that follows one run fewer than the points allow. It must catch
+// all three; a
 // search with the first still gives the right ten best on every library of
 // the finder's own tests.
 TEST(SearchBound, CatchesABoundPlantedTooTight) {
@@ -465,6 +507,12 @@ TEST(SearchBound, CatchesABoundPlantedTooTight) {
   CheckOneTemplate(level, 96, true, level_found);
   EXPECT_GT(level_found.count, 0)
       << "a bound that takes the level's rounding too small passed";
+  Reaches points;
+  points.plan_points_left_out = 1;
+  Violations points_found;
+  CheckRandomLibraries(points, Libraries(), true, points_found);
+  EXPECT_GT(points_found.count, 0)
+      << "a planned leaf's bound that leaves out a point passed";
 }
 
 }  // namespace

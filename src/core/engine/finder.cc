@@ -127,19 +127,62 @@ FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
   const int n = static_cast<int>(templates.size());
   if (Refused(n, options, result)) return result;
 
-  // The ten best first; the best of every level seen on the way starts the
-  // search of that level.
+  // The ten best first, then, when asked for, the best of each level.
   FinderOptions search_options = options;
   search_options.per_level = false;
   search::Problem p;
   search::BuildProblem(templates, search_options, p);
   const int thread_count = std::clamp(options.threads, 1, 64);
   search::LevelBests seen;
+  // With the levels to follow, the progress runs from 0 to 1 over both, each
+  // level counting as much as the search of the ten best.
+  const bool levels_searched = options.per_level && !Enumerable(n, options);
+  const double main_share =
+      levels_searched
+          ? 1.0 / (1.0 + static_cast<double>(search::SearchedRanks(p).size()))
+          : 1.0;
+  FinderProgress main_progress;
+  FinderProgress level_progress;
+  if (progress) {
+    main_progress = [&](double share) { progress(share * main_share); };
+    level_progress = [&](double share) {
+      progress(main_share + (1.0 - main_share) * share);
+    };
+  }
+  // A plan of no points is always there, so the K-th best pet as it comes
+  // is a score the K-th best planned pet reaches: the search of the planned
+  // pet starts from it.
+  std::int64_t threshold = search::kNoScore;
+  if (p.planned && !options.per_level && options.top > 0) {
+    FinderOptions as_it_comes = search_options;
+    as_it_comes.pet = PetChoice::kAsItComes;
+    search::Problem fresh;
+    search::BuildProblem(templates, as_it_comes, fresh);
+    const search::SearchOutcome plain = search::RunSearch(
+        fresh, search::Window{}, options.top, thread_count, cancel, nullptr);
+    if (plain.complete &&
+        plain.top.size() == static_cast<std::size_t>(options.top)) {
+      threshold = plain.top.back().score;
+    }
+    result.nodes += plain.nodes;
+  }
   search::SearchOutcome main = search::RunSearch(
       p, search::Window{}, std::max(0, options.top), thread_count, cancel,
-      &progress, options.per_level ? &seen : nullptr);
+      &main_progress, nullptr, std::nullopt, nullptr, threshold);
   result.complete = main.complete;
   result.evaluated = main.evaluated;
+  result.nodes += main.nodes;
+  // The ten best start the searches of their levels. Only they: what else
+  // the threads saw on the way depends on which ran ahead, and the work of
+  // the levels is to depend on the library alone.
+  for (const FinderEntry& entry : main.top) {
+    const auto level = std::lower_bound(p.levels.begin(), p.levels.end(),
+                                        static_cast<int>(entry.rounded_level));
+    if (level != p.levels.end() &&
+        *level == static_cast<int>(entry.rounded_level)) {
+      search::KeepBest(seen, static_cast<int>(level - p.levels.begin()), entry);
+    }
+  }
   result.top = std::move(main.top);
   if (options.top <= 0) result.top.clear();
 
@@ -147,7 +190,8 @@ FinderResult FindBestPets(const std::vector<DnaTemplate>& templates,
     if (Enumerable(n, options)) {
       search::EnumerateLevels(p, cancel, result);
     } else {
-      search::SearchLevels(p, thread_count, cancel, progress, seen, result);
+      search::SearchLevels(p, thread_count, cancel, level_progress, seen,
+                           result);
     }
   }
   result.status =

@@ -103,6 +103,7 @@ struct FinderResult {
   // level range is left out (nullopt when no combination is allowed at all).
   std::optional<int> lowest_reachable_level;
   std::uint64_t evaluated = 0;  // combinations whose pet was computed
+  std::uint64_t nodes = 0;      // search nodes bounded, for the figures
   // A line for the window when the result is empty or partial.
   std::string message;
 };

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "core/domain/index.h"
 #include "core/domain/reference_tables.h"
 #include "core/engine/figure_table.h"
+#include "core/files/numbers.h"
 
 namespace crelix {
 
@@ -102,6 +104,119 @@ std::int64_t CountAllocations(const PlanCounts& limits, int budget) {
   return total;
 }
 
+// The simulator's session on the numbers alone, for a pet straight from the
+// slots: the same boxes, points and runs as ExperimentSession, the same
+// arithmetic, without the texts of its refresh, which are most of a plan's
+// time. FreshPetPlanner.EqualsTheSimulatorsPlanAndItsLevels holds the two
+// together.
+class NumberSession {
+ public:
+  void Load(AppState& state) {
+    *this = NumberSession();
+    points_left_ = state.exp_points;
+    for (int c = 0; c < kCategoryCount; ++c) {
+      const std::int16_t ceiling =
+          CategoryPercent(state.blended_stats[AsIndex(FirstStatOf(c))],
+                          state.blended_stats[AsIndex(SecondStatOf(c))]);
+      ceiling_percent_[AsIndex(c)] = ceiling;
+      const int last_shown = WholeTens(ceiling);
+      for (int k = 0; k < kBoxesPerCategory; ++k) {
+        boxes_[AsIndex(c)][AsIndex(k)] =
+            k <= last_shown ? BoxState::kEmpty : BoxState::kHidden;
+      }
+    }
+    Refresh(state);
+  }
+
+  const std::array<BoxRow, kCategoryCount>& Boxes() const { return boxes_; }
+  std::int16_t PointsLeft() const { return points_left_; }
+  bool PointPending() const { return point_pending_; }
+
+  void ClickBox(int category, int box) {
+    if (points_left_ <= 0) return;
+    BoxRow& row = boxes_[AsIndex(category)];
+    const BoxState clicked = row[AsIndex(box)];
+    if (clicked == BoxState::kEmpty && !point_pending_) {
+      points_left_ = static_cast<std::int16_t>(points_left_ - 1);
+      point_pending_ = true;
+      pending_category_ = category;
+      *std::find(row.begin(), row.end(), BoxState::kEmpty) = BoxState::kPending;
+    } else if (clicked == BoxState::kPending) {
+      points_left_ = static_cast<std::int16_t>(points_left_ + 1);
+      point_pending_ = false;
+      pending_category_ = category;
+      row[AsIndex(box)] = BoxState::kEmpty;
+    }
+  }
+
+  void RunExperiment(AppState& state) {
+    if (point_pending_) {
+      Stats& pet = state.Pet().stats;
+      const std::size_t first = AsIndex(FirstStatOf(pending_category_));
+      const std::size_t second = AsIndex(SecondStatOf(pending_category_));
+      const std::int64_t a = pet[first];
+      const std::int64_t b = pet[second];
+      const std::int64_t sum = a + b;
+      if (sum != 0) {
+        const double s = static_cast<double>(sum);
+        const double gain = kExperimentGain;
+        const std::int64_t new_a = a + static_cast<std::int64_t>(WholePart(
+                                           static_cast<double>(b) / s * gain));
+        const std::int64_t new_b = b + static_cast<std::int64_t>(WholePart(
+                                           static_cast<double>(a) / s * gain));
+        pet[first] = std::min(SaturateInt16(new_a), state.blended_stats[first]);
+        pet[second] =
+            std::min(SaturateInt16(new_b), state.blended_stats[second]);
+      }
+      point_pending_ = false;
+    }
+    Refresh(state);
+  }
+
+  void Refresh(AppState& state) {
+    Stats& pet = state.Pet().stats;
+    for (int c = 0; c < kCategoryCount; ++c) {
+      BoxRow& row = boxes_[AsIndex(c)];
+      for (BoxState& box : row) {
+        if (box != BoxState::kHidden) box = BoxState::kEmpty;
+      }
+      const std::int16_t percent = CategoryPercent(
+          pet[AsIndex(FirstStatOf(c))], pet[AsIndex(SecondStatOf(c))]);
+      const int tens = WholeTens(percent);
+      for (int k = 0; k < std::min(tens, kBoxesPerCategory); ++k) {
+        if (row[AsIndex(k)] != BoxState::kHidden)
+          row[AsIndex(k)] = BoxState::kFilled;
+      }
+      if (percent == ceiling_percent_[AsIndex(c)] && tens >= 0 &&
+          tens < kBoxesPerCategory && row[AsIndex(tens)] != BoxState::kHidden) {
+        row[AsIndex(tens)] = BoxState::kFilled;
+      }
+    }
+    pet[kPower] = PowerAfterFloor(pet[kPower]);
+  }
+
+ private:
+  static int WholeTens(std::int16_t percent) {
+    return static_cast<int>(WholePart(static_cast<double>(percent) / 10.0));
+  }
+
+  std::int16_t points_left_ = 0;
+  bool point_pending_ = false;
+  int pending_category_ = 0;
+  std::array<std::int16_t, kCategoryCount> ceiling_percent_{};
+  std::array<BoxRow, kCategoryCount> boxes_{};
+};
+
+// The first box of the category's row that a click places a point with.
+template <typename Session>
+std::optional<int> FirstEmptyIn(const Session& session, int category) {
+  const BoxRow& row = session.Boxes()[AsIndex(category)];
+  for (int k = 0; k < kBoxesPerCategory; ++k) {
+    if (row[AsIndex(k)] == BoxState::kEmpty) return k;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 // ---- The search ------------------------------------------------------------
@@ -167,7 +282,8 @@ class PlanEngine {
   // from the pet's values and its Power must be at the floor or above, as
   // after any refresh; the Aggressiveness row may be painted from the Power
   // before the floor. `prefix` is what was run before, counted in the plans.
-  Search SearchFrom(const Stats& ceilings, const ExperimentSession& session,
+  template <typename Session>
+  Search SearchFrom(const Stats& ceilings, const Session& session,
                     const Stats& pet, const PlanCounts& prefix_counts,
                     const std::vector<int>& prefix_order, bool per_level) {
     scratch_.blended_stats = ceilings;
@@ -230,7 +346,8 @@ class PlanEngine {
 
   // Plays the category's points one after another through a copy of the
   // session, as far as its boxes take them and its runs change the values.
-  void BuildRuns(int category, const ExperimentSession& start, const Stats& pet,
+  template <typename Session>
+  void BuildRuns(int category, const Session& start, const Stats& pet,
                  Runs& out) {
     out.values.assign(1, PairOf(pet, category));
     out.glued.clear();
@@ -239,7 +356,7 @@ class PlanEngine {
     out.idle = false;
     out.cut = false;
     const int most = std::min(budget_, kMaxPlannedRunsPerCategory);
-    ExperimentSession session = start;
+    Session session = start;
     Stats& values = scratch_.Pet().stats;
     values = pet;
     for (int run = 0;; ++run) {
@@ -247,7 +364,7 @@ class PlanEngine {
         out.cut = most < budget_;
         break;
       }
-      std::optional<int> box = FirstEmptyBox(session, category);
+      std::optional<int> box = FirstEmptyIn(session, category);
       const bool glued = box.has_value();
       bool separated = glued;
       // A row is painted from its own values, whatever ran before, except
@@ -257,16 +374,16 @@ class PlanEngine {
       // where the floor lifted it. The row at the start may be older still.
       if (category == kAggressiveness &&
           (run == 0 || values[kPower] <= kPowerFloor)) {
-        ExperimentSession probe = session;
+        Session probe = session;
         const Stats kept = values;
         probe.Refresh(scratch_);
-        separated = FirstEmptyBox(probe, category).has_value();
+        separated = FirstEmptyIn(probe, category).has_value();
         values = kept;
       }
       if (!glued && !separated) break;
       if (!glued) {
         session.Refresh(scratch_);
-        box = FirstEmptyBox(session, category);
+        box = FirstEmptyIn(session, category);
       }
       session.ClickBox(category, *box);
       if (!session.PointPending()) break;
@@ -783,7 +900,7 @@ FreshPlan FreshPetPlanner::Plan(const Stats& blended, const Stats& pet,
   scratch.blended_stats = blended;
   scratch.Pet().stats = pet;
   scratch.exp_points = budget_;
-  ExperimentSession session;
+  NumberSession session;
   session.Load(scratch);
   const Stats start = scratch.Pet().stats;  // Power after the floor
   PlanEngine::Search search =

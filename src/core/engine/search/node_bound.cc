@@ -9,11 +9,11 @@ namespace crelix::search {
 bool NodeBounder::Bound(const Problem& p, const Window& window, int depth,
                         const double* sums, const NodeBound& box,
                         const CandidateLists& lists, double hint,
-                        double root_nu) {
+                        double root_nu, double needed) {
   lines_ = StatLinesOf(p, box.blend_low, box.blend_high);
   middle_lower_ = lines_.lower;
   if (!NarrowLevels(p, window, depth, sums, box, lists)) return false;
-  TryMultipliers(p, window, depth, sums, box, lists, hint, root_nu);
+  TryMultipliers(p, window, depth, sums, box, lists, hint, root_nu, needed);
   return true;
 }
 
@@ -80,7 +80,7 @@ void NodeBounder::TryMultipliers(const Problem& p, const Window& window,
                                  int depth, const double* sums,
                                  const NodeBound& box,
                                  const CandidateLists& lists, double hint,
-                                 double root_nu) {
+                                 double root_nu, double needed) {
   // Around the hint, else around the root's multiplier.
   const double center = hint != 0.0 ? hint : root_nu;
   std::array<double, kMultiplierCount> nus{};
@@ -98,6 +98,7 @@ void NodeBounder::TryMultipliers(const Problem& p, const Window& window,
   count_ = 0;
   for (std::size_t c = 0; c < first_round; ++c) {
     Evaluate(p, window, depth, sums, lists, nus[c]);
+    if (best_ < needed) return;
   }
   if (p.held) return;
   // Also with the tangents in the middle of each range.
@@ -105,6 +106,7 @@ void NodeBounder::TryMultipliers(const Problem& p, const Window& window,
   lines_.lower = middle_lower_;
   for (std::size_t c = 0; c < first_round; ++c) {
     Evaluate(p, window, depth, sums, lists, nus[c]);
+    if (best_ < needed) return;
   }
   lines_.lower = low_lower;
   // And with the tangents at the blends of the templates the best bound
@@ -119,6 +121,7 @@ void NodeBounder::TryMultipliers(const Problem& p, const Window& window,
   }
   for (std::size_t c = 0; c < first_round; ++c) {
     Evaluate(p, window, depth, sums, lists, nus[c]);
+    if (best_ < needed) return;
   }
 }
 

@@ -34,10 +34,13 @@ class NodeBounder {
   // Bounds the completions of a node with `depth` slots assigned, whose
   // blends' partial sums are `sums` and whose box is `box`; its unassigned
   // slots take the candidates of `lists`. False when no completion reaches
-  // an allowed level index within the window.
+  // an allowed level index within the window. Once the node's bound falls
+  // below `needed`, no further multiplier is tried: the node is not
+  // searched, and its bound, though not its least, still holds.
   bool Bound(const Problem& p, const Window& window, int depth,
              const double* sums, const NodeBound& box,
-             const CandidateLists& lists, double hint, double root_nu);
+             const CandidateLists& lists, double hint, double root_nu,
+             double needed = -std::numeric_limits<double>::infinity());
 
   // No completion scores more.
   double Upper() const { return best_; }
@@ -79,7 +82,8 @@ class NodeBounder {
                 const double* sums, const CandidateLists& lists, double nu);
   void TryMultipliers(const Problem& p, const Window& window, int depth,
                       const double* sums, const NodeBound& box,
-                      const CandidateLists& lists, double hint, double root_nu);
+                      const CandidateLists& lists, double hint, double root_nu,
+                      double needed);
 
   StatLines lines_;
   // The lines below with the tangents in the middle of each range.

@@ -112,10 +112,13 @@ struct Problem {
 
   // Test-only planted faults, for the bound test to show that it catches a
   // bound too tight: the half unit a blend's rounding moves it by, as the
-  // multipliers allow for it, and the half unit of the level index's
-  // rounding, as the level pass allows for it. Never changed elsewhere.
+  // multipliers allow for it, the half unit of the level index's rounding,
+  // as the level pass allows for it, and the points of a plan, as the leaf
+  // bound allows for them. Never changed elsewhere.
   double blend_rounding_reach = 0.5;
   double level_rounding_reach = 0.5;
+  // And the points a planned leaf's bound leaves out of the plans it bounds.
+  int plan_points_left_out = 0;
 
   const double* Term(int slot, int t) const {
     return &term[(AsIndex(slot) * AsIndex(n) + AsIndex(t)) * kStatCount];

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "core/engine/search/box.h"
@@ -102,8 +102,12 @@ std::vector<int> OrderUnits(const Problem& p, const Window& window,
 SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
                         int thread_count, const std::atomic<bool>* cancel,
                         const FinderProgress* progress, LevelBests* seen,
-                        const std::optional<FinderEntry>& seed) {
+                        const std::optional<FinderEntry>& seed,
+                        std::atomic<double>* done_share,
+                        std::int64_t threshold) {
   SearchShared shared;
+  shared.kth_score = threshold;
+  shared.done_share = done_share;
   shared.cancel = cancel;
   shared.window = window;
   shared.top = static_cast<std::size_t>(std::max(1, top));
@@ -143,6 +147,7 @@ SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
   outcome.complete = !shared.stopped.load();
   for (const auto& worker : workers) {
     outcome.evaluated += worker->Evaluated();
+    outcome.nodes += worker->Nodes();
     outcome.top.insert(outcome.top.end(), worker->Top().begin(),
                        worker->Top().end());
     if (seen) MergeSeen(worker->Seen(), *seen);
@@ -155,10 +160,7 @@ SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
   return outcome;
 }
 
-void SearchLevels(const Problem& p, int thread_count,
-                  const std::atomic<bool>* cancel,
-                  const FinderProgress& progress, LevelBests& seen,
-                  FinderResult& result) {
+std::vector<int> SearchedRanks(const Problem& p) {
   const std::array<double, kStatCount> zero{};
   NodeBound root;
   std::vector<int> ranks;
@@ -169,56 +171,75 @@ void SearchLevels(const Problem& p, int thread_count,
       }
     }
   }
-  // From the cap down.
+  return ranks;
+}
+
+void SearchLevels(const Problem& p, int thread_count,
+                  const std::atomic<bool>* cancel,
+                  const FinderProgress& progress, LevelBests& seen,
+                  FinderResult& result) {
+  std::vector<int> ranks = SearchedRanks(p);
+  // From the cap down, in waves of one level per thread. Each level is
+  // searched on one thread, started with the best seen at its level by the
+  // searches before its wave, and what a wave sees is merged in the order of
+  // its levels: the work done, and so the time, never depends on which
+  // thread ends first.
   std::reverse(ranks.begin(), ranks.end());
+  const std::size_t wave = static_cast<std::size_t>(std::max(1, thread_count));
   RankBests best(ranks.size());
-  std::mutex seen_mutex;
-  std::atomic<std::size_t> next{0};
-  std::atomic<std::size_t> done{0};
+  std::vector<LevelBests> level_seen(ranks.size());
+  // Per level, the share of its search done: the progress is their mean.
+  std::vector<std::atomic<double>> shares(ranks.size());
+  for (std::atomic<double>& share : shares) share = 0.0;
   std::atomic<std::uint64_t> evaluated{0};
+  std::atomic<std::uint64_t> nodes{0};
   std::atomic<bool> all_complete{true};
-  const auto run = [&] {
-    while (true) {
-      if (Cancelled(cancel)) {
-        all_complete = false;
-        break;
-      }
-      const std::size_t i = next.fetch_add(1);
-      if (i >= ranks.size()) break;
-      const int r = ranks[i];
-      std::optional<FinderEntry> seed;
-      {
-        std::lock_guard<std::mutex> lock(seen_mutex);
-        const auto found = seen.find(r);
-        if (found != seen.end()) seed = found->second;
-      }
-      LevelBests level_seen;
-      SearchOutcome level = RunSearch(p, LevelWindow(p, r), 1, 1, cancel,
-                                      nullptr, &level_seen, seed);
-      {
-        std::lock_guard<std::mutex> lock(seen_mutex);
-        MergeSeen(level_seen, seen);
-      }
-      evaluated += level.evaluated;
-      if (!level.complete) all_complete = false;
-      if (!level.top.empty()) best[i] = level.top[0];
-      done.fetch_add(1);
+  for (std::size_t first = 0; first < ranks.size(); first += wave) {
+    const std::size_t last = std::min(ranks.size(), first + wave);
+    std::vector<std::optional<FinderEntry>> seeds(last - first);
+    for (std::size_t i = first; i < last; ++i) {
+      const auto found = seen.find(ranks[i]);
+      if (found != seen.end()) seeds[i - first] = found->second;
     }
-  };
-  std::function<bool()> poll;
-  if (progress) {
-    poll = [&] {
-      if (done.load() >= ranks.size() || !all_complete.load() ||
-          Cancelled(cancel)) {
-        return false;
+    std::atomic<std::size_t> next{first};
+    const auto run = [&] {
+      while (true) {
+        if (Cancelled(cancel)) {
+          all_complete = false;
+          break;
+        }
+        const std::size_t i = next.fetch_add(1);
+        if (i >= last) break;
+        SearchOutcome level =
+            RunSearch(p, LevelWindow(p, ranks[i]), 1, 1, cancel, nullptr,
+                      &level_seen[i], seeds[i - first], &shares[i]);
+        evaluated += level.evaluated;
+        nodes += level.nodes;
+        if (!level.complete) all_complete = false;
+        if (!level.top.empty()) best[i] = level.top[0];
+        shares[i] = 1.0;
       }
-      progress(static_cast<double>(done.load()) /
-               static_cast<double>(ranks.size()));
-      return true;
     };
+    std::function<bool()> poll;
+    if (progress) {
+      poll = [&] {
+        if (!all_complete.load() || Cancelled(cancel)) return false;
+        double sum = 0.0;
+        for (const std::atomic<double>& share : shares) sum += share.load();
+        progress(sum / static_cast<double>(ranks.size()));
+        return true;
+      };
+    }
+    RunOnThreads(static_cast<int>(last - first), run, kLevelProgressInterval,
+                 poll);
+    for (std::size_t i = first; i < last; ++i) MergeSeen(level_seen[i], seen);
+    if (!all_complete.load() || Cancelled(cancel)) {
+      all_complete = false;
+      break;
+    }
   }
-  RunOnThreads(thread_count, run, kLevelProgressInterval, poll);
   result.evaluated += evaluated.load();
+  result.nodes += nodes.load();
   result.complete = all_complete.load() && !Cancelled(cancel);
   std::reverse(ranks.begin(), ranks.end());
   std::reverse(best.begin(), best.end());

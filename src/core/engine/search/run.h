@@ -15,6 +15,7 @@ namespace crelix::search {
 struct SearchOutcome {
   std::vector<FinderEntry> top;  // ranked, library indices from 0
   std::uint64_t evaluated = 0;
+  std::uint64_t nodes = 0;
   bool complete = true;
 };
 
@@ -23,17 +24,25 @@ struct SearchOutcome {
 // and orders the Physique templates by their bounds, the most promising
 // first, so that good results are found early. `seen`, when given, gathers
 // the best seen at every level; `seed` starts every worker's top list.
+// `threshold`, when given, is a score the `top`-th best is known to reach:
+// nothing below it is searched.
 SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
                         int thread_count, const std::atomic<bool>* cancel,
                         const FinderProgress* progress,
                         LevelBests* seen = nullptr,
-                        const std::optional<FinderEntry>& seed = std::nullopt);
+                        const std::optional<FinderEntry>& seed = std::nullopt,
+                        std::atomic<double>* done_share = nullptr,
+                        std::int64_t threshold = kNoScore);
 
 // The best of each whole level the library may reach, one search per level
 // from the cap down, each started with the best combination seen at its
 // level so far (`seen`, from the search of the ten best and grown by every
 // level's). Adds to the result's per-level table and evaluated count, and
 // marks it not complete when cancelled.
+// The levels SearchLevels searches: every allowed whole level the root's
+// box reaches, by rank, rising.
+std::vector<int> SearchedRanks(const Problem& p);
+
 void SearchLevels(const Problem& p, int thread_count,
                   const std::atomic<bool>* cancel,
                   const FinderProgress& progress, LevelBests& seen,

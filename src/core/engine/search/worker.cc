@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/engine/pet_values.h"
+#include "core/engine/search/leaf_bound.h"
 
 namespace crelix::search {
 
@@ -40,7 +41,11 @@ void Worker::Run() {
       }
       Visit(1, sums.data(), quality, bound, shared_.root_nu);
     }
-    shared_.units_done.fetch_add(1);
+    const std::size_t done = shared_.units_done.fetch_add(1) + 1;
+    if (shared_.done_share) {
+      shared_.done_share->store(static_cast<double>(done) /
+                                static_cast<double>(shared_.units.size()));
+    }
   }
 }
 
@@ -62,12 +67,12 @@ bool Worker::Filter(int depth, const double* sums, const NodeBound& box,
   const auto d = AsIndex(depth);
   const CandidateLists& lists = lists_[d];
   NodeBounder& bounder = bounders_[d];
+  const std::int64_t threshold = top_.Threshold();
   if (!bounder.Bound(p_, shared_.window, depth, sums, box, lists, hint,
-                     shared_.root_nu)) {
+                     shared_.root_nu, static_cast<double>(threshold))) {
     return false;
   }
   chosen_nu = bounder.ChosenNu();
-  const std::int64_t threshold = top_.Threshold();
   if (BoundAsScore(bounder.Upper()) < threshold) return false;
   for (int slot = depth; slot < kSlotCount; ++slot) {
     const auto su = AsIndex(slot);
@@ -99,15 +104,36 @@ bool Worker::Filter(int depth, const double* sums, const NodeBound& box,
 void Worker::Visit(int depth, const double* sums, int quality,
                    const NodeBound& box, double hint) {
   if (Stopped()) return;
+  ++nodes_;
   const auto d = AsIndex(depth);
+  if (depth == kSlotCount - 1 && p_.planned) {
+    // At the last slot each candidate is a whole combination, and the
+    // bound of a planned one from its exact blends and its categories' run
+    // paths (leaf_bound.h) is far tighter than the node's, for about what
+    // the node's costs. For a pet as it comes or fully experimented the
+    // node's bound, shared by all its candidates, costs less than
+    // evaluating each of them.
+    // First the node's bound under the parent's multiplier alone, a dot
+    // product a candidate: it spares most candidates their exact blends.
+    const StatLines lines = StatLinesOf(p_, box.blend_low, box.blend_high);
+    Multiplier& m = last_slot_multiplier_;
+    MakeMultiplier(p_, shared_.window, depth, sums, box, lines, hint, m);
+    const double base = m.base + m.margin + GammaDot(m, sums);
+    for (int t : lists_[d][d]) {
+      // A planned leaf can make a plan: far more work than a node.
+      if (Stopped()) return;
+      if (BoundAsScore(base + TemplateDot(p_, m, depth, t)) <
+          top_.Threshold()) {
+        continue;
+      }
+      Leaf(t, sums, quality, hint);
+    }
+    return;
+  }
   double nu = 0.0;
   if (!Filter(depth, sums, box, hint, nu)) return;
   if (depth == kSlotCount - 1) {
-    for (int t : own_[d]) {
-      // A planned leaf makes a plan: far more work than a node.
-      if (Stopped()) return;
-      Leaf(t, sums, quality);
-    }
+    for (int t : own_[d]) Leaf(t, sums, quality, nu);
     return;
   }
   Children(depth, sums, quality);
@@ -156,11 +182,11 @@ void Worker::Children(int depth, const double* sums, int quality) {
             });
 }
 
-void Worker::Leaf(int t, const double* sums, int quality) {
+void Worker::Leaf(int t, const double* sums, int quality, double nu) {
   if (p_.Taken(indices_, kSlotCount - 1, t)) return;
   if (!p_.QualityKept(quality + p_.quality_weight[AsIndex(t)])) return;
   if (p_.planned) {
-    PlannedLeaf(t, sums);
+    PlannedLeaf(t, sums, nu);
     return;
   }
   ++evaluated_;
@@ -186,7 +212,7 @@ void Worker::Leaf(int t, const double* sums, int quality) {
 
 // A leaf of the planned pet: the combination's best plan, or its best plan
 // at each level when the levels are searched.
-void Worker::PlannedLeaf(int t, const double* sums) {
+void Worker::PlannedLeaf(int t, const double* sums, double nu) {
   const double* term = p_.Term(kSlotCount - 1, t);
   std::array<double, kStatCount> all{};
   for (std::size_t s = 0; s < kStatCount; ++s) all[s] = sums[s] + term[s];
@@ -210,6 +236,12 @@ void Worker::PlannedLeaf(int t, const double* sums) {
       upper += w * FigureHundredths(figure, w > 0 ? range.high : range.low);
     }
     if (Done(upper, bound, kSlotCount)) return;
+    // Then each category along the path its runs take.
+    LeafBound leaf;
+    if (!BoundPlannedLeaf(p_, shared_.window, blended, pet, nu, leaf)) return;
+    bound.x_low = leaf.x_low;
+    bound.x_high = leaf.x_high;
+    if (Done(leaf.upper, bound, kSlotCount)) return;
   }
   ++evaluated_;
   const FreshPlan plan = planner_->Plan(blended, pet, levels);

@@ -33,6 +33,9 @@ struct SearchShared {
   std::atomic<std::int64_t> kth_score{kNoScore};  // some worker's K-th best
   std::atomic<std::size_t> next_unit{0};
   std::atomic<std::size_t> units_done{0};
+  // When given: the share of the units done, for a progress made of several
+  // searches.
+  std::atomic<double>* done_share = nullptr;
   std::vector<int> units;  // Physique templates, most promising first
   double root_nu = 0.0;    // the multiplier that bounds the whole search best
   Window window;
@@ -54,6 +57,7 @@ class Worker {
 
   const std::vector<FinderEntry>& Top() const { return top_.Entries(); }
   std::uint64_t Evaluated() const { return evaluated_; }
+  std::uint64_t Nodes() const { return nodes_; }
   const LevelBests& Seen() const { return seen_; }
 
  private:
@@ -72,8 +76,9 @@ class Worker {
   void Visit(int depth, const double* sums, int quality, const NodeBound& box,
              double hint);
   void Children(int depth, const double* sums, int quality);
-  void Leaf(int t, const double* sums, int quality);
-  void PlannedLeaf(int t, const double* sums);
+  // `nu`: the multiplier that bounded the leaf's node best.
+  void Leaf(int t, const double* sums, int quality, double nu);
+  void PlannedLeaf(int t, const double* sums, double nu);
   void Offer(int rank, bool in_window, const FinderEntry& entry);
 
   const Problem& p_;
@@ -82,6 +87,7 @@ class Worker {
   Indices indices_{};
   // One a depth, so that each keeps its storage sized for its nodes.
   std::array<NodeBounder, kSlotCount> bounders_;
+  Multiplier last_slot_multiplier_;
   std::array<std::vector<Child>, kSlotCount> children_;
   // lists_[d][i]: the candidates for slot i at the node of depth d.
   std::array<CandidateLists, kSlotCount + 1> lists_;
@@ -92,6 +98,7 @@ class Worker {
   std::array<std::vector<std::pair<int, int>>, kSlotCount> own_x_;
   LevelBests seen_;
   std::uint64_t evaluated_ = 0;
+  std::uint64_t nodes_ = 0;
   std::optional<FreshPetPlanner> planner_;
 };
 
