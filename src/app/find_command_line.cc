@@ -2,12 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/command_output.h"
 #include "app/program_folder.h"
 #include "core/domain/template_library.h"
 #include "core/engine/find_command.h"
@@ -19,33 +18,10 @@
 namespace crelix::app {
 namespace {
 
-// A bad option, an unreadable file or output that could not be written:
-// one line, and the search does not run or its results are not all there.
-constexpr int kFailureStatus = 2;
+int Refuse(const std::string& why) { return RefuseCommand("find", why); }
 
-int Refuse(const std::string& why) {
-  std::fprintf(stderr, "crelix find: %s\n", why.c_str());
-  return kFailureStatus;
-}
-
-// Writes `text` to standard output and closes it, so that a full disk, a
-// broken device or a closed stream is told now rather than lost at exit.
-// Returns the exit status.
 int PrintAll(const std::string& text) {
-  errno = 0;
-  bool written =
-      std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-      std::fflush(stdout) == 0;
-  int error = errno;
-  // Closed even after a failure, so that nothing is tried again at exit.
-  if (std::fclose(stdout) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (written) return 0;
-  return Refuse(std::string("the results could not be written to standard "
-                            "output: ") +
-                (error != 0 ? std::strerror(error) : "write error"));
+  return PrintAllOrRefuse("find", text, "the results");
 }
 
 // Reads the DNA file as the window's Load does, into `library`. False, with

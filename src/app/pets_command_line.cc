@@ -2,12 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/command_output.h"
 #include "app/program_folder.h"
 #include "core/engine/find_command.h"
 #include "core/engine/pets_command.h"
@@ -18,29 +17,10 @@
 namespace crelix::app {
 namespace {
 
-constexpr int kFailureStatus = 2;
+int Refuse(const std::string& why) { return RefuseCommand("pets", why); }
 
-int Refuse(const std::string& why) {
-  std::fprintf(stderr, "crelix pets: %s\n", why.c_str());
-  return kFailureStatus;
-}
-
-// Writes `text` to standard output and closes it, so that a full disk or a
-// closed stream is told now; the exit status.
 int PrintAll(const std::string& text) {
-  errno = 0;
-  bool written =
-      std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-      std::fflush(stdout) == 0;
-  int error = errno;
-  if (std::fclose(stdout) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (written) return 0;
-  return Refuse(std::string("the pets could not be written to standard "
-                            "output: ") +
-                (error != 0 ? std::strerror(error) : "write error"));
+  return PrintAllOrRefuse("pets", text, "the pets");
 }
 
 }  // namespace

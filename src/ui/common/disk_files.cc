@@ -140,25 +140,6 @@ OpenOutcome OpenRegularFile(const std::string& path, QFile& file,
   return OpenOutcome::kOpened;
 }
 
-void FeedReader(QFileDevice& file, DnaReader& reader) {
-  // Enough to find the next line end without holding much of the file.
-  constexpr qint64 kReadChunk = 64 * 1024;
-  bool reading = true;
-  while (reading) {
-    const QByteArray chunk = file.read(kReadChunk);
-    if (!chunk.isEmpty()) {
-      reading = reader.Feed(std::string_view(
-          chunk.constData(), static_cast<std::size_t>(chunk.size())));
-    } else if (file.error() != QFileDevice::NoError) {
-      reader.FailRead(file.errorString().toStdString());
-      reading = false;
-    } else {
-      reader.Finish();
-      reading = false;
-    }
-  }
-}
-
 bool PathExists(const std::string& path) {
   struct stat info {};
   return path.find('\0') == std::string::npos &&

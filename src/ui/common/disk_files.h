@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -91,9 +92,28 @@ bool WriteWholeFile(FileSinks& sinks, const QString& path,
 OpenOutcome OpenRegularFile(const std::string& path, QFile& file,
                             QString* error);
 
-// Reads an open DNA file into `reader` in pieces of 64 KiB, up to its end, a
-// read error or the line that stops the load.
-void FeedReader(QFileDevice& file, DnaReader& reader);
+// Reads an open file into `reader` (a DNA or pets file reader: Feed, Finish,
+// FailRead) in pieces of 64 KiB, up to its end, a read error or the line
+// that stops the reader; enough to find the next line end without holding
+// much of the file.
+template <typename Reader>
+void FeedReader(QFileDevice& file, Reader& reader) {
+  constexpr qint64 kReadChunk = 64 * 1024;
+  bool reading = true;
+  while (reading) {
+    const QByteArray chunk = file.read(kReadChunk);
+    if (!chunk.isEmpty()) {
+      reading = reader.Feed(std::string_view(
+          chunk.constData(), static_cast<std::size_t>(chunk.size())));
+    } else if (file.error() != QFileDevice::NoError) {
+      reader.FailRead(file.errorString().toStdString());
+      reading = false;
+    } else {
+      reader.Finish();
+      reading = false;
+    }
+  }
+}
 
 // Whether anything stands at the file system's bytes `path`.
 bool PathExists(const std::string& path);

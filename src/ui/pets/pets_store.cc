@@ -12,8 +12,6 @@
 namespace crelix::ui {
 namespace {
 
-constexpr qint64 kReadChunk = 64 * 1024;
-
 enum class ReadEnd { kMissing, kWhole, kPart, kNotOpened };
 
 struct FileRead {
@@ -39,20 +37,7 @@ FileRead ReadFile(const QString& path) {
       return read;
   }
   PetsReader reader;
-  bool reading = true;
-  while (reading) {
-    const QByteArray chunk = file.read(kReadChunk);
-    if (!chunk.isEmpty()) {
-      reading = reader.Feed(std::string_view(
-          chunk.constData(), static_cast<std::size_t>(chunk.size())));
-    } else if (file.error() != QFileDevice::NoError) {
-      reader.FailRead(file.errorString().toStdString());
-      reading = false;
-    } else {
-      reader.Finish();
-      reading = false;
-    }
-  }
+  FeedReader(file, reader);
   read.end = reader.Stopped() ? ReadEnd::kPart : ReadEnd::kWhole;
   read.why = QString::fromStdString(reader.StopText());
   read.stop_line = reader.StopLine();
