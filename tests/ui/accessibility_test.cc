@@ -196,8 +196,8 @@ void AccessibilityTest::ToolTipsExplain_data() {
   add("Label43_1", "template gives the blend of Prowess (Dexterity and");
   add("Label42_2", "Mental of the pet now / fully experimented");
   // Greyed out for the whole run.
-  add("Toolbar1_6", "Not available in this version");
-  add("Toolbar1_7", "Not available in this version");
+  add("Toolbar1_6", "Choose which templates the list shows");
+  add("Toolbar1_7", "Show only the templates the filter lets through");
   add("Toolbar1_13", "Not available in this version");
   add("Command1", "Not available in this version");
 }

@@ -151,8 +151,8 @@ void MainWindowTest::ToolbarHasSixteenPositions() {
   const Position positions[16] = {
       {"Load", true, false},      {"Save", true, false},
       {nullptr, true, false},     {"Clear", true, false},
-      {nullptr, true, false},     {"Filter", false, false},
-      {"Filter On", false, true}, {"No Sort", true, false},
+      {nullptr, true, false},     {"Filter", true, false},
+      {"Filter On", true, true}, {"No Sort", true, false},
       {nullptr, true, false},     {"Add DNA", true, false},
       {nullptr, true, false},     {"DNA View", true, true},
       {"Pet View", false, true},  {nullptr, true, false},

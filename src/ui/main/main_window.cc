@@ -26,6 +26,7 @@
 #include "ui/dialogs/about_window.h"
 #include "ui/dialogs/add_dna_window.h"
 #include "ui/dialogs/options_window.h"
+#include "ui/filter/filter_controller.h"
 #include "ui/finder/best_pet_window.h"
 #include "ui/main/controls.h"
 #include "ui/main/experiment_display.h"
@@ -48,7 +49,8 @@ constexpr std::array<Action, kToolbarCommandCount> kToolbarSlots = {
     &MainWindow::ShowLibraryOrder, &MainWindow::OpenAddDna,
     &MainWindow::ShowDnaView,      &MainWindow::ShowPetView,
     &MainWindow::OpenOptions,      &MainWindow::OpenAbout,
-    &MainWindow::OpenFinder,
+    &MainWindow::OpenFinder,       &MainWindow::OpenFilter,
+    &MainWindow::SwitchFilter,
 };
 
 constexpr std::array<const char*, kSlotCount> kSlotCaptionTexts = {
@@ -254,6 +256,9 @@ void MainWindow::BuildRegions() {
 
   // The list columns come last.
   BuildTemplateList();
+  filter_ = new FilterController(
+      state_, *document_, *list_view_, *status_bar_,
+      *actions[static_cast<std::size_t>(ToolbarCommand::kFilterOn)], this);
   BuildSlotMenu();
   BuildKeys();
   layout_ = new RegionLayout(
@@ -371,8 +376,11 @@ void MainWindow::BuildHistory() {
           &MainWindow::OnListMenuKey);
   connect(list_view_, &TemplateListView::EnterPressed, this,
           &MainWindow::OnListDoubleClicked);
-  connect(list_view_, &TemplateListView::DeleteKeyPressed, document_.get(),
-          &LibraryDocument::DeleteCurrentTemplate);
+  connect(list_view_, &TemplateListView::DeleteKeyPressed, this, [this] {
+    // While the filter hides rows, the key acts on the selected one alone.
+    if (filter_->IsOn() && !SelectFromList()) return;
+    document_->DeleteCurrentTemplate();
+  });
   connect(list_view_, &TemplateListView::SelectedByKey, this,
           &MainWindow::SelectFromListAndFill);
 }
@@ -520,6 +528,8 @@ void MainWindow::OpenFinder() {
   PlaceBeside(&Finder(), this);
   Finder().Open();
 }
+void MainWindow::OpenFilter() { filter_->OpenWindow(); }
+void MainWindow::SwitchFilter() { filter_->SwitchOn(!filter_->IsOn()); }
 
 void MainWindow::ShowView(bool pet_view) {
   pet_tree_->setVisible(pet_view);

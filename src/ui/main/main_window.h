@@ -27,6 +27,7 @@ class AddDnaWindow;
 class BestPetWindow;
 class ClickableLabel;
 class ExperimentDisplay;
+class FilterController;
 class OptionsWindow;
 class RegionLayout;
 class SimulatorWindow;
@@ -66,6 +67,8 @@ class MainWindow : public QWidget {
   void OpenOptions();       // "Options"
   void OpenAbout();         // "About"
   void OpenFinder();        // "Find Pet"
+  void OpenFilter();        // "Filter"
+  void SwitchFilter();      // "Filter On"
 
   LibraryDocument& Document() { return *document_; }
   // Whether the library holds changes that no save has written.
@@ -80,6 +83,8 @@ class MainWindow : public QWidget {
   OptionsWindow& Options();
   AboutWindow& About();
   BestPetWindow& Finder();
+  // The library filter: its window, its switch and the list it shows.
+  FilterController& LibraryFilter() { return *filter_; }
 
   // Closes every other open window of the program.
   void ExitApp();
@@ -200,6 +205,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<OptionsWindow> options_;
   std::unique_ptr<AboutWindow> about_;
   std::unique_ptr<BestPetWindow> finder_;
+  FilterController* filter_ = nullptr;
 
   bool settings_written_ = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/main/template_list.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -355,16 +356,31 @@ TemplateListView::TemplateListView(QWidget* parent) : QTreeView(parent) {
 int TemplateListView::SelectedRow() const {
   if (selectionModel() == nullptr) return -1;
   const QModelIndexList rows = selectionModel()->selectedRows();
-  return rows.isEmpty() ? -1 : rows.first().row();
+  if (rows.isEmpty()) return -1;
+  // Through the library filter, the row of the list model behind it.
+  if (const auto* shown = qobject_cast<const QAbstractProxyModel*>(model()))
+    return shown->mapToSource(rows.first()).row();
+  return rows.first().row();
+}
+
+QModelIndex TemplateListView::NameCell(int row) const {
+  if (model() == nullptr) return {};
+  if (const auto* shown = qobject_cast<const QAbstractProxyModel*>(model())) {
+    const QAbstractItemModel* rows = shown->sourceModel();
+    if (rows == nullptr || row < 0 || row >= rows->rowCount()) return {};
+    return shown->mapFromSource(rows->index(row, kColName));
+  }
+  if (row < 0 || row >= model()->rowCount()) return {};
+  return model()->index(row, kColName);
 }
 
 void TemplateListView::SelectRow(int row) {
   if (selectionModel() == nullptr || model() == nullptr) return;
-  if (row < 0 || row >= model()->rowCount()) {
+  const QModelIndex cell = NameCell(row);
+  if (!cell.isValid()) {
     selectionModel()->clearSelection();
     return;
   }
-  const QModelIndex cell = model()->index(row, kColName);
   selectionModel()->setCurrentIndex(
       cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   scrollTo(cell);
@@ -373,7 +389,7 @@ void TemplateListView::SelectRow(int row) {
 QPoint TemplateListView::SelectedRowMenuPosition() {
   const int row = SelectedRow();
   if (row < 0) return viewport()->mapToGlobal(QPoint(0, 0));
-  const QModelIndex cell = model()->index(row, kColName);
+  const QModelIndex cell = NameCell(row);
   scrollTo(cell);
   const QRect rect = visualRect(cell);
   const int left =
