@@ -197,6 +197,8 @@ class LibraryFilterTest : public QObject {
   void WindowSwitchAndKeys();
   void EverySaveWritesEveryTemplate_data();
   void EverySaveWritesEveryTemplate();
+  void CommandsActOnTheSelectedRow_data();
+  void CommandsActOnTheSelectedRow();
 };
 
 void LibraryFilterTest::ListShowsWhatTheFilterMatches() {
@@ -346,6 +348,244 @@ void LibraryFilterTest::EverySaveWritesEveryTemplate() {
   QCOMPARE(read.size(), order.size());
   for (std::size_t line = 0; line < order.size(); ++line)
     QVERIFY(read[line] == h.Library().At(order[line]));
+}
+
+namespace {
+
+// What the user did, as the test keeps account of it: the library, the
+// filter and the rows kept for an edit, and the history of steps.
+struct Account {
+  struct Step {
+    enum Kind { kEdit, kDelete, kAppend } kind;
+    int index = 0;  // the edited or deleted template, the first appended
+    DnaTemplate before;
+    DnaTemplate after;
+    std::vector<DnaTemplate> appended;
+  };
+  std::vector<DnaTemplate> library;
+  TemplateFilter filter;
+  std::set<int> kept;
+  std::vector<Step> done;
+  std::vector<Step> undone;
+
+  bool Passes(int index) const {
+    return FilterMatches(filter, library[static_cast<std::size_t>(index - 1)]);
+  }
+  bool Shown(int index) const { return kept.count(index) > 0 || Passes(index); }
+  std::set<int> ShownSet() const {
+    std::set<int> shown;
+    for (int i = 1; i <= static_cast<int>(library.size()); ++i) {
+      if (Shown(i)) shown.insert(i);
+    }
+    return shown;
+  }
+  // A shown template rewritten to fail stays shown.
+  void Rewrite(int index, const DnaTemplate& tmpl) {
+    const bool shown = Shown(index);
+    library[static_cast<std::size_t>(index - 1)] = tmpl;
+    if (shown && !Passes(index)) kept.insert(index);
+  }
+  void Shift(int from, int by) {
+    std::set<int> moved;
+    for (int i : kept) {
+      if (by < 0 && i == from) continue;
+      moved.insert(i >= from + (by < 0 ? 1 : 0) ? i + by : i);
+    }
+    kept = moved;
+  }
+  void Make(const Step& step) {
+    switch (step.kind) {
+      case Step::kEdit:
+        Rewrite(step.index, step.after);
+        break;
+      case Step::kDelete:
+        library.erase(library.begin() + step.index - 1);
+        Shift(step.index, -1);
+        break;
+      case Step::kAppend:
+        library.insert(library.end(), step.appended.begin(),
+                       step.appended.end());
+        break;
+    }
+  }
+  void TakeBack(const Step& step) {
+    switch (step.kind) {
+      case Step::kEdit:
+        Rewrite(step.index, step.before);
+        break;
+      case Step::kDelete:
+        library.insert(library.begin() + step.index - 1, step.before);
+        Shift(step.index, 1);
+        break;
+      case Step::kAppend:
+        library.resize(static_cast<std::size_t>(step.index - 1));
+        kept.erase(kept.lower_bound(step.index), kept.end());
+        break;
+    }
+  }
+};
+
+}  // namespace
+
+void LibraryFilterTest::CommandsActOnTheSelectedRow_data() {
+  QTest::addColumn<unsigned>("seed");
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u})
+    QTest::newRow(qPrintable(QString::number(seed))) << seed;
+}
+
+void LibraryFilterTest::CommandsActOnTheSelectedRow() {
+  QFETCH(unsigned, seed);
+  std::mt19937 random(seed);
+  const auto pick = [&](int n) {
+    return static_cast<int>(random() % static_cast<unsigned>(n));
+  };
+  FilterHarness h;
+  Account account;
+  account.library = Templates(random, 40);
+  MainWindow& main = h.Start(account.library);
+  h.program.ClickToolbar(kFilterButton);
+  h.program.ClickToolbar(kFilterOnButton);
+  QStringList steps;
+  for (int step = 0; step < 80; ++step) {
+    const auto selected = [&]() -> int {
+      const QModelIndexList rows =
+          h.program.List()->selectionModel()->selectedRows(kColIndex);
+      return rows.isEmpty() ? 0 : rows.first().data().toInt();
+    };
+    switch (pick(8)) {
+      case 0: {
+        account.filter = AnyFilter(random);
+        account.kept.clear();
+        h.Choose(account.filter);
+        steps << QStringLiteral("filter");
+        break;
+      }
+      case 1:
+        if (pick(4) == 0) {
+          h.program.ClickToolbar(8);
+          steps << QStringLiteral("no sort");
+        } else {
+          const int column = 1 + pick(kListColumnCount - 1);
+          h.program.ClickHeader(column);
+          steps << QStringLiteral("sort %1").arg(column);
+        }
+        break;
+      case 2: {
+        const int rows = h.program.List()->model()->rowCount();
+        if (rows == 0) break;
+        const int row = pick(rows);
+        h.program.List()->scrollTo(h.program.List()->model()->index(row, 1));
+        h.program.ClickRow(row);
+        QCOMPARE(h.Library().CurrentTemplate(),
+                 h.Shown()[static_cast<std::size_t>(row)]);
+        steps << QStringLiteral("select row %1").arg(row);
+        break;
+      }
+      case 3: {
+        const int index = selected();
+        auto* edit = h.program.Find<QPushButton>(QStringLiteral("Command3"));
+        if (index == 0 || !edit->isEnabled()) break;
+        // Mostly a stat the filter bounds, so that edits make rows fail.
+        int stat = pick(kStatCount);
+        for (int s = 0; s < kStatCount; ++s) {
+          if (!account.filter.stats[static_cast<std::size_t>(s)].IsOpen() &&
+              pick(4) > 0)
+            stat = s;
+        }
+        const int value = pick(1000);
+        TypeInto(
+            h.program.Find<QLineEdit>(QStringLiteral("Text1_%1").arg(stat)),
+            QString::number(value));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        Account::Step made{Account::Step::kEdit,
+                           index,
+                           account.library[static_cast<std::size_t>(index - 1)],
+                           {},
+                           {}};
+        made.after = made.before;
+        made.after.stats[static_cast<std::size_t>(stat)] =
+            static_cast<std::int16_t>(value);
+        if (!(made.after == made.before)) {
+          account.Make(made);
+          account.done.push_back(made);
+          account.undone.clear();
+        }
+        steps << QStringLiteral("edit %1: stat %2 to %3")
+                     .arg(index)
+                     .arg(stat)
+                     .arg(value);
+        break;
+      }
+      case 4: {
+        const int index = selected();
+        h.program.List()->setFocus();
+        QTest::keyClick(h.program.List(), Qt::Key_Delete);
+        steps << QStringLiteral("delete %1").arg(index);
+        if (index == 0) break;
+        const Account::Step made{
+            Account::Step::kDelete,
+            index,
+            account.library[static_cast<std::size_t>(index - 1)],
+            {},
+            {}};
+        account.Make(made);
+        account.done.push_back(made);
+        account.undone.clear();
+        break;
+      }
+      case 5:
+        if (account.done.empty()) break;
+        TriggerAction(main, "UndoLibraryChange");
+        account.TakeBack(account.done.back());
+        account.undone.push_back(account.done.back());
+        account.done.pop_back();
+        steps << QStringLiteral("undo");
+        break;
+      case 6:
+        if (account.undone.empty()) break;
+        TriggerAction(main, "RedoLibraryChange");
+        account.Make(account.undone.back());
+        account.done.push_back(account.undone.back());
+        account.undone.pop_back();
+        steps << QStringLiteral("redo");
+        break;
+      case 7: {
+        if (account.library.size() > 400) break;
+        Account::Step made{Account::Step::kAppend,
+                           static_cast<int>(account.library.size()) + 1,
+                           {},
+                           {},
+                           Templates(random, 1 + pick(4))};
+        h.program.LoadFile(h.program.WriteDna(QStringLiteral("more.txt"),
+                                              FileOf(made.appended)),
+                           true);
+        account.Make(made);
+        account.done.push_back(made);
+        account.undone.clear();
+        steps << QStringLiteral("append %1").arg(made.appended.size());
+        break;
+      }
+    }
+    const QString trace = steps.join(QStringLiteral(", "));
+    QVERIFY2(
+        h.Library().TemplateCount() == static_cast<int>(account.library.size()),
+        qPrintable(trace));
+    for (int i = 1; i <= h.Library().TemplateCount(); ++i)
+      QVERIFY2(
+          h.Library().At(i) == account.library[static_cast<std::size_t>(i - 1)],
+          qPrintable(trace + QStringLiteral(": template %1").arg(i)));
+    QVERIFY2(h.Shown() == h.ListOrderOf(account.ShownSet()), qPrintable(trace));
+    // A kept row is marked.
+    for (int row = 0; row < h.program.List()->model()->rowCount(); ++row) {
+      const QModelIndex cell = h.program.List()->model()->index(row, kColName);
+      const bool kept =
+          account.kept.count(h.Shown()[static_cast<std::size_t>(row)]) > 0 &&
+          !account.Passes(h.Shown()[static_cast<std::size_t>(row)]);
+      QVERIFY2(cell.data(Qt::FontRole).value<QFont>().italic() == kept,
+               qPrintable(trace + QStringLiteral(": row %1").arg(row)));
+    }
+  }
+  h.Window()->close();
 }
 
 }  // namespace crelix::ui::testing

@@ -29,20 +29,28 @@ bool FilterProxyModel::filterAcceptsRow(int source_row,
 
 void FilterProxyModel::KeepEdited(const QModelIndex& top_left,
                                   const QModelIndex& bottom_right) {
+  bool come = false;
   for (int row = top_left.row(); row <= bottom_right.row(); ++row) {
     const int index = rows_.TemplateOfRow(row);
-    if (IsKept(index) || FilterMatches(filter_, library_.At(index))) continue;
+    const bool passes = FilterMatches(filter_, library_.At(index));
+    if (IsKept(index)) continue;
     const QModelIndex shown = mapFromSource(rows_.index(row, 0));
-    if (!shown.isValid()) continue;
+    if (!shown.isValid()) {
+      // A hidden template changed to pass (a step taken back): it comes.
+      come = come || passes;
+      continue;
+    }
+    if (passes) continue;
     kept_.insert(index);
     emit dataChanged(shown, this->index(shown.row(), columnCount() - 1),
                      {Qt::FontRole, Qt::ToolTipRole});
   }
+  if (come) invalidateFilter();
 }
 
 QVariant FilterProxyModel::data(const QModelIndex& index, int role) const {
   if ((role == Qt::FontRole || role == Qt::ToolTipRole) && index.isValid() &&
-      IsKept(rows_.TemplateOfRow(mapToSource(index).row()))) {
+      IsMarked(rows_.TemplateOfRow(mapToSource(index).row()))) {
     if (role == Qt::ToolTipRole) {
       return QStringLiteral(
           "Edited: it no longer passes the filter, and is shown until the "
@@ -56,6 +64,11 @@ QVariant FilterProxyModel::data(const QModelIndex& index, int role) const {
 void FilterProxyModel::SetMarkedFont(const QFont& list_font) {
   marked_font_ = list_font;
   marked_font_.setItalic(true);
+}
+
+bool FilterProxyModel::IsMarked(int library_index) const {
+  return IsKept(library_index) &&
+         !FilterMatches(filter_, library_.At(library_index));
 }
 
 std::vector<int> FilterProxyModel::ShownIndices() const {

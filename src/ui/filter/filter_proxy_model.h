@@ -32,6 +32,8 @@ class FilterProxyModel : public QSortFilterProxyModel {
   bool IsKept(int library_index) const {
     return kept_.count(library_index) > 0;
   }
+  // Whether it is shown, marked, only for an edit: kept and failing.
+  bool IsMarked(int library_index) const;
   // The library indices of the rows shown, in list order.
   std::vector<int> ShownIndices() const;
   // Whether the row of the template at `library_index` is shown.
@@ -55,7 +57,8 @@ class FilterProxyModel : public QSortFilterProxyModel {
                         const QModelIndex& source_parent) const override;
 
  private:
-  // An edit of shown rows: those that now fail are kept.
+  // Rows rewritten: shown ones that now fail are kept, hidden ones that now
+  // pass come.
   void KeepEdited(const QModelIndex& top_left, const QModelIndex& bottom_right);
 
   const TemplateLibrary& library_;
