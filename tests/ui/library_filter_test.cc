@@ -259,11 +259,23 @@ void LibraryFilterTest::WindowSwitchAndKeys() {
   QVERIFY(h.Filter().IsOn());
   QVERIFY(h.program.Find<QAction>(QStringLiteral("Toolbar1_7"))->isChecked());
   QCOMPARE(static_cast<int>(h.Shown().size()), matching);
+  // A template added that the filter hides is told, and not listed.
+  QWidget* add_dna =
+      h.program.AddThroughAddDna(QStringLiteral("500"), QStringLiteral("Zed"));
+  QVERIFY(add_dna != nullptr);
+  QTRY_COMPARE(h.program.Find<QStatusBar>(QStringLiteral("StatusBar1"))
+                   ->currentMessage(),
+               QStringLiteral("Added \"Zed\"; the filter hides it"));
+  QCOMPARE(h.Library().TemplateCount(), 41);
+  QCOMPARE(static_cast<int>(h.Shown().size()), matching);
+  add_dna->close();
+  main.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&main));
   // The column widths survive the switch, the "#" column's 0 too.
   QCOMPARE(h.program.List()->columnWidth(0), widths[0]);
   QCOMPARE(h.program.List()->columnWidth(1), widths[1]);
   QCOMPARE(window->findChild<QLabel*>(QStringLiteral("MatchCount"))->text(),
-           FromAscii(MatchCountText(matching, 40, true)));
+           FromAscii(MatchCountText(matching, 41, true)));
 
   // Closed and opened again with a filter set: one window, and it is on.
   window->close();
@@ -285,7 +297,7 @@ void LibraryFilterTest::WindowSwitchAndKeys() {
       Qt::LeftButton);
   QVERIFY(window->CurrentFilter().IsEmpty());
   QVERIFY(h.Filter().IsOn());
-  QCOMPARE(static_cast<int>(h.Shown().size()), 40);
+  QCOMPARE(static_cast<int>(h.Shown().size()), 41);
   window->close();
 }
 
