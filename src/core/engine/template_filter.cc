@@ -1,6 +1,7 @@
 #include "core/engine/template_filter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/domain/reference_tables.h"
 #include "core/files/windows1252.h"
@@ -10,15 +11,17 @@ namespace {
 
 // Whether `name` (Windows-1252 bytes) holds the folded `part`.
 bool NameHolds(const std::string& name, const std::u32string& part) {
-  if (part.empty()) return true;
-  if (name.size() < part.size()) return false;
-  std::u32string folded;
-  folded.reserve(name.size());
-  for (char c : name) {
-    folded.push_back(
-        FoldLetterCase(DecodeWindows1252(static_cast<unsigned char>(c))));
+  if (part.size() > name.size()) return false;
+  const auto folded = [&name](std::size_t i) {
+    return FoldLetterCase(
+        DecodeWindows1252(static_cast<unsigned char>(name[i])));
+  };
+  for (std::size_t start = 0; start + part.size() <= name.size(); ++start) {
+    std::size_t same = 0;
+    while (same < part.size() && folded(start + same) == part[same]) ++same;
+    if (same == part.size()) return true;
   }
-  return folded.find(part) != std::u32string::npos;
+  return false;
 }
 
 std::u32string Folded(const std::u32string& text) {
@@ -73,20 +76,23 @@ char32_t FoldLetterCase(char32_t c) {
   }
 }
 
+FilterMatcher::FilterMatcher(TemplateFilter filter)
+    : filter_(std::move(filter)), part_(Folded(filter_.name)) {}
+
+bool FilterMatcher::Matches(const DnaTemplate& tmpl) const {
+  return PassesAllButName(filter_, tmpl) && NameHolds(tmpl.name, part_);
+}
+
 bool FilterMatches(const TemplateFilter& filter, const DnaTemplate& tmpl) {
-  return PassesAllButName(filter, tmpl) &&
-         NameHolds(tmpl.name, Folded(filter.name));
+  return FilterMatcher(filter).Matches(tmpl);
 }
 
 std::vector<int> MatchingIndices(const TemplateFilter& filter,
                                  const TemplateLibrary& library) {
-  // The part is folded once for the whole library.
-  const std::u32string part = Folded(filter.name);
+  const FilterMatcher matcher(filter);
   std::vector<int> indices;
   for (int index = 1; index <= library.TemplateCount(); ++index) {
-    const DnaTemplate& tmpl = library.At(index);
-    if (PassesAllButName(filter, tmpl) && NameHolds(tmpl.name, part))
-      indices.push_back(index);
+    if (matcher.Matches(library.At(index))) indices.push_back(index);
   }
   return indices;
 }

@@ -55,6 +55,18 @@ struct TemplateFilter {
 // Whether `tmpl` passes every field of `filter`.
 bool FilterMatches(const TemplateFilter& filter, const DnaTemplate& tmpl);
 
+// A filter made ready to test many templates, its name part folded once.
+class FilterMatcher {
+ public:
+  explicit FilterMatcher(TemplateFilter filter = {});
+  const TemplateFilter& Filter() const { return filter_; }
+  bool Matches(const DnaTemplate& tmpl) const;
+
+ private:
+  TemplateFilter filter_;
+  std::u32string part_;  // the name part, folded
+};
+
 // The library indices of the templates that pass, in library order.
 std::vector<int> MatchingIndices(const TemplateFilter& filter,
                                  const TemplateLibrary& library);

@@ -103,9 +103,9 @@ void FilterController::ShowModel() {
   QAbstractItemModel* model =
       on_ ? static_cast<QAbstractItemModel*>(&proxy_) : &document_.ListModel();
   if (list_.model() == model) return;
-  std::vector<int> widths;
-  for (int column = 0; column < list_.header()->count(); ++column)
-    widths.push_back(list_.columnWidth(column));
+  std::vector<int> widths(static_cast<std::size_t>(list_.header()->count()));
+  for (std::size_t column = 0; column < widths.size(); ++column)
+    widths[column] = list_.columnWidth(static_cast<int>(column));
   list_.setModel(model);
   for (std::size_t column = 0; column < widths.size(); ++column)
     list_.setColumnWidth(static_cast<int>(column), widths[column]);

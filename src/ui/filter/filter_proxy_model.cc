@@ -16,7 +16,7 @@ FilterProxyModel::FilterProxyModel(const TemplateLibrary& library,
 }
 
 void FilterProxyModel::SetFilter(const TemplateFilter& filter) {
-  filter_ = filter;
+  matcher_ = FilterMatcher(filter);
   kept_.clear();
   invalidateFilter();
 }
@@ -24,7 +24,7 @@ void FilterProxyModel::SetFilter(const TemplateFilter& filter) {
 bool FilterProxyModel::filterAcceptsRow(int source_row,
                                         const QModelIndex& /*parent*/) const {
   const int index = rows_.TemplateOfRow(source_row);
-  return IsKept(index) || FilterMatches(filter_, library_.At(index));
+  return IsKept(index) || matcher_.Matches(library_.At(index));
 }
 
 void FilterProxyModel::KeepEdited(const QModelIndex& top_left,
@@ -32,7 +32,7 @@ void FilterProxyModel::KeepEdited(const QModelIndex& top_left,
   bool come = false;
   for (int row = top_left.row(); row <= bottom_right.row(); ++row) {
     const int index = rows_.TemplateOfRow(row);
-    const bool passes = FilterMatches(filter_, library_.At(index));
+    const bool passes = matcher_.Matches(library_.At(index));
     if (IsKept(index)) continue;
     const QModelIndex shown = mapFromSource(rows_.index(row, 0));
     if (!shown.isValid()) {
@@ -67,8 +67,7 @@ void FilterProxyModel::SetMarkedFont(const QFont& list_font) {
 }
 
 bool FilterProxyModel::IsMarked(int library_index) const {
-  return IsKept(library_index) &&
-         !FilterMatches(filter_, library_.At(library_index));
+  return IsKept(library_index) && !matcher_.Matches(library_.At(library_index));
 }
 
 std::vector<int> FilterProxyModel::ShownIndices() const {

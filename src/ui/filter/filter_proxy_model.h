@@ -24,7 +24,7 @@ class FilterProxyModel : public QSortFilterProxyModel {
   FilterProxyModel(const TemplateLibrary& library, TemplateListModel& rows,
                    QObject* parent = nullptr);
 
-  const TemplateFilter& Filter() const { return filter_; }
+  const TemplateFilter& Filter() const { return matcher_.Filter(); }
   // A new filter; the rows kept for an edit are shown by it alone again.
   void SetFilter(const TemplateFilter& filter);
 
@@ -63,7 +63,7 @@ class FilterProxyModel : public QSortFilterProxyModel {
 
   const TemplateLibrary& library_;
   TemplateListModel& rows_;
-  TemplateFilter filter_;
+  FilterMatcher matcher_;
   std::set<int> kept_;
   QFont marked_font_;
 };

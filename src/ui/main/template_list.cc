@@ -265,7 +265,13 @@ void TemplateCellPainter::paint(QPainter* painter,
                                 const QModelIndex& index) const {
   // A selected cell, the focus frame, and any list but the template list
   // go the style's own way; the template list's cells hold nothing but text.
-  const auto* list = qobject_cast<const TemplateListModel*>(index.model());
+  // Through the library filter's rows, the list's own cell; a row it marks
+  // has a font of its own.
+  QModelIndex cell = index;
+  const auto* shown = qobject_cast<const QAbstractProxyModel*>(index.model());
+  if (shown != nullptr && !index.data(Qt::FontRole).isValid())
+    cell = shown->mapToSource(index);
+  const auto* list = qobject_cast<const TemplateListModel*>(cell.model());
   if (list == nullptr ||
       (option.state & (QStyle::State_Selected | QStyle::State_HasFocus |
                        QStyle::State_Editing)) ||
@@ -273,7 +279,7 @@ void TemplateCellPainter::paint(QPainter* painter,
     QStyledItemDelegate::paint(painter, option, index);
     return;
   }
-  const QString& text = list->Cell(index.row(), index.column());
+  const QString& text = list->Cell(cell.row(), cell.column());
   if (text.isEmpty()) return;
   const QWidget* widget = option.widget;
   const QStyle* style =
