@@ -96,7 +96,7 @@ struct FilterHarness {
         program.WriteDna(QStringLiteral("lib.txt"), FileOf(templates)));
     return window;
   }
-  FilterController& Filter() { return program.window->LibraryFilter(); }
+  FilterController& Filter() const { return program.window->LibraryFilter(); }
   FilterWindow* Window() {
     return qobject_cast<FilterWindow*>(
         Program::Window(QStringLiteral("FilterWindow")));
@@ -147,7 +147,7 @@ struct FilterHarness {
     return shown;
   }
   // The document's rows, all of them, in the list's order, kept to `keep`.
-  std::vector<int> ListOrderOf(const std::set<int>& keep) {
+  std::vector<int> ListOrderOf(const std::set<int>& keep) const {
     const TemplateListModel& rows = program.window->Document().ListModel();
     std::vector<int> order;
     for (int row = 0; row < rows.rowCount(); ++row) {
@@ -156,7 +156,7 @@ struct FilterHarness {
     }
     return order;
   }
-  QString ShownCount() {
+  QString ShownCount() const {
     auto* label = program.Find<QLabel>(QStringLiteral("FilterShownCount"));
     return label->isVisible() ? label->text() : QString();
   }

@@ -19,8 +19,7 @@ namespace crelix::ui {
 FilterController::FilterController(AppState& state, LibraryDocument& document,
                                    TemplateListView& list, QStatusBar& status,
                                    QAction& filter_on, QWidget* main_window)
-    : QObject(main_window),
-      state_(state),
+    : state_(state),
       document_(document),
       list_(list),
       status_(status),

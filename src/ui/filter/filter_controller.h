@@ -23,7 +23,8 @@ class TemplateListView;
 // On" switch, the list of only the templates that pass while it is on, and
 // the count in the status bar. The filter is kept for the run, never in the
 // settings file. While it is off the list is the library document's own, as
-// if there were no filter.
+// if there were no filter. It must go before the document and the list it
+// follows.
 class FilterController : public QObject {
   Q_OBJECT
 

@@ -256,7 +256,7 @@ void MainWindow::BuildRegions() {
 
   // The list columns come last.
   BuildTemplateList();
-  filter_ = new FilterController(
+  filter_ = std::make_unique<FilterController>(
       state_, *document_, *list_view_, *status_bar_,
       *actions[static_cast<std::size_t>(ToolbarCommand::kFilterOn)], this);
   BuildSlotMenu();

@@ -205,7 +205,8 @@ class MainWindow : public QWidget {
   std::unique_ptr<OptionsWindow> options_;
   std::unique_ptr<AboutWindow> about_;
   std::unique_ptr<BestPetWindow> finder_;
-  FilterController* filter_ = nullptr;
+  // Before the document it follows goes.
+  std::unique_ptr<FilterController> filter_;
 
   bool settings_written_ = false;
 };
