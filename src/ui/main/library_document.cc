@@ -303,11 +303,10 @@ std::vector<int> LibraryDocument::DisplayedOrder(int* hidden) const {
   if (hidden != nullptr) *hidden = 0;
   if (!shows_) return order;
   // The shown rows keep their order; the hidden ones follow by index.
-  const auto first_hidden = std::stable_partition(order.begin(), order.end(),
-                                                  shows_);
+  const auto first_hidden =
+      std::stable_partition(order.begin(), order.end(), shows_);
   std::sort(first_hidden, order.end());
-  if (hidden != nullptr)
-    *hidden = static_cast<int>(order.end() - first_hidden);
+  if (hidden != nullptr) *hidden = static_cast<int>(order.end() - first_hidden);
   return order;
 }
 
@@ -388,8 +387,8 @@ bool LibraryDocument::Save(SaveMode mode) {
   QString saved = QStringLiteral("Saved %1").arg(CurrentFileName());
   if (hidden > 0) {
     saved += QStringLiteral(": ") +
-             FromAscii(HiddenFollowedText(state_.library.TemplateCount() - hidden,
-                                          hidden));
+             FromAscii(HiddenFollowedText(
+                 state_.library.TemplateCount() - hidden, hidden));
   }
   emit StatusMessage(saved);
   return true;
