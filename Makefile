@@ -62,6 +62,7 @@ bench: setup
 	./build-bench/bench/core_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./build-bench/bench/ui_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./build-bench/bench/pets_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	./build-bench/bench/filter_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./build-bench/bench/planner_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	./build-bench/bench/finder_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 	./build-bench/bench/search_matrix --program build-bench/src/app/crelix --limit 15 --markdown | tee build-bench/search_matrix.txt
@@ -105,7 +106,7 @@ fuzz:
 # versions, so these call that one. The folder lists grow as folders are
 # split.
 SHAPE_FOLDERS = src
-CYCLE_FOLDERS = src/core/domain src/core/files src/core/engine src/core/engine/search src/ui/common src/ui/main src/ui/dialogs src/ui/simulator src/ui/finder src/ui/help src/ui/pets
+CYCLE_FOLDERS = src/core/domain src/core/files src/core/engine src/core/engine/search src/ui/common src/ui/main src/ui/dialogs src/ui/simulator src/ui/finder src/ui/help src/ui/pets src/ui/filter
 LINT_SOURCES = $(shell git ls-files '*.cc' '*.h')
 lint: build
 	./scripts/check_source_shape.py $(addprefix --cycles ,$(CYCLE_FOLDERS)) $(SHAPE_FOLDERS)

@@ -9,6 +9,7 @@
 #include "app/command_output.h"
 #include "app/program_folder.h"
 #include "core/domain/template_library.h"
+#include "core/engine/filtered_search.h"
 #include "core/engine/find_command.h"
 #include "core/engine/finder.h"
 #include "core/files/dna_reader.h"
@@ -78,7 +79,19 @@ int RunFindCommand(int argc, char* argv[]) {
   TemplateLibrary library;
   if (!LoadLibrary(args->library, library, error)) return Refuse(error);
   const std::vector<DnaTemplate> templates = LibraryTemplates(library);
-  const FinderResult result = FindBestPets(templates, options);
+  const FindFilter& filter = args->filter;
+  const std::string outside =
+      OnlyOutsideLibrary(filter, library.TemplateCount());
+  if (!outside.empty()) return Refuse(outside);
+  FinderResult result;
+  if (filter.IsEmpty()) {
+    result = FindBestPets(templates, options);
+  } else {
+    const std::vector<int> searched = SearchedIndices(filter, library);
+    std::fprintf(stderr, "crelix find: searching %zu of %d templates\n",
+                 searched.size(), library.TemplateCount());
+    result = FindBestPetsAmong(templates, searched, options);
+  }
   if (!result.message.empty())
     std::fprintf(stderr, "crelix find: %s\n", result.message.c_str());
   return PrintAll(options.per_level ? PerLevelCsv(result, templates)

@@ -261,3 +261,132 @@ TEST(FindCommand, ResultRowsShowThePanelTextsOfTheirCombination) {
 
 }  // namespace
 }  // namespace crelix
+
+namespace crelix {
+namespace {
+
+std::vector<std::string> WithSearch(std::vector<std::string> filter_words) {
+  std::vector<std::string> words = {"lib.txt", "--maximize", "health",
+                                    "--max-level", "40"};
+  words.insert(words.end(), filter_words.begin(), filter_words.end());
+  return words;
+}
+
+TEST(FindCommand, ReadsTheFilterOptions) {
+  std::string error;
+  const std::optional<FindArguments> args = ParseFindArguments(
+      WithSearch({"--name", "caf\xc3\xa9", "--planet", "dathomir,?,Yavin 4",
+                  "--origin", "mission", "--quality", "HQ,very high,?",
+                  "--template-level", "-5-20", "--stat", "hardiness=701-32767",
+                  "--stat", "Power=-9999--100", "--only", "3,7-9,1,8"}),
+      error);
+  ASSERT_TRUE(args) << error;
+  const TemplateFilter& filter = args->filter.filter;
+  EXPECT_EQ(filter.name, U"caf\u00e9");
+  EXPECT_EQ(filter.planets.to_string(), "100000001001");
+  EXPECT_EQ(filter.origin, 1);
+  EXPECT_EQ(filter.qualities.to_string(), "1110000");
+  EXPECT_EQ(filter.level, (Bounds{-5, 20}));
+  EXPECT_EQ(filter.stats[kHardiness], (Bounds{701, 32767}));
+  EXPECT_EQ(filter.stats[kPower], (Bounds{-9999, -100}));
+  for (int s = kFortitude; s < kPower; ++s)
+    EXPECT_TRUE(filter.stats[static_cast<std::size_t>(s)].IsOpen()) << s;
+  EXPECT_EQ(args->filter.only, (std::vector<int>{1, 3, 7, 8, 9}));
+  EXPECT_FALSE(args->filter.IsEmpty());
+
+  // Given again, an option's last value counts; a stat's bound too.
+  const std::optional<FindArguments> again = ParseFindArguments(
+      WithSearch({"--origin", "mission", "--origin", "wild", "--stat",
+                  "courage=1-2", "--stat", "courage=3-4"}),
+      error);
+  ASSERT_TRUE(again) << error;
+  EXPECT_EQ(again->filter.filter.origin, 0);
+  EXPECT_EQ(again->filter.filter.stats[kCourage], (Bounds{3, 4}));
+
+  const std::optional<FindArguments> none =
+      ParseFindArguments(WithSearch({}), error);
+  ASSERT_TRUE(none) << error;
+  EXPECT_TRUE(none->filter.IsEmpty());
+}
+
+TEST(FindCommand, RefusesBadFilterValuesWithOneLine) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string error;
+  };
+  const std::string kPlanets =
+      "--planet takes planets of ?, Corellia, Dantooine, Dathomir, Endor, "
+      "Kashyyyk, Lok, Naboo, Rori, Talus, Tatooine, Yavin 4, separated by "
+      "commas, not ";
+  const std::string kLevels =
+      "--template-level takes A-B, whole numbers from -32768 to 32767, A no "
+      "greater than B, not ";
+  const std::string kStat =
+      "--stat takes NAME=A-B, NAME a stat (hardiness ... power), A and B "
+      "whole numbers, A no greater than B, not ";
+  const std::string kOnly =
+      "--only takes library indices from 1 to 500 and ranges such as 1,4-9, "
+      "not ";
+  const std::vector<Case> cases = {
+      {{"--planet", "Hoth"}, kPlanets + "\"Hoth\""},
+      {{"--planet", "Lok,"}, kPlanets + "\"Lok,\""},
+      {{"--planet", ""}, kPlanets + "\"\""},
+      {{"--origin", "Wild"}, "--origin takes wild or mission, not \"Wild\""},
+      {{"--quality", "HQ,EQ"},
+       "--quality takes qualities of Poor, BAQ, AQ, AAQ, HQ, VHQ, ?, "
+       "separated by commas, not \"HQ,EQ\""},
+      {{"--template-level", "20"}, kLevels + "\"20\""},
+      {{"--template-level", "20-10"}, kLevels + "\"20-10\""},
+      {{"--template-level", "1-40000"}, kLevels + "\"1-40000\""},
+      {{"--template-level", "1-2\n"}, kLevels + "\"1-2\\n\""},
+      {{"--stat", "speed=1-2"}, kStat + "\"speed=1-2\""},
+      {{"--stat", "hardiness"}, kStat + "\"hardiness\""},
+      {{"--stat", "hardiness=700"}, kStat + "\"hardiness=700\""},
+      {{"--only", "0"}, kOnly + "\"0\""},
+      {{"--only", "2,501"}, kOnly + "\"2,501\""},
+      {{"--only", "9-4"}, kOnly + "\"9-4\""},
+      {{"--only", "1,,2"}, kOnly + "\"1,,2\""},
+      {{"--only", "x"}, kOnly + "\"x\""},
+      {{"--name", "caf\xe9"}, "--name takes UTF-8 text, not \"caf\\xe9\""},
+      {{"--name"}, "--name needs a value"},
+      {{"--stat"}, "--stat needs a value"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseFindArguments(WithSearch(c.words), error)) << c.error;
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(FindCommand, SearchesWhatTheFilterAndOnlyLeave) {
+  TemplateLibrary library;
+  for (int i = 1; i <= 8; ++i) {
+    DnaTemplate t;
+    t.name = "T" + std::to_string(i);
+    t.planet = static_cast<std::int16_t>(i % 2 == 0 ? 3 : 6);
+    library.Append(t);
+  }
+  std::string error;
+  std::optional<FindArguments> args = ParseFindArguments(
+      WithSearch({"--planet", "Dathomir", "--only", "1-6"}), error);
+  ASSERT_TRUE(args) << error;
+  EXPECT_EQ(SearchedIndices(args->filter, library),
+            (std::vector<int>{2, 4, 6}));
+  EXPECT_EQ(OnlyOutsideLibrary(args->filter, 8), "");
+  EXPECT_EQ(OnlyOutsideLibrary(args->filter, 5),
+            "--only names library index 6, but the library holds 5 "
+            "templates");
+  EXPECT_EQ(OnlyOutsideLibrary(args->filter, 1),
+            "--only names library index 6, but the library holds 1 "
+            "template");
+
+  args = ParseFindArguments(WithSearch({"--planet", "Lok"}), error);
+  ASSERT_TRUE(args) << error;
+  EXPECT_EQ(SearchedIndices(args->filter, library),
+            (std::vector<int>{1, 3, 5, 7}));
+  EXPECT_EQ(OnlyOutsideLibrary(args->filter, 0), "");
+}
+
+}  // namespace
+}  // namespace crelix

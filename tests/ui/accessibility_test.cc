@@ -195,9 +195,9 @@ void AccessibilityTest::ToolTipsExplain_data() {
   // Slot 0's numbers run in category order.
   add("Label43_1", "template gives the blend of Prowess (Dexterity and");
   add("Label42_2", "Mental of the pet now / fully experimented");
-  // Greyed out for the whole run.
-  add("Toolbar1_6", "Not available in this version");
-  add("Toolbar1_7", "Not available in this version");
+  // Once greyed out for the whole run, now alive.
+  add("Toolbar1_6", "Choose which templates the list shows");
+  add("Toolbar1_7", "Show only the templates the filter lets through");
   add("Toolbar1_13", "Show the stored pets (Ctrl+2)");
   add("Command1", "Keep the pet the slots make, under a name");
 }

@@ -166,13 +166,14 @@ void MainMenuTest::ToolbarCommandsAreTheToolbarsActions() {
     QCOMPARE(Entry(Menu(program, entry.menu), QLatin1String(entry.entry)),
              program.Find<QAction>(QLatin1String(entry.action)));
   }
-  // Greyed out as their buttons are, and alive once those are.
-  QAction* filter = program.Find<QAction>(QStringLiteral("Toolbar1_6"));
-  QVERIFY(!filter->isEnabled());
-  QVERIFY(program.Find<QAction>(QStringLiteral("Toolbar1_13"))->isEnabled());
-  QCOMPARE(
-      Entry(Menu(program, "ViewMenu"), QStringLiteral("Pet View"))->isEnabled(),
-      true);
+  // Alive as their buttons are: the entries are the buttons' own actions.
+  for (const char* name : {"Toolbar1_6", "Toolbar1_7", "Toolbar1_13"}) {
+    QVERIFY2(program.Find<QAction>(QLatin1String(name))->isEnabled(), name);
+  }
+  QVERIFY(Entry(Menu(program, "ViewMenu"), QStringLiteral("Pet View"))
+              ->isEnabled());
+  QVERIFY(Entry(Menu(program, "ViewMenu"), QStringLiteral("Filter On"))
+              ->isCheckable());
 }
 
 // A key held by two commands of one window does nothing at all.

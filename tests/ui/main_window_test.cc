@@ -149,14 +149,14 @@ void MainWindowTest::ToolbarHasSixteenPositions() {
     bool checkable;
   };
   const Position positions[16] = {
-      {"Load", true, false},      {"Save", true, false},
-      {nullptr, true, false},     {"Clear", true, false},
-      {nullptr, true, false},     {"Filter", false, false},
-      {"Filter On", false, true}, {"No Sort", true, false},
-      {nullptr, true, false},     {"Add DNA", true, false},
-      {nullptr, true, false},     {"DNA View", true, true},
-      {"Pet View", true, true},   {nullptr, true, false},
-      {"Options", true, false},   {"About", true, false}};
+      {"Load", true, false},     {"Save", true, false},
+      {nullptr, true, false},    {"Clear", true, false},
+      {nullptr, true, false},    {"Filter", true, false},
+      {"Filter On", true, true}, {"No Sort", true, false},
+      {nullptr, true, false},    {"Add DNA", true, false},
+      {nullptr, true, false},    {"DNA View", true, true},
+      {"Pet View", true, true},  {nullptr, true, false},
+      {"Options", true, false},  {"About", true, false}};
   const QList<QAction*> actions =
       program.Find<QToolBar>(QStringLiteral("Toolbar1"))->actions();
   QCOMPARE(actions.size(), 17);

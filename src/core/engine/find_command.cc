@@ -280,6 +280,14 @@ OptionRead ReadOption(ArgumentReader& in, FindArguments& args,
     options.top = n;
   } else if (word == "--per-level") {
     options.per_level = true;
+  } else if (IsFindFilterOption(word)) {
+    const std::string option = word;
+    std::string text;
+    ok = in.Value(text);
+    if (ok && !ReadFindFilterOption(option, text, args.filter, in.Error())) {
+      in.Error() += ", not \"" + QuotedForMessage(text) + "\"";
+      ok = false;
+    }
   } else {
     return OptionRead::kNotAnOption;
   }
@@ -386,6 +394,25 @@ std::string FindHelpText() {
          "                         exactly this level, best at or below it, "
          "and the\n"
          "                         combination behind the first figure\n"
+         "\n"
+         "Only some templates are searched with any of these (all must "
+         "hold):\n"
+         "  --name TEXT            the name holds TEXT, letter case aside\n"
+         "  --planet NAME[,NAME...]\n"
+         "                         from one of these planets (? for none "
+         "recorded)\n"
+         "  --origin wild|mission  of this origin\n"
+         "  --quality NAME[,NAME...]\n"
+         "                         of one of these qualities: Poor, BAQ, "
+         "AQ, AAQ, HQ,\n"
+         "                         VHQ, ?\n"
+         "  --template-level A-B   a template level from A to B\n"
+         "  --stat NAME=A-B        a stat (hardiness ... power) from A to B; "
+         "once for\n"
+         "                         each stat it bounds\n"
+         "  --only I,J-K           these library indices only\n"
+         "The results give the indices of the whole library.\n"
+         "\n"
          "  --help                 this text\n"
          "\n"
          "Exit status: 0 when the search ran and its results were written, "

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/domain/dna_template.h"
+#include "core/engine/find_filter_options.h"
 #include "core/engine/finder.h"
 
 namespace crelix {
@@ -21,6 +22,8 @@ struct FindArguments {
   bool equation_given = false;
   // --points: the experimentation budget instead of the settings' one.
   std::optional<int> points;
+  // The templates searched, when not all of them.
+  FindFilter filter;
 };
 
 // Reads the words after "find". nullopt, with a one-line reason in `error`,

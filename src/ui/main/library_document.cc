@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/engine/filter_texts.h"
 #include "core/engine/window_texts.h"
 #include "core/files/dna_reader.h"
 #include "core/files/line_splitter.h"
@@ -312,12 +313,19 @@ bool LibraryDocument::ConfirmReplacing(SaveMode mode) {
   return true;
 }
 
-std::vector<int> LibraryDocument::DisplayedOrder() const {
+std::vector<int> LibraryDocument::DisplayedOrder(int* hidden) const {
   std::vector<int> order;
   const int rows = std::min(rows_.rowCount(), state_.library.TemplateCount());
   order.reserve(static_cast<std::size_t>(rows));
   for (int row = 0; row < rows; ++row)
     order.push_back(rows_.TemplateOfRow(row));
+  if (hidden != nullptr) *hidden = 0;
+  if (!shows_) return order;
+  // The shown rows keep their order; the hidden ones follow by index.
+  const auto first_hidden =
+      std::stable_partition(order.begin(), order.end(), shows_);
+  std::sort(first_hidden, order.end());
+  if (hidden != nullptr) *hidden = static_cast<int>(order.end() - first_hidden);
   return order;
 }
 
@@ -382,11 +390,12 @@ bool LibraryDocument::Save(SaveMode mode) {
   }
   if (!ConfirmReplacing(mode)) return false;
   const std::string full_name = FullName(state_.current_file);
+  int hidden = 0;
   const bool written =
       mode == SaveMode::kSaveWithData
           ? WriteDnaFile(SaveFormat::kWithData, {})
           : WriteDnaFile(SaveFormat::kNormal, mode == SaveMode::kWysiwyg
-                                                  ? DisplayedOrder()
+                                                  ? DisplayedOrder(&hidden)
                                                   : std::vector<int>{});
   if (!written) return false;
   partly_read_files_.erase(full_name);
@@ -395,7 +404,13 @@ bool LibraryDocument::Save(SaveMode mode) {
   // the library is not saved by it.
   if (mode != SaveMode::kSaveWithData) history_.setClean();
   ShowFileInCaption();
-  emit StatusMessage(QStringLiteral("Saved %1").arg(CurrentFileName()));
+  QString saved = QStringLiteral("Saved %1").arg(CurrentFileName());
+  if (hidden > 0) {
+    saved += QStringLiteral(": ") +
+             FromAscii(HiddenFollowedText(
+                 state_.library.TemplateCount() - hidden, hidden));
+  }
+  emit StatusMessage(saved);
   if (mode != SaveMode::kSaveWithData) emit LibraryFileUsed();
   return true;
 }
@@ -563,6 +578,7 @@ void LibraryDocument::PutTemplate(int index, const DnaTemplate& tmpl,
 void LibraryDocument::RemoveTemplate(int index, int row) {
   const QString name = TemplateName(state_.library.At(index));
   if (!state_.library.Remove(index)) return;
+  emit TemplateRemoved(index);
   FillTemplateList();
   // The row that took the deleted row's place, else the one above.
   const int rows = rows_.rowCount();
@@ -573,6 +589,7 @@ void LibraryDocument::RemoveTemplate(int index, int row) {
 
 void LibraryDocument::InsertTemplate(int index, const DnaTemplate& tmpl) {
   if (!state_.library.Insert(index, tmpl)) return;
+  emit TemplateInserted(index);
   FillTemplateList();
   ShowTemplate(index);
   emit LibraryChanged();

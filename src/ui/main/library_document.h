@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUndoStack>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -116,6 +117,13 @@ class LibraryDocument : public QObject, private LibraryOperations {
   // do to follow it: commits of the editor then are no steps of their own.
   bool TakingStep() const { return taking_step_ > 0; }
 
+  // While the list hides templates (the library filter): whether it shows
+  // the one at a library index. WYSIWYG then writes the shown rows in their
+  // order and the hidden templates after them in library order.
+  void SetShownTest(std::function<bool(int)> shows) {
+    shows_ = std::move(shows);
+  }
+
  signals:
   // The library's templates may have changed.
   void LibraryChanged();
@@ -134,6 +142,10 @@ class LibraryDocument : public QObject, private LibraryOperations {
   // For the status bar.
   void StatusMessage(const QString& text);
   void StatusCleared();
+  // The templates from `index` on moved down by one, that at `index` gone,
+  // or up by one for one put back there; told before the list is rebuilt.
+  void TemplateRemoved(int index);
+  void TemplateInserted(int index);
 
  private:
   // The files this run read only in part, by their full names: where a
@@ -169,7 +181,8 @@ class LibraryDocument : public QObject, private LibraryOperations {
   void ShowFileInCaption();
   // The list row of cells made in core for the template at `library_index`.
   static Row ListRow(int library_index, const ListCells& cells);
-  std::vector<int> DisplayedOrder() const;
+  // With the number of hidden templates written after the shown rows.
+  std::vector<int> DisplayedOrder(int* hidden = nullptr) const;
   QString DialogFolder() const;
 
   bool WriteDnaFile(SaveFormat format, const std::vector<int>& order);
@@ -206,6 +219,7 @@ class LibraryDocument : public QObject, private LibraryOperations {
   // The file the caption last showed, and whether it shows one.
   std::string caption_file_;
   bool caption_shows_file_ = false;
+  std::function<bool(int)> shows_;
 };
 
 }  // namespace crelix::ui

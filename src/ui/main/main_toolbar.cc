@@ -17,7 +17,7 @@ namespace {
 
 enum class ButtonStyle { kPlain, kDropDown, kCheck, kGroup, kSeparator };
 
-// The buttons that are there but do nothing ("Filter", "Filter On").
+// Separators and the empty places of a menu.
 constexpr ToolbarCommand kNoCommand = ToolbarCommand::kCount;
 
 // What the tooltip of a command that cannot be used says.
@@ -96,24 +96,15 @@ constexpr std::array<ToolbarButton, 17> kToolbarButtons = {{
      ToolbarCommand::kClear, nullptr, QKeySequence::UnknownKey,
      Qt::CTRL | Qt::Key_L, "Empty the five slots; the library stays"},
     kSeparator,
-    {"Filter",
-     ButtonStyle::kPlain,
-     QStyle::SP_FileDialogContentsView,
-     false,
-     kNoCommand,
-     nullptr,
-     QKeySequence::UnknownKey,
-     {},
-     kNotAvailableTip},
-    {"Filter On",
-     ButtonStyle::kCheck,
-     QStyle::SP_FileDialogInfoView,
-     false,
-     kNoCommand,
-     nullptr,
-     QKeySequence::UnknownKey,
-     {},
-     kNotAvailableTip},
+    {"Filter", ButtonStyle::kPlain, QStyle::SP_FileDialogContentsView, true,
+     ToolbarCommand::kFilter, nullptr, QKeySequence::UnknownKey,
+     Qt::CTRL | Qt::SHIFT | Qt::Key_F,
+     "Choose which templates the list shows: by name, planet, origin, "
+     "quality, level and stats"},
+    {"Filter On", ButtonStyle::kCheck, QStyle::SP_FileDialogInfoView, true,
+     ToolbarCommand::kFilterOn, nullptr, QKeySequence::UnknownKey,
+     Qt::CTRL | Qt::SHIFT | Qt::Key_L,
+     "Show only the templates the filter lets through, or all of them"},
     {"No Sort", ButtonStyle::kPlain, QStyle::SP_BrowserReload, true,
      ToolbarCommand::kNoSort, nullptr, QKeySequence::Refresh, Qt::Key_F5,
      "Show the list in library order again, unsorted"},

@@ -26,6 +26,8 @@ enum class ToolbarCommand : std::size_t {
   kOptions,
   kAbout,
   kFindPet,
+  kFilter,
+  kFilterOn,
   kCount
 };
 inline constexpr std::size_t kToolbarCommandCount =
@@ -34,9 +36,8 @@ using ToolbarActions = std::array<QAction*, kToolbarCommandCount>;
 
 // Builds the toolbar (Toolbar1) of `window`: its buttons "Toolbar1_1" to
 // "Toolbar1_17" and the menus of "Load" and "Save", each command with its
-// keys and a tooltip that names them. The buttons there but without a
-// command ("Filter", "Filter On") are greyed out. Every command's action is
-// put in `actions`, for the window to connect.
+// keys and a tooltip that names them; "Pet View" is greyed out. Every
+// command's action is put in `actions`, for the window to connect.
 QToolBar* BuildToolbar(QWidget* window, ToolbarActions& actions);
 
 }  // namespace crelix::ui

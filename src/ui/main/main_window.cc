@@ -27,6 +27,7 @@
 #include "ui/dialogs/about_window.h"
 #include "ui/dialogs/add_dna_window.h"
 #include "ui/dialogs/options_window.h"
+#include "ui/filter/filter_controller.h"
 #include "ui/finder/best_pet_window.h"
 #include "ui/help/help_window.h"
 #include "ui/help/key_list.h"
@@ -55,7 +56,8 @@ constexpr std::array<Action, kToolbarCommandCount> kToolbarSlots = {
     &MainWindow::ShowLibraryOrder, &MainWindow::OpenAddDna,
     &MainWindow::ShowDnaView,      &MainWindow::ShowPetView,
     &MainWindow::OpenOptions,      &MainWindow::OpenAbout,
-    &MainWindow::OpenFinder,
+    &MainWindow::OpenFinder,       &MainWindow::OpenFilter,
+    &MainWindow::SwitchFilter,
 };
 
 constexpr std::array<const char*, kSlotCount> kSlotCaptionTexts = {
@@ -188,6 +190,9 @@ void MainWindow::BuildRegions() {
 
   // The list columns come last.
   BuildTemplateList();
+  filter_ = std::make_unique<FilterController>(
+      state_, *document_, *list_view_, *status_bar_,
+      *actions[static_cast<std::size_t>(ToolbarCommand::kFilterOn)], this);
   BuildSlotMenu();
   BuildHistory();
   layout_ = new RegionLayout(
@@ -313,8 +318,11 @@ void MainWindow::BuildHistory() {
           &MainWindow::OnListMenuKey);
   connect(list_view_, &TemplateListView::EnterPressed, this,
           &MainWindow::OnListDoubleClicked);
-  connect(list_view_, &TemplateListView::DeleteKeyPressed, document_.get(),
-          &LibraryDocument::DeleteCurrentTemplate);
+  connect(list_view_, &TemplateListView::DeleteKeyPressed, this, [this] {
+    // While the filter hides rows, the key acts on the selected one alone.
+    if (filter_->IsOn() && !SelectFromList()) return;
+    document_->DeleteCurrentTemplate();
+  });
   connect(list_view_, &TemplateListView::SelectedByKey, this,
           &MainWindow::SelectFromListAndFill);
 }
@@ -464,6 +472,8 @@ void MainWindow::PlaySimulatedPet(const std::vector<int>& runs) {
   simulate_button_->click();
   Simulator().PlayRuns(runs);
 }
+void MainWindow::OpenFilter() { filter_->OpenWindow(); }
+void MainWindow::SwitchFilter() { filter_->SwitchOn(!filter_->IsOn()); }
 
 void MainWindow::ShowView(bool pet_view) {
   pet_view_->setGeometry(list_view_->geometry());

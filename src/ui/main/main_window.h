@@ -33,6 +33,7 @@ class HelpWindow;
 class MainMenu;
 class ScreenFit;
 class ExperimentDisplay;
+class FilterController;
 class OptionsWindow;
 class RecentFiles;
 class PetView;
@@ -77,6 +78,8 @@ class MainWindow : public QWidget {
   void OpenOptions();       // "Options"
   void OpenAbout();         // "About"
   void OpenFinder();        // "Find Pet"
+  void OpenFilter();        // "Filter"
+  void SwitchFilter();      // "Filter On"
 
   LibraryDocument& Document() { return *document_; }
   // Whether the library holds changes that no save has written.
@@ -99,6 +102,8 @@ class MainWindow : public QWidget {
   // Help's "User Guide" and "Keys".
   void OpenUserGuide();
   void OpenKeys();
+  // The library filter: its window, its switch and the list it shows.
+  FilterController& LibraryFilter() { return *filter_; }
 
   // Closes every other open window of the program.
   void ExitApp();
@@ -247,6 +252,8 @@ class MainWindow : public QWidget {
   std::unique_ptr<BestPetWindow> finder_;
   std::unique_ptr<RecentFiles> recent_files_;
   std::unique_ptr<HelpWindow> help_;
+  // Before the document it follows goes.
+  std::unique_ptr<FilterController> filter_;
 
   bool settings_written_ = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/main/template_list.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -305,7 +306,13 @@ void TemplateCellPainter::paint(QPainter* painter,
                                 const QModelIndex& index) const {
   // A selected cell, the focus frame, and any list but the template list
   // go the style's own way; the template list's cells hold nothing but text.
-  const auto* list = qobject_cast<const TemplateListModel*>(index.model());
+  // Through the library filter's rows, the list's own cell; a row it marks
+  // has a font of its own.
+  QModelIndex cell = index;
+  const auto* shown = qobject_cast<const QAbstractProxyModel*>(index.model());
+  if (shown != nullptr && !index.data(Qt::FontRole).isValid())
+    cell = shown->mapToSource(index);
+  const auto* list = qobject_cast<const TemplateListModel*>(cell.model());
   if (list == nullptr ||
       (option.state & (QStyle::State_Selected | QStyle::State_HasFocus |
                        QStyle::State_Editing)) ||
@@ -313,7 +320,7 @@ void TemplateCellPainter::paint(QPainter* painter,
     QStyledItemDelegate::paint(painter, option, index);
     return;
   }
-  const QString& text = list->Cell(index.row(), index.column());
+  const QString& text = list->Cell(cell.row(), cell.column());
   if (text.isEmpty()) return;
   const QWidget* widget = option.widget;
   const QStyle* style =
@@ -431,16 +438,31 @@ void TemplateListView::OpenSortMenu(const QPoint& global_position) {
 int TemplateListView::SelectedRow() const {
   if (selectionModel() == nullptr) return -1;
   const QModelIndexList rows = selectionModel()->selectedRows();
-  return rows.isEmpty() ? -1 : rows.first().row();
+  if (rows.isEmpty()) return -1;
+  // Through the library filter, the row of the list model behind it.
+  if (const auto* shown = qobject_cast<const QAbstractProxyModel*>(model()))
+    return shown->mapToSource(rows.first()).row();
+  return rows.first().row();
+}
+
+QModelIndex TemplateListView::NameCell(int row) const {
+  if (model() == nullptr) return {};
+  if (const auto* shown = qobject_cast<const QAbstractProxyModel*>(model())) {
+    const QAbstractItemModel* rows = shown->sourceModel();
+    if (rows == nullptr || row < 0 || row >= rows->rowCount()) return {};
+    return shown->mapFromSource(rows->index(row, kColName));
+  }
+  if (row < 0 || row >= model()->rowCount()) return {};
+  return model()->index(row, kColName);
 }
 
 void TemplateListView::SelectRow(int row) {
   if (selectionModel() == nullptr || model() == nullptr) return;
-  if (row < 0 || row >= model()->rowCount()) {
+  const QModelIndex cell = NameCell(row);
+  if (!cell.isValid()) {
     selectionModel()->clearSelection();
     return;
   }
-  const QModelIndex cell = model()->index(row, kColName);
   selectionModel()->setCurrentIndex(
       cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   scrollTo(cell);
@@ -449,7 +471,7 @@ void TemplateListView::SelectRow(int row) {
 QPoint TemplateListView::SelectedRowMenuPosition() {
   const int row = SelectedRow();
   if (row < 0) return viewport()->mapToGlobal(QPoint(0, 0));
-  const QModelIndex cell = model()->index(row, kColName);
+  const QModelIndex cell = NameCell(row);
   scrollTo(cell);
   const QRect rect = visualRect(cell);
   const int left =

@@ -129,7 +129,9 @@ class TemplateListView : public QTreeView {
  public:
   explicit TemplateListView(QWidget* parent = nullptr);
 
-  // 0-based position of the selected row, or -1 when none is.
+  // 0-based position of the selected row, or -1 when none is. While the
+  // library filter shows only some rows, positions are those of the list
+  // model behind it, and a row it hides is never selected.
   int SelectedRow() const;
   // Selects the row at `row` (none for -1) and scrolls it into view.
   void SelectRow(int row);
@@ -190,6 +192,9 @@ class TemplateListView : public QTreeView {
     bool operator==(const Geometry&) const = default;
   };
   Geometry CurrentGeometry() const;
+  // The "ID" cell of the list model's row `row` as the view shows it;
+  // invalid for a row it does not show.
+  QModelIndex NameCell(int row) const;
 
   Geometry laid_out_;
   QMenu* sort_menu_ = nullptr;
