@@ -45,7 +45,7 @@ test: build
 # The pictures of docs/screenshots (the README's and the user guide's), made
 # anew under Xvfb.
 screenshots:
-	./scripts/screenshots.sh
+	JOBS=$(JOBS) ./scripts/screenshots.sh
 
 # The Debian package crelix_<version>_amd64.deb, in the top folder.
 package: setup
