@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_dialogs.h"
 #include "core/domain/app_state.h"
 #include "core/engine/stored_pet_figures.h"
 #include "core/files/pets_file.h"
-#include "ui/common/user_dialogs.h"
 #include "ui/main/main_window.h"
 #include "ui/pets/pet_view.h"
 #include "ui/pets/pets_store.h"
@@ -24,19 +24,6 @@
 namespace {
 
 constexpr int kPets = 1000;
-
-class NoDialogs : public crelix::ui::UserDialogs {
- public:
-  QString OpenFileName(QWidget*, const QString&) override { return {}; }
-  QString SaveFileName(QWidget*, const QString&) override { return {}; }
-  void Inform(QWidget*, const QString&, const QString&) override {}
-  void Warn(QWidget*, const QString&, const QString&) override {}
-  bool Ask(QWidget*, const QString&, const QString&) override { return false; }
-  crelix::ui::SaveChoice AskToSave(QWidget*, const QString&,
-                                   const QString&) override {
-    return crelix::ui::SaveChoice::kDiscard;
-  }
-};
 
 std::vector<crelix::StoredPet> Pets() {
   std::vector<crelix::StoredPet> pets;
@@ -107,7 +94,7 @@ void BM_StartMainWindow(benchmark::State& state) {
   const Folder folder(state.range(0) != 0);
   for (auto _ : state) {
     crelix::AppState app_state;
-    NoDialogs dialogs;
+    crelix::bench::FixedDialogs dialogs;
     crelix::ui::AtomicFileSinks sinks;
     crelix::ui::MainWindow window(app_state, dialogs, sinks, folder.dir.path());
     window.show();
@@ -125,7 +112,7 @@ void BM_OpenPetView(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     crelix::AppState app_state;
-    NoDialogs dialogs;
+    crelix::bench::FixedDialogs dialogs;
     crelix::ui::AtomicFileSinks sinks;
     auto window = std::make_unique<crelix::ui::MainWindow>(
         app_state, dialogs, sinks, folder.dir.path());

@@ -12,32 +12,17 @@
 #include <QTreeView>
 #include <memory>
 
+#include "bench/bench_dialogs.h"
 #include "core/domain/app_state.h"
 #include "core/files/dna_file.h"
-#include "ui/common/user_dialogs.h"
 #include "ui/main/main_window.h"
 
 namespace {
 
-// Answers the open-file dialog with one file; nothing else is asked.
-class FixedDialogs : public crelix::ui::UserDialogs {
- public:
-  QString file;
-  QString OpenFileName(QWidget*, const QString&) override { return file; }
-  QString SaveFileName(QWidget*, const QString&) override { return {}; }
-  void Inform(QWidget*, const QString&, const QString&) override {}
-  void Warn(QWidget*, const QString&, const QString&) override {}
-  bool Ask(QWidget*, const QString&, const QString&) override { return false; }
-  crelix::ui::SaveChoice AskToSave(QWidget*, const QString&,
-                                   const QString&) override {
-    return crelix::ui::SaveChoice::kDiscard;
-  }
-};
-
 struct Session {
   QTemporaryDir folder;
   crelix::AppState state;
-  FixedDialogs dialogs;
+  crelix::bench::FixedDialogs dialogs;
   crelix::ui::AtomicFileSinks sinks;
   std::unique_ptr<crelix::ui::MainWindow> window;
 
