@@ -510,7 +510,10 @@ TEST(SearchBound, CatchesABoundPlantedTooTight) {
   Reaches points;
   points.plan_points_left_out = 1;
   Violations points_found;
-  CheckRandomLibraries(points, Libraries(), true, points_found);
+  // As many libraries as the plain build checks, also under the sanitizers:
+  // the few these check otherwise need not hold a leaf where the point
+  // counts; the check stops at the first violation.
+  CheckRandomLibraries(points, 48, true, points_found);
   EXPECT_GT(points_found.count, 0)
       << "a planned leaf's bound that leaves out a point passed";
 }

@@ -20,9 +20,6 @@ enum class ButtonStyle { kPlain, kDropDown, kCheck, kGroup, kSeparator };
 // Separators and the empty places of a menu.
 constexpr ToolbarCommand kNoCommand = ToolbarCommand::kCount;
 
-// What the tooltip of a command that cannot be used says.
-constexpr char kNotAvailableTip[] = "Not available in this version of Crelix";
-
 struct MenuEntry {
   const char* text;
   const char* key;
