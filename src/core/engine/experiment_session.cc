@@ -29,8 +29,8 @@ std::int16_t CategoryPercent(std::int16_t a, std::int16_t b) {
       WholePart(static_cast<double>(sum) / 2.0 / 10.0));
 }
 
-SimulatorView ExperimentSession::Load(AppState& state) {
-  *this = ExperimentSession();
+void SessionNumbers::Load(const AppState& state) {
+  *this = SessionNumbers();
   points_left_ = state.exp_points;
   for (int c = 0; c < kCategoryCount; ++c) {
     const std::int16_t ceiling =
@@ -44,10 +44,10 @@ SimulatorView ExperimentSession::Load(AppState& state) {
           k <= last_shown ? BoxState::kEmpty : BoxState::kHidden;
     }
   }
-  return Refresh(state);
+  RefreshBoxes(state.Pet().stats);
 }
 
-void ExperimentSession::ClickBox(int category, int box) {
+void SessionNumbers::ClickBox(int category, int box) {
   if (category < 0 || category >= kCategoryCount || box < 0 ||
       box >= kBoxesPerCategory) {
     return;
@@ -69,15 +69,7 @@ void ExperimentSession::ClickBox(int category, int box) {
   }
 }
 
-SimulatorView ExperimentSession::Reset(AppState& state) {
-  Stats& pet = state.Pet().stats;
-  for (std::size_t s = 0; s < pet.size(); ++s) {
-    pet[s] = StartValue(state.blended_stats[s]);
-  }
-  return Load(state);
-}
-
-SimulatorView ExperimentSession::RunExperiment(AppState& state) {
+void SessionNumbers::RunExperiment(AppState& state) {
   if (point_pending_) {
     Stats& pet = state.Pet().stats;
     const std::size_t first = AsIndex(FirstStatOf(pending_category_));
@@ -98,14 +90,10 @@ SimulatorView ExperimentSession::RunExperiment(AppState& state) {
     }
     point_pending_ = false;
   }
-  return Refresh(state);
+  RefreshBoxes(state.Pet().stats);
 }
 
-SimulatorView ExperimentSession::Refresh(AppState& state) {
-  Stats& pet = state.Pet().stats;
-  const Stats& ceiling = state.blended_stats;
-  SimulatorView view;
-
+void SessionNumbers::RefreshBoxes(const Stats& pet) {
   for (int c = 0; c < kCategoryCount; ++c) {
     BoxRow& row = boxes_[AsIndex(c)];
     // Boxes beyond the ceiling stay hidden whatever the values reach.
@@ -114,10 +102,6 @@ SimulatorView ExperimentSession::Refresh(AppState& state) {
     }
     const std::int16_t percent = CategoryPercent(pet[AsIndex(FirstStatOf(c))],
                                                  pet[AsIndex(SecondStatOf(c))]);
-    view.current_percent[AsIndex(c)] = PercentText(percent);
-    view.ceiling_percent[AsIndex(c)] =
-        PercentText(ceiling_percent_[AsIndex(c)]);
-
     const int tens = WholeTens(percent);
     for (int k = 0; k < std::min(tens, kBoxesPerCategory); ++k) {
       if (row[AsIndex(k)] != BoxState::kHidden)
@@ -130,7 +114,41 @@ SimulatorView ExperimentSession::Refresh(AppState& state) {
       row[AsIndex(tens)] = BoxState::kFilled;
     }
   }
-  view.boxes = boxes_;
+}
+
+SimulatorView ExperimentSession::Load(AppState& state) {
+  numbers_.Load(state);
+  return Refresh(state);
+}
+
+void ExperimentSession::ClickBox(int category, int box) {
+  numbers_.ClickBox(category, box);
+}
+
+SimulatorView ExperimentSession::Reset(AppState& state) {
+  Stats& pet = state.Pet().stats;
+  for (std::size_t s = 0; s < pet.size(); ++s) {
+    pet[s] = StartValue(state.blended_stats[s]);
+  }
+  return Load(state);
+}
+
+SimulatorView ExperimentSession::RunExperiment(AppState& state) {
+  numbers_.RunExperiment(state);
+  return Refresh(state);
+}
+
+SimulatorView ExperimentSession::Refresh(AppState& state) {
+  Stats& pet = state.Pet().stats;
+  const Stats& ceiling = state.blended_stats;
+  SimulatorView view;
+  numbers_.RefreshBoxes(pet);
+  for (int c = 0; c < kCategoryCount; ++c) {
+    view.current_percent[AsIndex(c)] = PercentText(CategoryPercent(
+        pet[AsIndex(FirstStatOf(c))], pet[AsIndex(SecondStatOf(c))]));
+    view.ceiling_percent[AsIndex(c)] = PercentText(numbers_.CeilingPercent(c));
+  }
+  view.boxes = numbers_.Boxes();
 
   // The Power floor is applied after the percentages, so the Aggressiveness
   // row shows the Power the run left.
@@ -139,7 +157,7 @@ SimulatorView ExperimentSession::Refresh(AppState& state) {
   view.attributes =
       PredictPet(pet, true, state.settings_flags, state.predicted_level);
   view.gauge = Gauge();
-  view.run_enabled = point_pending_;
+  view.run_enabled = numbers_.PointPending();
   return view;
 }
 
@@ -148,8 +166,8 @@ PointsGauge ExperimentSession::Gauge() const {
   // A budget above twelve (only from a hand-edited settings file) fills the
   // whole column; the number beneath still tells the true count.
   for (int i = 0; i < kGaugeBoxes; ++i)
-    gauge.yellow[AsIndex(i)] = i < points_left_;
-  gauge.number = FormatInt(points_left_);
+    gauge.yellow[AsIndex(i)] = i < numbers_.PointsLeft();
+  gauge.number = FormatInt(numbers_.PointsLeft());
   return gauge;
 }
 

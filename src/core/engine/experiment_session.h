@@ -47,6 +47,47 @@ struct SimulatorView {
   bool run_enabled = false;
 };
 
+// The session's numbers: the budget, the placed point, the ceilings and the
+// boxes, and the runs on the pet's stats. The simulator's session adds the
+// texts it shows; the planner plays its plans on these alone.
+class SessionNumbers {
+ public:
+  // Opens the stage afresh: the whole budget, no point placed, the ceilings
+  // and the boxes they show read from the blend, the boxes filled from the
+  // pet's current values.
+  void Load(const AppState& state);
+
+  // A click on box `box` of category `category`. With points left, a click
+  // on an empty box places a point on the category's first step not yet
+  // reached (whichever empty box was clicked) unless one is already placed,
+  // and a click on the placed point takes it back. With no points left
+  // nothing changes, so the last point can only be run or reset.
+  void ClickBox(int category, int box);
+
+  // Spends the placed point: the category's two stats gain 140 between them,
+  // each in proportion to the other's share, and neither passes its ceiling.
+  // Without a placed point the values stay as they are. The boxes follow.
+  void RunExperiment(AppState& state);
+
+  // The boxes from the pet's current values.
+  void RefreshBoxes(const Stats& pet);
+
+  const std::array<BoxRow, kCategoryCount>& Boxes() const { return boxes_; }
+  std::int16_t PointsLeft() const { return points_left_; }
+  bool PointPending() const { return point_pending_; }
+  int PendingCategory() const { return pending_category_; }
+  std::int16_t CeilingPercent(int category) const {
+    return ceiling_percent_[static_cast<std::size_t>(category)];
+  }
+
+ private:
+  std::int16_t points_left_ = 0;
+  bool point_pending_ = false;
+  int pending_category_ = 0;  // of the last point placed or taken back
+  std::array<std::int16_t, kCategoryCount> ceiling_percent_{};
+  std::array<BoxRow, kCategoryCount> boxes_{};
+};
+
 // The simulator's own state for as long as the window is loaded. It works on
 // the shared state: the pet's stats are the current values and change, the
 // blended stats are the ceilings, and the experimentation points the budget.
@@ -78,22 +119,20 @@ class ExperimentSession {
 
   // What a box click changes on the window.
   PointsGauge Gauge() const;
-  const std::array<BoxRow, kCategoryCount>& Boxes() const { return boxes_; }
-  bool RunEnabled() const { return point_pending_; }
+  const std::array<BoxRow, kCategoryCount>& Boxes() const {
+    return numbers_.Boxes();
+  }
+  bool RunEnabled() const { return numbers_.PointPending(); }
 
-  std::int16_t PointsLeft() const { return points_left_; }
-  bool PointPending() const { return point_pending_; }
-  int PendingCategory() const { return pending_category_; }
+  std::int16_t PointsLeft() const { return numbers_.PointsLeft(); }
+  bool PointPending() const { return numbers_.PointPending(); }
+  int PendingCategory() const { return numbers_.PendingCategory(); }
   std::int16_t CeilingPercent(int category) const {
-    return ceiling_percent_[static_cast<std::size_t>(category)];
+    return numbers_.CeilingPercent(category);
   }
 
  private:
-  std::int16_t points_left_ = 0;
-  bool point_pending_ = false;
-  int pending_category_ = 0;  // of the last point placed or taken back
-  std::array<std::int16_t, kCategoryCount> ceiling_percent_{};
-  std::array<BoxRow, kCategoryCount> boxes_{};
+  SessionNumbers numbers_;
 };
 
 }  // namespace crelix

@@ -13,6 +13,7 @@
 #include "core/engine/objective.h"
 #include "core/engine/pet_prediction.h"
 #include "core/engine/pet_values.h"
+#include "core/engine/plan_types.h"
 
 namespace crelix {
 
@@ -29,72 +30,6 @@ namespace crelix {
 // may be refused in one order and taken in another. A plan is therefore a
 // count per category and an order in which the simulator accepts every
 // point; the planner finds the best counts and such an order.
-
-// The level range a plan's pet must keep: the level to 0 decimals of one
-// equation, from the pet record, as the best-pet search compares it.
-struct LevelCap {
-  LevelEquation equation = LevelEquation::kOld;
-  std::optional<int> max_level;  // no upper limit without one
-  std::optional<int> min_level;
-
-  bool Allows(float rounded_level) const;
-};
-
-// Runs per category, in category order.
-using PlanCounts = std::array<int, kCategoryCount>;
-
-// One plan and the pet it leaves.
-struct PlanOutcome {
-  PlanCounts counts{};
-  // The categories in the order to run them; as long as the counts add up.
-  std::vector<int> order;
-  Stats pet{};                 // after the last run, Power after the floor
-  std::int64_t score = 0;      // see ObjectiveScore
-  float level = 0.0f;          // the cap's equation, to two decimals
-  float rounded_level = 0.0f;  // and to 0 decimals, as the cap compares it
-
-  int Points() const;
-  bool operator==(const PlanOutcome&) const = default;
-};
-
-// Whether plan `a` ranks before plan `b`: the higher score, then the lower
-// two-decimal level, then fewer points, then the counts compared in category
-// order, more points first.
-bool PlanRanksBefore(const PlanOutcome& a, const PlanOutcome& b);
-
-// The best plan whose pet has exactly this whole level.
-struct LevelPlan {
-  int level = 0;
-  PlanOutcome best;
-
-  bool operator==(const LevelPlan&) const = default;
-};
-
-struct PlanOptions {
-  Objective objective = Objective::Single(PetFigure::kHealth);
-  LevelCap cap;
-  // Also the best plan at each whole level the cap allows.
-  bool per_level = false;
-};
-
-// What the planner does with a point placed and not yet run.
-enum class PendingPoint {
-  kNone,
-  // Taken back first: it counts as one of the points left, and "Play plan"
-  // clicks it back before it plays.
-  kTakenBack,
-  // It is the last point: the window cannot take it back (a click then
-  // changes nothing), so the plan either runs it first or leaves it placed.
-  kRunFirst,
-};
-
-// Budgets the planner searches exactly: every category's runs until its
-// boxes are full or a run changes nothing, combined in every allocation.
-// Only stats that keep changing with every run (negative ones, mostly) can
-// need more than that; they are searched up to a number of runs per
-// category, and the result says so.
-inline constexpr int kMaxPlannedRunsPerCategory = 1000;
-inline constexpr std::int64_t kMaxPlannedAllocations = 53130;  // 20 points
 
 struct ExperimentPlan {
   // Some playable plan keeps the pet's level within the cap; `best` is the
@@ -182,7 +117,9 @@ struct StatRange {
 };
 StatRange FreshPlanStatRange(const Stats& blended, const Stats& pet);
 
+namespace plan_parts {
 class PlanEngine;
+}  // namespace plan_parts
 
 // Plans for pets as the main window hands them to a freshly opened
 // simulator: the start values of the blend, the blend as the ceilings, the
@@ -201,7 +138,7 @@ class FreshPetPlanner {
   FreshPlan Plan(const Stats& blended, const Stats& pet, bool per_level);
 
  private:
-  std::unique_ptr<PlanEngine> engine_;
+  std::unique_ptr<plan_parts::PlanEngine> engine_;
   std::int16_t budget_;
 };
 
