@@ -58,6 +58,7 @@ struct ScopeRig : FinderRig {
     std::vector<std::vector<QString>> rows;
     for (int row = 0; row < Rows(Results()); ++row) {
       std::vector<QString> cells;
+      cells.reserve(static_cast<std::size_t>(Columns(Results())));
       for (int column = 0; column < Columns(Results()); ++column)
         cells.push_back(Cell(Results(), row, column));
       rows.push_back(cells);
@@ -122,7 +123,7 @@ void FinderScopeTest::OfferedOnlyWhileTheFilterIsOn() {
            qPrintable(rig.Message()));
 
   // A filter set while the finder is closed is offered at its opening.
-  rig.Window()->close();
+  FinderRig::Window()->close();
   rig.FilterByName(QStringLiteral("1"));
   QVERIFY(rig.Filter().IsOn());
   rig.Open();
