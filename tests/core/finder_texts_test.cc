@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/filtered_search.h"
 #include "core/engine/planner.h"
 #include "core/files/numbers.h"
 #include "engine_fixtures.h"
@@ -465,6 +466,85 @@ TEST(FinderWindowTexts, EachMomentOfASearch) {
                               std::string::npos)
         << m.name;
   }
+}
+
+// A search over the templates the filter shows says so, counts only those,
+// and holds while the filter shows the same; one over all templates
+// follows no filter.
+TEST(FinderWindowTexts, ASearchOfWhatTheFilterShows) {
+  constexpr const char* kAmong =
+      "Searched 5 of 8 templates: those the filter shows.\nAll 120 "
+      "combinations searched.";
+  const std::vector<int> searched = {2, 3, 5, 7, 8};
+  const std::vector<int> other = {2, 3};
+  const struct FilterMoment {
+    const char* name;
+    std::optional<std::vector<int>> searched;
+    std::optional<std::vector<int>> filter_now;
+    bool library_changed = false;
+    const char* message;
+    bool up_to_date;
+  } moments[] = {
+      {"the same shown", searched, searched, false, kAmong, true},
+      {"others shown", searched, other, false,
+       "Out of date: the filter shows other templates since this search.\n"
+       "Searched 5 of 8 templates: those the filter shows.\nAll 120 "
+       "combinations searched.",
+       false},
+      {"the filter off", searched, std::nullopt, false,
+       "Out of date: the filter was switched off since this search.\n"
+       "Searched 5 of 8 templates: those the filter shows.\nAll 120 "
+       "combinations searched.",
+       false},
+      {"the library changed", searched, searched, true,
+       "Out of date: the library or the level equations have changed since "
+       "this search.\nSearched 5 of 8 templates: those the filter shows.\n"
+       "All 120 combinations searched.",
+       false},
+      {"all templates, the filter on", std::nullopt, other, false,
+       "All 6,720 combinations searched.", true},
+      {"all templates, the filter off", std::nullopt, std::nullopt, false,
+       "All 6,720 combinations searched.", true},
+  };
+  for (const FilterMoment& m : moments) {
+    AppState state = StateWith(8);
+    FinderSearch search;
+    search.options = FinderOptionsOf(state);
+    search.inputs = FinderInputsOf(state, search.options.pet, m.searched);
+    FinderResult result;
+    result.complete = true;
+    search.result = result;
+    if (m.library_changed) state.library.At(1).name = "Renamed";
+
+    const FinderTexts texts = FinderWindowTexts(
+        search, state, SearchActivity::kIdle, {}, m.filter_now);
+    EXPECT_EQ(texts.message, m.message) << m.name;
+    EXPECT_EQ(texts.results_caption,
+              m.up_to_date ? "The ten best" : "The ten best, out of date")
+        << m.name;
+    EXPECT_EQ(ResultUpToDate(search, state, m.filter_now), m.up_to_date)
+        << m.name;
+  }
+}
+
+// Both passes search only the templates shown, with library indices.
+TEST(SearchInTwoPasses, OverWhatTheFilterShows) {
+  const AppState state = StateWith(9);
+  const FinderOptions options = FinderOptionsOf(state);
+  const std::vector<DnaTemplate> templates = LibraryTemplates(state.library);
+  const std::vector<int> shown = {1, 4, 5, 6, 8, 9};
+  std::optional<FinderResult> top;
+  const std::optional<FinderResult> levels = SearchInTwoPasses(
+      templates, options, nullptr, {},
+      [&top](const FinderResult& found, bool) { top = found; }, shown);
+  ASSERT_TRUE(top.has_value());
+  ASSERT_TRUE(levels.has_value());
+  FinderOptions top_only = options;
+  top_only.per_level = false;
+  EXPECT_EQ(top->top, FindBestPetsAmong(templates, shown, top_only).top);
+  EXPECT_NE(top->top, FindBestPets(templates, top_only).top);
+  EXPECT_EQ(levels->per_level,
+            FindBestPetsAmong(templates, shown, options).per_level);
 }
 
 // ---- The tables ------------------------------------------------------------

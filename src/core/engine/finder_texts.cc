@@ -6,6 +6,7 @@
 #include "core/domain/index.h"
 #include "core/domain/reference_tables.h"
 #include "core/engine/combination.h"
+#include "core/engine/filtered_search.h"
 #include "core/engine/planner.h"
 #include "core/files/numbers.h"
 
@@ -31,29 +32,47 @@ double ScoreValue(std::int64_t score) {
 // The search's lines when it has found something: what it was asked, whether
 // it still holds, and how far it came.
 void AddResultLines(const FinderSearch& search, const AppState& state,
-                    SearchActivity activity, std::vector<std::string>& lines) {
+                    SearchActivity activity,
+                    const std::optional<std::vector<int>>& filter_shown,
+                    std::vector<std::string>& lines) {
   const FinderResult& result = *search.result;
   if (Planned(search) && search.options.exp_points <= 0) {
     lines.emplace_back(
         "No experimentation points to plan (they are set in Options): each "
         "pet is as it comes.");
   }
-  const FinderInputs now = FinderInputsOf(state, search.options.pet);
+  const FinderInputs now =
+      FinderInputsOf(state, search.options.pet,
+                     search.inputs.shown ? filter_shown : std::nullopt);
   if (search.inputs.exp_points != now.exp_points) {
     lines.emplace_back(
         "Out of date: the experimentation points have changed in Options "
         "since this search.");
+  } else if (search.inputs.shown != now.shown &&
+             search.inputs.templates == now.templates) {
+    lines.emplace_back(
+        now.shown ? "Out of date: the filter shows other templates since "
+                    "this search."
+                  : "Out of date: the filter was switched off since this "
+                    "search.");
   } else if (search.inputs != now) {
     lines.emplace_back(
         "Out of date: the library or the level equations have changed since "
         "this search.");
   }
   if (!result.message.empty()) lines.push_back(result.message);
+  const std::size_t searched = search.inputs.shown
+                                   ? search.inputs.shown->size()
+                                   : search.inputs.templates.size();
+  if (search.inputs.shown) {
+    lines.push_back(
+        SearchedAmongLine(searched, search.inputs.templates.size()));
+  }
   // How many pets a run computed depends on how its threads shared the
   // work, so only the library's own count is told.
   if (result.complete) {
-    const std::uint64_t count = CombinationCount(
-        search.inputs.templates.size(), search.options.templates_used_once);
+    const std::uint64_t count =
+        CombinationCount(searched, search.options.templates_used_once);
     lines.push_back("All " + GroupedCount(count) + " combinations searched.");
   }
   const bool cancelling = activity == SearchActivity::kCancelling;
@@ -169,8 +188,10 @@ FinderOptions FinderOptionsOf(const AppState& state) {
   return options;
 }
 
-FinderInputs FinderInputsOf(const AppState& state, PetChoice pet) {
+FinderInputs FinderInputsOf(const AppState& state, PetChoice pet,
+                            const std::optional<std::vector<int>>& shown) {
   FinderInputs inputs;
+  inputs.shown = shown;
   inputs.templates = LibraryTemplates(state.library);
   for (int e = 0; e < kLevelEquationCount; ++e) {
     inputs.equations[AsIndex(e)] = state.settings_flags[AsIndex(kFlagOld + e)];
@@ -192,22 +213,37 @@ std::uint64_t CombinationCount(std::size_t templates, bool used_once) {
 std::optional<FinderResult> SearchInTwoPasses(
     const std::vector<DnaTemplate>& templates, const FinderOptions& options,
     const std::atomic<bool>* cancel, const FinderProgress& progress,
-    const TopFound& top_found) {
+    const TopFound& top_found, const std::optional<std::vector<int>>& shown) {
+  const auto search = [&](const FinderOptions& pass) {
+    return shown ? FindBestPetsAmong(templates, *shown, pass, cancel, progress)
+                 : FindBestPets(templates, pass, cancel, progress);
+  };
   FinderOptions top_options = options;
   top_options.per_level = false;
-  const FinderResult top =
-      FindBestPets(templates, top_options, cancel, progress);
+  const FinderResult top = search(top_options);
   const bool levels_follow = top.complete && !top.top.empty();
   top_found(top, levels_follow);
   if (!levels_follow) return std::nullopt;
   FinderOptions level_options = options;
   level_options.per_level = true;
-  return FindBestPets(templates, level_options, cancel, progress);
+  return search(level_options);
 }
 
-bool ResultUpToDate(const FinderSearch& search, const AppState& state) {
+bool ResultUpToDate(const FinderSearch& search, const AppState& state,
+                    const std::optional<std::vector<int>>& filter_shown) {
   return search.result &&
-         search.inputs == FinderInputsOf(state, search.options.pet);
+         search.inputs ==
+             FinderInputsOf(state, search.options.pet,
+                            search.inputs.shown ? filter_shown : std::nullopt);
+}
+
+std::string SearchedAmongLine(std::size_t searched, std::size_t total) {
+  return "Searched " + std::to_string(searched) + " of " +
+         std::to_string(total) + " templates: those the filter shows.";
+}
+
+std::string ScopeFallBackLine() {
+  return "The filter is off: the search is over all templates again.";
 }
 
 int ProgressStep(double share) {
@@ -215,18 +251,19 @@ int ProgressStep(double share) {
       std::lround(std::clamp(share, 0.0, 1.0) * kFinderProgressSteps));
 }
 
-FinderTexts FinderWindowTexts(const FinderSearch& search, const AppState& state,
-                              SearchActivity activity,
-                              std::string_view refusal) {
+FinderTexts FinderWindowTexts(
+    const FinderSearch& search, const AppState& state, SearchActivity activity,
+    std::string_view refusal,
+    const std::optional<std::vector<int>>& filter_shown) {
   std::vector<std::string> lines;
   if (!refusal.empty()) lines.emplace_back(refusal);
   FinderTexts texts;
   if (search.result) {
-    AddResultLines(search, state, activity, lines);
+    AddResultLines(search, state, activity, filter_shown, lines);
     texts.results_caption = search.result->complete
                                 ? "The ten best"
                                 : "The best found so far (not complete)";
-    if (!ResultUpToDate(search, state))
+    if (!ResultUpToDate(search, state, filter_shown))
       texts.results_caption += ", out of date";
   } else if (activity != SearchActivity::kIdle) {
     lines.emplace_back(activity == SearchActivity::kCancelling

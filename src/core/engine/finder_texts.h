@@ -82,10 +82,16 @@ struct FinderInputs {
   // The experimentation points the planned pet is made with; unset for the
   // other pets, which no points change.
   std::optional<int> exp_points;
+  // The library indices searched, in library order, when only the templates
+  // the filter shows were searched; unset for all templates, which no
+  // filter changes.
+  std::optional<std::vector<int>> shown;
 
   bool operator==(const FinderInputs&) const = default;
 };
-FinderInputs FinderInputsOf(const AppState& state, PetChoice pet);
+FinderInputs FinderInputsOf(
+    const AppState& state, PetChoice pet,
+    const std::optional<std::vector<int>>& shown = std::nullopt);
 
 // The combinations a search of `templates` templates chooses from: five
 // slots, each template at most once or as often as wanted.
@@ -96,13 +102,15 @@ std::uint64_t CombinationCount(std::size_t templates, bool used_once);
 // to `top_found` with whether the best per level follows (only when they
 // are complete and not empty); then the best per level, returned. Runs on
 // the caller's thread, `cancel` and `progress` as FindBestPets'; the
-// progress runs from 0 to 1 in each pass.
+// progress runs from 0 to 1 in each pass. With `shown`, only the templates
+// at those library indices are searched (FindBestPetsAmong).
 using TopFound =
     std::function<void(const FinderResult& top, bool levels_follow)>;
 std::optional<FinderResult> SearchInTwoPasses(
     const std::vector<DnaTemplate>& templates, const FinderOptions& options,
     const std::atomic<bool>* cancel, const FinderProgress& progress,
-    const TopFound& top_found);
+    const TopFound& top_found,
+    const std::optional<std::vector<int>>& shown = std::nullopt);
 
 // How far the search of the best per level has come.
 enum class LevelsPass { kNone, kSearching, kComplete, kCancelled };
@@ -116,8 +124,12 @@ struct FinderSearch {
   LevelsPass levels = LevelsPass::kNone;
 };
 
-// A search's result holds for the library and the Options as they are now.
-bool ResultUpToDate(const FinderSearch& search, const AppState& state);
+// A search's result holds for the library and the Options as they are now,
+// and one over the templates the filter showed for what it shows now
+// (`filter_shown`: the library indices it shows, unset while it is off).
+bool ResultUpToDate(
+    const FinderSearch& search, const AppState& state,
+    const std::optional<std::vector<int>>& filter_shown = std::nullopt);
 
 // The progress bar's steps, and the step a share of the search done (0 to 1)
 // stands at.
@@ -137,10 +149,18 @@ struct FinderTexts {
 };
 
 // The window's captions and message for `search`, with `refusal` (a line
-// said once, until the next action) first.
-FinderTexts FinderWindowTexts(const FinderSearch& search, const AppState& state,
-                              SearchActivity activity,
-                              std::string_view refusal);
+// said once, until the next action) first; `filter_shown` as for
+// ResultUpToDate.
+FinderTexts FinderWindowTexts(
+    const FinderSearch& search, const AppState& state, SearchActivity activity,
+    std::string_view refusal,
+    const std::optional<std::vector<int>>& filter_shown = std::nullopt);
+
+// The line of a search over the templates the filter shows: "Searched 37 of
+// 500 templates: those the filter shows."
+std::string SearchedAmongLine(std::size_t searched, std::size_t total);
+// The filter went off while the finder was to search what it shows.
+std::string ScopeFallBackLine();
 
 // Beside the progress bar: the share done and, once the pass has run long
 // enough to tell, the time it still needs at the pace so far ("Ten best:

@@ -183,6 +183,8 @@ QFormLayout* BestPetWindow::BuildChoices() {
       new QCheckBox(QStringLiteral("Level prediction must be correct"), this);
   correct_level_check_->setObjectName(QStringLiteral("CorrectLevelCheck"));
   choices->addRow(correct_level_check_);
+  scope_box_ = new SearchScopeBox(this);
+  choices->addRow(QStringLiteral("Search:"), scope_box_);
 
   find_button_ = new QPushButton(QStringLiteral("Find"), this);
   find_button_->setObjectName(QStringLiteral("FindButton"));
@@ -516,14 +518,15 @@ void BestPetWindow::Find() {
   }
   search_ = FinderSearch();
   search_.options = FinderOptionsOf(state_);
-  search_.inputs = FinderInputsOf(state_, search_.options.pet);
+  search_.inputs =
+      FinderInputsOf(state_, search_.options.pet, scope_box_->Searched());
   selected_.reset();
 
   // The worker reads only its own copies; `this` travels inside the calls
   // it posts back, which run on this thread while the window follows it.
   task_ = BackgroundTask::RunThenCallback(
       this,
-      [this, templates = search_.inputs.templates,
+      [this, templates = search_.inputs.templates, among = search_.inputs.shown,
        options = search_.options](const BackgroundTask::Link& link) {
         int shown = -1;
         const FinderProgress progress = [this, &link, &shown](double share) {
@@ -538,7 +541,8 @@ void BestPetWindow::Find() {
               link.Post([this, top, levels_follow] {
                 OnTopFound(top, levels_follow);
               });
-            });
+            },
+            among);
       },
       [this](const std::optional<FinderResult>& levels) {
         if (levels) OnLevelsFound(*levels);
@@ -629,10 +633,6 @@ void BestPetWindow::OnSearchInputsChanged() {
     Cancel();
   }
   ShowMessage();
-}
-
-bool BestPetWindow::ResultsUpToDate() const {
-  return ResultUpToDate(search_, state_);
 }
 
 // ---- Results -------------------------------------------------------------
@@ -790,7 +790,8 @@ void BestPetWindow::StoreSelected() {
 
 void BestPetWindow::ShowMessage() {
   const FinderTexts texts =
-      FinderWindowTexts(search_, state_, Activity(), refusal_.toStdString());
+      FinderWindowTexts(search_, state_, Activity(), refusal_.toStdString(),
+                        scope_box_->FilterShownNow());
   message_label_->setText(QString::fromStdString(texts.message));
   results_caption_->setText(FromAscii(texts.results_caption));
   levels_caption_->setText(FromAscii(texts.levels_caption));

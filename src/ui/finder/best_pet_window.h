@@ -11,6 +11,7 @@
 #include "core/engine/finder.h"
 #include "core/engine/finder_texts.h"
 #include "ui/common/background_task.h"
+#include "ui/finder/search_scope_box.h"
 
 class QCheckBox;
 class QComboBox;
@@ -63,10 +64,17 @@ class BestPetWindow : public QWidget {
   // out of date.
   void OnSearchInputsChanged();
 
+  // What the main window's library filter shows, asked at each use.
+  void FollowFilter(SearchScopeBox::FilterShown filter_shown);
+  // The filter shows other templates, or was switched on or off: results
+  // of a search over what it showed go out of date, and with the filter off
+  // the search goes back to all templates.
+  void OnFilterChanged();
+
   bool Searching() const { return task_.Running(); }
   // Whether the results shown were found for the library, the level
-  // equations and (for the planned pet) the experimentation points as they
-  // are now.
+  // equations, (for the planned pet) the experimentation points and (for a
+  // search of what the filter shows) the filter as they are now.
   bool ResultsUpToDate() const;
 
  signals:
@@ -142,6 +150,7 @@ class BestPetWindow : public QWidget {
   QComboBox* pet_choice_box_ = nullptr;
   QCheckBox* used_once_check_ = nullptr;
   QCheckBox* correct_level_check_ = nullptr;
+  SearchScopeBox* scope_box_ = nullptr;
   QPushButton* find_button_ = nullptr;
   QPushButton* cancel_button_ = nullptr;
   QProgressBar* progress_bar_ = nullptr;

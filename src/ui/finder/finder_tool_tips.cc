@@ -35,6 +35,9 @@ constexpr ToolTip kToolTips[] = {
     {"CorrectLevelCheck",
      "Level prediction must be correct: leave out pets whose quality is above "
      "the level equations' range"},
+    {"SearchScopeBox",
+     "Which templates are searched: all of the library, or only those the "
+     "filter shows (offered while Filter On is down)"},
     {"FindButton",
      "Search the library for the ten best pets and the best per level"},
     {"CancelButton", "Stop the search: the window keeps the best found so far"},

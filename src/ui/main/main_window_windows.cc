@@ -8,6 +8,7 @@
 #include "ui/dialogs/about_window.h"
 #include "ui/dialogs/add_dna_window.h"
 #include "ui/dialogs/options_window.h"
+#include "ui/filter/filter_controller.h"
 #include "ui/finder/best_pet_window.h"
 #include "ui/help/help_window.h"
 #include "ui/help/key_list.h"
@@ -73,6 +74,13 @@ BestPetWindow& MainWindow::Finder() {
             &BestPetWindow::OnSearchInputsChanged);
     connect(this, &MainWindow::OptionsSaved, finder_.get(),
             &BestPetWindow::OnSearchInputsChanged);
+    // "Search: the templates the filter shows" asks the filter at each use.
+    finder_->FollowFilter([this]() -> std::optional<std::vector<int>> {
+      if (!filter_ || !filter_->IsOn()) return std::nullopt;
+      return filter_->ShownLibraryIndices();
+    });
+    connect(filter_.get(), &FilterController::ShownChanged, finder_.get(),
+            &BestPetWindow::OnFilterChanged);
     // A closed finder's search: its progress, then its end. An empty text
     // takes back the finder's own line, not one said since.
     connect(finder_.get(), &BestPetWindow::SearchStatusChanged, status_bar_,
