@@ -258,8 +258,9 @@ TEST(FinderTexts, Refusals) {
             "The weight of Power, \"%1 \xc3\xa9\", is not a number with at "
             "most six decimals between -1000 and 1000.");
   EXPECT_EQ(NotSentRefusal(),
-            "Not sent: the library or the level equations have changed since "
-            "this search. Search again first.");
+            "Not sent: what this search went by (the library, the level "
+            "equations, the experimentation points or the templates the "
+            "filter shows) has changed since. Search again first.");
 }
 
 TEST(FinderTexts, PetChoicesAndProgress) {

@@ -118,8 +118,9 @@ std::string WeightRefusal(PetFigure figure, std::string_view typed) {
 }
 
 std::string NotSentRefusal() {
-  return "Not sent: the library or the level equations have changed since "
-         "this search. Search again first.";
+  return "Not sent: what this search went by (the library, the level "
+         "equations, the experimentation points or the templates the filter "
+         "shows) has changed since. Search again first.";
 }
 
 std::string LevelRangeRefusal(const FinderChoices& choices) {
