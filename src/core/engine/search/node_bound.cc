@@ -4,20 +4,16 @@
 #include <cmath>
 #include <limits>
 
-#include "core/engine/search/margins.h"
-
 namespace crelix::search {
 
 bool NodeBounder::Bound(const Problem& p, const Window& window, int depth,
                         const double* sums, const NodeBound& box,
                         const CandidateLists& lists, double hint,
-                        double root_nu, double needed,
-                        const std::vector<double>* first_nus) {
+                        double root_nu, double needed) {
   lines_ = StatLinesOf(p, box.blend_low, box.blend_high);
   middle_lower_ = lines_.lower;
   if (!NarrowLevels(p, window, depth, sums, box, lists)) return false;
-  TryMultipliers(p, window, depth, sums, box, lists, hint, root_nu, needed,
-                 first_nus);
+  TryMultipliers(p, window, depth, sums, box, lists, hint, root_nu, needed);
   return true;
 }
 
@@ -80,28 +76,11 @@ void NodeBounder::Evaluate(const Problem& p, const Window& window, int depth,
   }
 }
 
-// A completion within the level has x <= its highest index the node's range
-// reaches (x >= its lowest), so the Lagrangian's cap term may take that
-// index in place of the window's; the margin already counts a cap term of
-// any index.
-double NodeBounder::LevelShift(const Problem& p, std::size_t c,
-                               const Window& level) const {
-  const Multiplier& m = multipliers_[c];
-  const double cap_term =
-      m.nu >= 0
-          ? m.nu * (HighestReachable(p, level, tight_.x_low, tight_.x_high) +
-                    p.level_rounding_reach + kHalfUnitSlack)
-          : m.nu * (LowestReachable(p, level, tight_.x_low, tight_.x_high) -
-                    p.level_rounding_reach - kHalfUnitSlack);
-  return cap_term - m.cap_term;
-}
-
 void NodeBounder::TryMultipliers(const Problem& p, const Window& window,
                                  int depth, const double* sums,
                                  const NodeBound& box,
                                  const CandidateLists& lists, double hint,
-                                 double root_nu, double needed,
-                                 const std::vector<double>* first_nus) {
+                                 double root_nu, double needed) {
   // Around the hint, else around the root's multiplier.
   const double center = hint != 0.0 ? hint : root_nu;
   std::array<double, kMultiplierCount> nus{};
@@ -113,15 +92,6 @@ void NodeBounder::TryMultipliers(const Problem& p, const Window& window,
     nus[first_round++] = center * 1.6;
   }
   if (root_nu != center && root_nu != 0.0) nus[first_round++] = root_nu;
-  if (first_nus) {
-    // Given: the multipliers each level searched wants, and 0.
-    first_round = 0;
-    for (double nu : *first_nus) {
-      if (first_round == kFirstRoundCount - 1) break;
-      nus[first_round++] = nu;
-    }
-    nus[first_round++] = 0.0;
-  }
   best_ = std::numeric_limits<double>::infinity();
   best_c_ = 0;
   chosen_nu_ = 0.0;

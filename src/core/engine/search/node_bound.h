@@ -18,8 +18,6 @@ namespace crelix::search {
 
 // The most multipliers tried at one node.
 inline constexpr std::size_t kMultiplierCount = 16;
-// The most multipliers given for the first round (three rounds at most).
-inline constexpr std::size_t kFirstRoundCount = kMultiplierCount / 3;
 
 // The bound of one node of the search and of each candidate of its
 // unassigned slots: what the branching worker prunes with, and what the
@@ -42,8 +40,7 @@ class NodeBounder {
   bool Bound(const Problem& p, const Window& window, int depth,
              const double* sums, const NodeBound& box,
              const CandidateLists& lists, double hint, double root_nu,
-             double needed = -std::numeric_limits<double>::infinity(),
-             const std::vector<double>* first_nus = nullptr);
+             double needed = -std::numeric_limits<double>::infinity());
 
   // No completion scores more.
   double Upper() const { return best_; }
@@ -77,21 +74,6 @@ class NodeBounder {
     return {x_low, x_high};
   }
 
-  // For the search of every level at once: the multipliers tried, and under
-  // multiplier c the bound of the node and of candidate k of `slot`. Each
-  // holds for the completions of any level once LevelShift(c, level) is
-  // added: the cap term moved from the highest (lowest) allowed index of
-  // the node's range to that of the level.
-  std::size_t Count() const { return count_; }
-  double NuAt(std::size_t c) const { return multipliers_[c].nu; }
-  double NodeBoundAt(std::size_t c) const { return node_bound_[c]; }
-  double CandidateBoundAt(int slot, std::size_t k, std::size_t c) const {
-    const auto su = AsIndex(slot);
-    return node_bound_[c] - multipliers_[c].best[su] + dots_[su][c][k];
-  }
-  // `level` a whole level's window that the node's range reaches.
-  double LevelShift(const Problem& p, std::size_t c, const Window& level) const;
-
  private:
   bool NarrowLevels(const Problem& p, const Window& window, int depth,
                     const double* sums, const NodeBound& box,
@@ -101,7 +83,7 @@ class NodeBounder {
   void TryMultipliers(const Problem& p, const Window& window, int depth,
                       const double* sums, const NodeBound& box,
                       const CandidateLists& lists, double hint, double root_nu,
-                      double needed, const std::vector<double>* first_nus);
+                      double needed);
 
   StatLines lines_;
   // The lines below with the tangents in the middle of each range.

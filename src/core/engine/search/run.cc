@@ -22,11 +22,6 @@ namespace {
 // search of the levels while its searches run.
 constexpr std::chrono::milliseconds kProgressInterval{50};
 constexpr std::chrono::milliseconds kLevelProgressInterval{10};
-// The Physique templates a wave of the search of every level gives each
-// thread: more share the threads' time better, fewer share more finds.
-constexpr std::size_t kUnitsPerThreadInAWave = 2;
-// The nodes of each level's probe before the search of every level.
-constexpr std::uint64_t kProbeNodes = 2000;
 
 void MergeSeen(const LevelBests& from, LevelBests& into) {
   for (const auto& [rank, entry] : from) KeepBest(into, rank, entry);
@@ -102,141 +97,30 @@ std::vector<int> OrderUnits(const Problem& p, const Window& window,
   return units;
 }
 
-// The root's multiplier and the order of the Physique templates.
-void PrepareUnits(const Problem& p, const std::atomic<bool>* cancel,
-                  SearchShared& shared) {
-  const std::array<double, kStatCount> zero{};
-  NodeBound root;
-  if (BoundNode(p, shared.window, 0, zero.data(), 0, root)) {
-    const std::vector<Multiplier> scanned =
-        ScanRoot(p, shared.window, root, cancel, shared.root_nu);
-    shared.units = OrderUnits(p, shared.window, scanned, cancel);
-  }
-  // Cancelled during the scan: the units are not all there.
-  if (Cancelled(cancel)) shared.stopped = true;
-}
-
-// The best of every level in one search: each node is searched for the
-// levels whose bound within it reaches their best so far. The Physique
-// templates go in waves of a few, each searched from the level bests the
-// waves before left, and a wave's finds are merged when it ends: the work
-// depends on the library alone, never on which thread ends first.
-void SearchFrontier(const Problem& p, int thread_count,
-                    const std::atomic<bool>* cancel,
-                    const FinderProgress& progress, LevelBests& seen,
-                    FinderResult& result) {
-  const std::vector<int> ranks = SearchedRanks(p);
-  SearchShared shared;
-  shared.cancel = cancel;
-  shared.top = 1;
-  shared.seen = true;
-  shared.frontier = true;
-  PrepareUnits(p, cancel, shared);
-  // Each level's own best multiplier at the root.
-  shared.level_root_nu.assign(p.levels.size(), shared.root_nu);
-  {
-    const std::array<double, kStatCount> zero{};
-    NodeBound root;
-    for (int r : ranks) {
-      const Window level = LevelWindow(p, r);
-      if (BoundNode(p, level, 0, zero.data(), 0, root)) {
-        ScanRoot(p, level, root, cancel, shared.level_root_nu[AsIndex(r)]);
-      }
-    }
-  }
-  // Each level's own short search first: the most promising
-  // combinations of every level, so that no level starts the search
-  // without a best (the order of the Physique templates favours the high
-  // levels).
-  {
-    std::vector<LevelBests> probe_seen(ranks.size());
-    std::atomic<std::uint64_t> probe_nodes{0};
-    std::atomic<std::size_t> next{0};
-    const auto probe = [&] {
-      while (true) {
-        const std::size_t i = next.fetch_add(1);
-        if (i >= ranks.size() || Cancelled(cancel)) break;
-        std::optional<FinderEntry> start;
-        const auto found = seen.find(ranks[i]);
-        if (found != seen.end()) start = found->second;
-        const SearchOutcome level =
-            RunSearch(p, LevelWindow(p, ranks[i]), 1, 1, cancel, nullptr,
-                      &probe_seen[i], start, nullptr, kNoScore, kProbeNodes);
-        probe_nodes += level.nodes;
-      }
-    };
-    RunOnThreads(thread_count, probe, kLevelProgressInterval, {});
-    for (const LevelBests& found : probe_seen) MergeSeen(found, seen);
-    result.nodes += probe_nodes.load();
-  }
-  const std::size_t threads =
-      static_cast<std::size_t>(std::max(1, thread_count));
-  std::vector<std::unique_ptr<Worker>> workers;
-  for (std::size_t i = 0; i < threads; ++i) {
-    workers.push_back(std::make_unique<Worker>(p, shared));
-  }
-  const std::size_t wave = threads * kUnitsPerThreadInAWave;
-  const std::size_t units = shared.units.size();
-  std::vector<LevelBests> found(wave);
-  for (std::size_t first = 0; first < units && !shared.stopped.load();
-       first += wave) {
-    const std::size_t last = std::min(units, first + wave);
-    std::atomic<std::size_t> next{first};
-    std::atomic<std::size_t> next_worker{0};
-    const auto run = [&] {
-      Worker& worker = *workers[next_worker.fetch_add(1)];
-      while (true) {
-        const std::size_t i = next.fetch_add(1);
-        if (i >= last) break;
-        worker.RunUnit(shared.units[i], seen);
-        found[i - first] = worker.Seen();
-      }
-    };
-    std::function<bool()> poll;
-    if (progress) {
-      poll = [&] {
-        if (shared.stopped.load()) return false;
-        progress(
-            static_cast<double>(std::min(shared.units_done.load(), units)) /
-            static_cast<double>(units));
-        return true;
-      };
-    }
-    RunOnThreads(static_cast<int>(std::min(threads, last - first)), run,
-                 kLevelProgressInterval, poll);
-    for (std::size_t i = first; i < last; ++i)
-      MergeSeen(found[i - first], seen);
-  }
-  for (const auto& worker : workers) {
-    result.evaluated += worker->Evaluated();
-    result.nodes += worker->Nodes();
-  }
-  result.complete = !shared.stopped.load() && !Cancelled(cancel);
-  RankBests best(ranks.size());
-  for (std::size_t i = 0; i < ranks.size(); ++i) {
-    const auto at = seen.find(ranks[i]);
-    if (at != seen.end()) best[i] = at->second;
-  }
-  AppendLevelBests(p, ranks, best, result.per_level);
-}
-
 }  // namespace
 
 SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
                         int thread_count, const std::atomic<bool>* cancel,
                         const FinderProgress* progress, LevelBests* seen,
                         const std::optional<FinderEntry>& seed,
-                        std::atomic<double>* done_share, std::int64_t threshold,
-                        std::uint64_t node_limit) {
+                        std::atomic<double>* done_share,
+                        std::int64_t threshold) {
   SearchShared shared;
-  shared.node_limit = node_limit;
   shared.kth_score = threshold;
   shared.done_share = done_share;
   shared.cancel = cancel;
   shared.window = window;
   shared.top = static_cast<std::size_t>(std::max(1, top));
   shared.seen = seen != nullptr;
-  PrepareUnits(p, cancel, shared);
+  const std::array<double, kStatCount> zero{};
+  NodeBound root;
+  if (BoundNode(p, window, 0, zero.data(), 0, root)) {
+    const std::vector<Multiplier> scanned =
+        ScanRoot(p, window, root, cancel, shared.root_nu);
+    shared.units = OrderUnits(p, window, scanned, cancel);
+  }
+  // Cancelled during the scan: the units are not all there.
+  if (Cancelled(cancel)) shared.stopped = true;
 
   std::vector<std::unique_ptr<Worker>> workers;
   for (int i = 0; i < thread_count; ++i) {
@@ -294,16 +178,12 @@ void SearchLevels(const Problem& p, int thread_count,
                   const std::atomic<bool>* cancel,
                   const FinderProgress& progress, LevelBests& seen,
                   FinderResult& result) {
-  if (!p.planned) {
-    SearchFrontier(p, thread_count, cancel, progress, seen, result);
-    return;
-  }
   std::vector<int> ranks = SearchedRanks(p);
-  // A planned pet's levels, one search each, from the cap down, in waves of one
-  // level per thread. Each level is searched on one thread, started with the
-  // best seen at its level by the searches before its wave, and what a wave
-  // sees is merged in the order of its levels: the work done, and so the time,
-  // never depends on which thread ends first.
+  // From the cap down, in waves of one level per thread. Each level is
+  // searched on one thread, started with the best seen at its level by the
+  // searches before its wave, and what a wave sees is merged in the order of
+  // its levels: the work done, and so the time, never depends on which
+  // thread ends first.
   std::reverse(ranks.begin(), ranks.end());
   const std::size_t wave = static_cast<std::size_t>(std::max(1, thread_count));
   RankBests best(ranks.size());

@@ -32,8 +32,7 @@ SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
                         LevelBests* seen = nullptr,
                         const std::optional<FinderEntry>& seed = std::nullopt,
                         std::atomic<double>* done_share = nullptr,
-                        std::int64_t threshold = kNoScore,
-                        std::uint64_t node_limit = 0);
+                        std::int64_t threshold = kNoScore);
 
 // The best of each whole level the library may reach, one search per level
 // from the cap down, each started with the best combination seen at its

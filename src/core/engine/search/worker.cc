@@ -1,7 +1,6 @@
 #include "core/engine/search/worker.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "core/engine/pet_values.h"
 #include "core/engine/search/leaf_bound.h"
@@ -26,195 +25,31 @@ void Worker::Run() {
   while (true) {
     const std::size_t unit = shared_.next_unit.fetch_add(1);
     if (unit >= shared_.units.size() || Stopped()) break;
-    SearchUnit(shared_.units[unit]);
-  }
-}
-
-void Worker::RunUnit(int t, const LevelBests& start) {
-  if (Stopped()) return;
-  seen_ = start;
-  level_threshold_.assign(p_.levels.size(), kNoScore);
-  for (const auto& [rank, entry] : seen_) {
-    level_threshold_[AsIndex(rank)] = entry.score;
-  }
-  SearchUnit(t);
-}
-
-void Worker::SearchUnit(int t) {
-  indices_[0] = t;
-  std::array<double, kStatCount> sums{};
-  const double* term = p_.Term(0, t);
-  for (std::size_t s = 0; s < kStatCount; ++s) sums[s] = 0.0 + term[s];
-  const int quality = p_.quality_weight[AsIndex(t)];
-  NodeBound bound;
-  if (BoundNode(p_, shared_.window, 1, sums.data(), quality, bound) &&
-      !Skip(bound.upper, bound, 1)) {
-    for (int slot = 1; slot < kSlotCount; ++slot) {
-      std::vector<int>& list = lists_[1][AsIndex(slot)];
-      list.resize(AsIndex(p_.n));
-      for (int i = 0; i < p_.n; ++i) list[AsIndex(i)] = i;
-    }
-    Visit(1, sums.data(), quality, bound, shared_.root_nu);
-  }
-  const std::size_t done = shared_.units_done.fetch_add(1) + 1;
-  if (shared_.done_share) {
-    shared_.done_share->store(static_cast<double>(done) /
-                              static_cast<double>(shared_.units.size()));
-  }
-}
-
-bool Worker::LevelsDone(std::int64_t upper, int x_low, int x_high,
-                        int depth) const {
-  if (depth <= 1) {
-    for (std::size_t r = 0; r < level_threshold_.size(); ++r) {
-      if (upper >= level_threshold_[r] && LevelReached(r, x_low, x_high)) {
-        return false;
+    const int t = shared_.units[unit];
+    indices_[0] = t;
+    std::array<double, kStatCount> sums{};
+    const double* term = p_.Term(0, t);
+    for (std::size_t s = 0; s < kStatCount; ++s) sums[s] = 0.0 + term[s];
+    const int quality = p_.quality_weight[AsIndex(t)];
+    NodeBound bound;
+    if (BoundNode(p_, shared_.window, 1, sums.data(), quality, bound) &&
+        !Done(bound.upper, bound, 1)) {
+      for (int slot = 1; slot < kSlotCount; ++slot) {
+        std::vector<int>& list = lists_[1][AsIndex(slot)];
+        list.resize(AsIndex(p_.n));
+        for (int i = 0; i < p_.n; ++i) list[AsIndex(i)] = i;
       }
+      Visit(1, sums.data(), quality, bound, shared_.root_nu);
     }
-    return true;
-  }
-  for (const LevelCut& cut : alive_[AsIndex(depth - 1)]) {
-    if (upper >= level_threshold_[cut.rank] &&
-        LevelReached(cut.rank, x_low, x_high)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Filter for the search of every level: a node, and a candidate, is kept
-// while its bound within some level it reaches is at least that level's
-// best so far. Ties are kept: which of two equal scores ranks first is the
-// leaves' to say.
-bool Worker::FilterLevels(int depth, const double* sums, const NodeBound& box,
-                          double hint, double& chosen_nu) {
-  const auto d = AsIndex(depth);
-  const CandidateLists& lists = lists_[d];
-  NodeBounder& bounder = bounders_[d];
-  // The bound over every level is at least each level's: below the lowest
-  // best of the levels the box reaches, nothing can matter.
-  // Only the levels the parent could still improve.
-  std::vector<std::size_t>& ranks = ranks_[d];
-  ranks.clear();
-  std::int64_t needed = std::numeric_limits<std::int64_t>::max();
-  const auto consider = [&](std::size_t r) {
-    if (LevelReached(r, box.x_low, box.x_high)) {
-      ranks.push_back(r);
-      needed = std::min(needed, level_threshold_[r]);
-    }
-  };
-  if (depth <= 1) {
-    for (std::size_t r = 0; r < level_threshold_.size(); ++r) consider(r);
-  } else {
-    for (const LevelCut& cut : alive_[d - 1]) consider(cut.rank);
-  }
-  if (ranks.empty()) return false;
-  // The multipliers the levels' bounds chose at the parent (at the root, the
-  // best of each level's scan), the least room above its best first.
-  std::vector<double>& nus = level_nus_[d];
-  nus.clear();
-  if (depth <= 1) {
-    for (auto r = ranks.rbegin(); r != ranks.rend(); ++r) {
-      nus.push_back(shared_.level_root_nu[*r]);
-    }
-  } else {
-    for (const LevelCut& cut : alive_[d - 1]) {
-      if (LevelReached(cut.rank, box.x_low, box.x_high)) nus.push_back(cut.nu);
+    const std::size_t done = shared_.units_done.fetch_add(1) + 1;
+    if (shared_.done_share) {
+      shared_.done_share->store(static_cast<double>(done) /
+                                static_cast<double>(shared_.units.size()));
     }
   }
-  nus.erase(std::unique(nus.begin(), nus.end()), nus.end());
-  if (!bounder.Bound(p_, shared_.window, depth, sums, box, lists, hint,
-                     shared_.root_nu, static_cast<double>(needed), &nus)) {
-    return false;
-  }
-  if (BoundAsScore(bounder.Upper()) < needed) return false;
-  const NodeBound& tight = bounder.Tight();
-  const std::size_t count = bounder.Count();
-  std::vector<LevelCut>& alive = alive_[d];
-  alive.clear();
-  std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
-  for (const std::size_t r : ranks) {
-    if (!LevelReached(r, tight.x_low, tight.x_high)) continue;
-    LevelCut cut{
-        r,  LevelWindow(p_, static_cast<int>(r)), level_threshold_[r], 0, 0.0,
-        0.0};
-    double upper = std::numeric_limits<double>::infinity();
-    for (std::size_t c = 0; c < count; ++c) {
-      const double shift = bounder.LevelShift(p_, c, cut.window);
-      if (bounder.NodeBoundAt(c) + shift < upper) {
-        upper = bounder.NodeBoundAt(c) + shift;
-        cut.c = c;
-        cut.shift = shift;
-        cut.nu = bounder.NuAt(c);
-      }
-    }
-    if (BoundAsScore(upper) < cut.threshold) continue;
-    lowest = std::min(lowest, cut.threshold);
-    alive.push_back(cut);
-  }
-  if (alive.empty()) return false;
-  // The children try the levels' multipliers in the order of their room.
-  std::sort(alive.begin(), alive.end(),
-            [&](const LevelCut& a, const LevelCut& b) {
-              const double ra = bounder.NodeBoundAt(a.c) + a.shift -
-                                static_cast<double>(a.threshold);
-              const double rb = bounder.NodeBoundAt(b.c) + b.shift -
-                                static_cast<double>(b.threshold);
-              return ra != rb ? ra < rb : a.rank < b.rank;
-            });
-  // For the children, the multiplier of the level with the least room above
-  // its best.
-  double least_room = std::numeric_limits<double>::infinity();
-  chosen_nu = bounder.ChosenNu();
-  for (const LevelCut& cut : alive) {
-    const double room = bounder.NodeBoundAt(cut.c) + cut.shift -
-                        static_cast<double>(cut.threshold);
-    if (room < least_room) {
-      least_room = room;
-      chosen_nu = bounder.NuAt(cut.c);
-    }
-  }
-  for (int slot = depth; slot < kSlotCount; ++slot) {
-    const auto su = AsIndex(slot);
-    const std::vector<int>& list = lists[su];
-    const bool own = slot == depth;
-    std::vector<int>& kept = own ? own_[d] : lists_[d + 1][su];
-    kept.clear();
-    if (own) {
-      own_bound_[d].clear();
-      own_x_[d].clear();
-    }
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      const auto [x_low, x_high] = bounder.CandidateLevels(slot, k);
-      if (!Reachable(p_, shared_.window, x_low, x_high)) continue;
-      // Over every level first: no level's bound is above it.
-      if (bounder.CandidateUpper(slot, k) < lowest) continue;
-      bool matters = false;
-      std::int64_t score = 0;
-      for (const LevelCut& cut : alive) {
-        if (!LevelReached(cut.rank, x_low, x_high)) continue;
-        // Within the level, the multiplier that bounds the node best there
-        // (any multiplier's bound holds).
-        const std::int64_t level_score =
-            BoundAsScore(bounder.CandidateBoundAt(slot, k, cut.c) + cut.shift);
-        if (level_score < cut.threshold) continue;
-        score = matters ? std::max(score, level_score) : level_score;
-        matters = true;
-      }
-      if (!matters) continue;
-      kept.push_back(list[k]);
-      if (own) {
-        own_bound_[d].push_back(score);
-        own_x_[d].emplace_back(x_low, x_high);
-      }
-    }
-    if (kept.empty()) return false;
-  }
-  return true;
 }
 
 bool Worker::Stopped() {
-  if (shared_.node_limit != 0 && nodes_ >= shared_.node_limit) return true;
   if (shared_.stopped.load(std::memory_order_relaxed)) return true;
   if (Cancelled(shared_.cancel)) {
     shared_.stopped.store(true);
@@ -229,7 +64,6 @@ bool Worker::Stopped() {
 // the node best; false when no completion can matter.
 bool Worker::Filter(int depth, const double* sums, const NodeBound& box,
                     double hint, double& chosen_nu) {
-  if (shared_.frontier) return FilterLevels(depth, sums, box, hint, chosen_nu);
   const auto d = AsIndex(depth);
   const CandidateLists& lists = lists_[d];
   NodeBounder& bounder = bounders_[d];
@@ -308,7 +142,7 @@ void Worker::Visit(int depth, const double* sums, int quality,
   for (std::size_t i = 0; i < children.size(); ++i) {
     const Child child = children[i];
     indices_[d] = child.t;
-    if (Skip(child.upper, child.bound, depth + 1)) continue;
+    if (Done(child.upper, child.bound, depth + 1)) continue;
     const double* term = p_.Term(depth, child.t);
     for (std::size_t s = 0; s < kStatCount; ++s) next[s] = sums[s] + term[s];
     Visit(depth + 1, next.data(), quality + p_.quality_weight[AsIndex(child.t)],
@@ -339,7 +173,7 @@ void Worker::Children(int depth, const double* sums, int quality) {
     if (!Reachable(p_, shared_.window, bound.x_low, bound.x_high)) continue;
     const Child child{std::min(bound.upper, own_bound_[d][k]), t, bound};
     indices_[d] = t;
-    if (Skip(child.upper, child.bound, depth + 1)) continue;
+    if (Done(child.upper, child.bound, depth + 1)) continue;
     children.push_back(child);
   }
   std::sort(children.begin(), children.end(),
@@ -429,11 +263,6 @@ void Worker::PlannedLeaf(int t, const double* sums, double nu) {
 }
 
 void Worker::Offer(int rank, bool in_window, const FinderEntry& entry) {
-  if (shared_.frontier) {
-    KeepBest(seen_, rank, entry);
-    level_threshold_[AsIndex(rank)] = seen_.at(rank).score;
-    return;
-  }
   if (shared_.seen) KeepBest(seen_, rank, entry);
   if (in_window) top_.Offer(entry);
 }

@@ -41,13 +41,6 @@ struct SearchShared {
   Window window;
   std::size_t top = 10;  // how many the top list holds
   bool seen = false;     // remember the best seen at every level
-  // Search every level at once: each level pruned by its own best so far
-  // (the worker's seen), the top list unused.
-  bool frontier = false;
-  std::vector<double> level_root_nu;  // by rank, when searching every level
-  // When not 0: each worker stops after this many nodes (a probe for a
-  // start, not a search).
-  std::uint64_t node_limit = 0;
 };
 
 // One thread of a search: takes the Physique templates one at a time and
@@ -59,10 +52,6 @@ class Worker {
   Worker(const Problem& p, SearchShared& shared);
 
   void Run();
-  // The search of every level at once, for the combinations that start with
-  // Physique template `t`: from the level bests `start`, which Seen() then
-  // holds with what the unit found.
-  void RunUnit(int t, const LevelBests& start);
   // A combination the top list starts with.
   void Seed(const FinderEntry& entry) { top_.Offer(entry); }
 
@@ -72,18 +61,6 @@ class Worker {
   const LevelBests& Seen() const { return seen_; }
 
  private:
-  // A level a node of the search of every level can still improve: its
-  // window, its best so far, the multiplier that bounds the node best
-  // within it, and what that multiplier's bound moves by there.
-  struct LevelCut {
-    std::size_t rank;
-    Window window;
-    std::int64_t threshold;
-    std::size_t c;
-    double shift;
-    double nu;  // of that bound, the level's hint for the node's children
-  };
-
   struct Child {
     std::int64_t upper;
     int t;
@@ -94,31 +71,6 @@ class Worker {
   bool Done(std::int64_t upper, const NodeBound& b, int depth) const {
     return top_.Done(p_, upper, b.x_low, b.x_high, indices_, depth);
   }
-  // Whether no completion can matter: to the top list, or, searching every
-  // level, to the best of any level it can reach.
-  bool Skip(std::int64_t upper, const NodeBound& b, int depth) const {
-    return shared_.frontier ? LevelsDone(upper, b.x_low, b.x_high, depth)
-                            : Done(upper, b, depth);
-  }
-  // For the search of every level: whether no level that the parent of a
-  // node of `depth` slots could still improve is one the node reaches with
-  // a bound of at least its best.
-  bool LevelsDone(std::int64_t upper, int x_low, int x_high, int depth) const;
-  // Whether level `rank` has an index within x_low to x_high.
-  bool LevelReached(std::size_t rank, int x_low, int x_high) const {
-    if (p_.rank_x_low[rank] > x_high || p_.rank_x_high[rank] < x_low) {
-      return false;
-    }
-    const std::vector<std::pair<int, int>>& runs = p_.rank_runs[rank];
-    if (runs.size() == 1) return true;
-    for (const auto& [a, b] : runs) {
-      if (a <= x_high && b >= x_low) return true;
-    }
-    return false;
-  }
-  void SearchUnit(int t);
-  bool FilterLevels(int depth, const double* sums, const NodeBound& box,
-                    double hint, double& chosen_nu);
   bool Filter(int depth, const double* sums, const NodeBound& box, double hint,
               double& chosen_nu);
   void Visit(int depth, const double* sums, int quality, const NodeBound& box,
@@ -145,12 +97,6 @@ class Worker {
   std::array<std::vector<std::int64_t>, kSlotCount> own_bound_;
   std::array<std::vector<std::pair<int, int>>, kSlotCount> own_x_;
   LevelBests seen_;
-  // Searching every level: each level's best score so far, by rank, and
-  // per depth the levels its node can still improve.
-  std::vector<std::int64_t> level_threshold_;
-  std::array<std::vector<LevelCut>, kSlotCount> alive_;
-  std::array<std::vector<std::size_t>, kSlotCount> ranks_;
-  std::array<std::vector<double>, kSlotCount> level_nus_;
   std::uint64_t evaluated_ = 0;
   std::uint64_t nodes_ = 0;
   std::optional<FreshPetPlanner> planner_;
