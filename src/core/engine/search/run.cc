@@ -218,11 +218,13 @@ void SearchLevels(const Problem& p, int thread_count,
   // A planned probe makes plans, each far more than a node: not worth it.
   if (!p.planned)
     result.nodes += ProbeLevels(p, ranks, thread_count, cancel, seen);
-  // From the cap down, in waves of one level per thread. Each level is
-  // searched on one thread, started with the best seen at its level by the
-  // searches before its wave, and what a wave sees is merged in the order of
-  // its levels: the work done, and so the time, never depends on which
-  // thread ends first.
+  // From the cap down, in waves: each level is searched on one thread,
+  // started with the best seen at its level by the searches before its
+  // wave, and what a wave sees is merged in the order of its levels: the
+  // work done, and so the time, never depends on which thread ends first.
+  // Probed, every level has its start and all go in one wave, each thread
+  // taking the next level as it ends one; a planned pet's levels go one
+  // level per thread a wave, each handing its finds to the waves after.
   std::reverse(ranks.begin(), ranks.end());
   const std::size_t threads =
       static_cast<std::size_t>(std::max(1, thread_count));

@@ -38,11 +38,11 @@ SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
 
 // The best of each whole level the library may reach, one search per level
 // from the cap down, each started with the best combination seen at its
-// level so far (`seen`, from the search of the ten best and grown by every
-// level's). Adds to the result's per-level table and evaluated count, and
-// marks it not complete when cancelled.
-// The levels SearchLevels searches: every allowed whole level the root's
-// box reaches, by rank, rising.
+// level so far (`seen`, from the search of the ten best, grown by a short
+// probe of each level for a pet as it comes or fully experimented, and by
+// every level's search). Adds to the result's per-level table and evaluated
+// count, and marks it not complete when cancelled. The levels SearchLevels
+// searches: every allowed whole level the root's box reaches, by rank, rising.
 std::vector<int> SearchedRanks(const Problem& p);
 
 void SearchLevels(const Problem& p, int thread_count,
