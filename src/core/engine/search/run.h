@@ -39,7 +39,7 @@ SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
 // The best of each whole level the library may reach, one search per level
 // from the cap down, each started with the best combination seen at its
 // level so far (`seen`, from the search of the ten best, grown by a short
-// probe of each level for a pet as it comes or fully experimented, and by
+// probe of each level for a pet as it comes, and by
 // every level's search). Adds to the result's per-level table and evaluated
 // count, and marks it not complete when cancelled. The levels SearchLevels
 // searches: every allowed whole level the root's box reaches, by rank, rising.
