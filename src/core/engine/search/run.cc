@@ -22,6 +22,18 @@ namespace {
 // search of the levels while its searches run.
 constexpr std::chrono::milliseconds kProgressInterval{50};
 constexpr std::chrono::milliseconds kLevelProgressInterval{10};
+// The nodes of each level's probe before the searches of the levels.
+constexpr std::uint64_t kProbeNodes = 2000;
+
+void MergeSeen(const LevelBests& from, LevelBests& into);
+
+// A short search of each level on its own, from the bests in `seen`, all
+// started before any is merged: a good start for every level before the
+// levels' searches, which spend less on finding and more on proving. Gives
+// the nodes visited.
+std::uint64_t ProbeLevels(const Problem& p, const std::vector<int>& ranks,
+                          int thread_count, const std::atomic<bool>* cancel,
+                          LevelBests& seen);
 
 void MergeSeen(const LevelBests& from, LevelBests& into) {
   for (const auto& [rank, entry] : from) KeepBest(into, rank, entry);
@@ -97,15 +109,39 @@ std::vector<int> OrderUnits(const Problem& p, const Window& window,
   return units;
 }
 
+std::uint64_t ProbeLevels(const Problem& p, const std::vector<int>& ranks,
+                          int thread_count, const std::atomic<bool>* cancel,
+                          LevelBests& seen) {
+  std::vector<LevelBests> found(ranks.size());
+  std::atomic<std::uint64_t> nodes{0};
+  std::atomic<std::size_t> next{0};
+  const auto probe = [&] {
+    while (!Cancelled(cancel)) {
+      const std::size_t i = next.fetch_add(1);
+      if (i >= ranks.size()) break;
+      std::optional<FinderEntry> start;
+      const auto at = seen.find(ranks[i]);
+      if (at != seen.end()) start = at->second;
+      nodes += RunSearch(p, LevelWindow(p, ranks[i]), 1, 1, cancel, nullptr,
+                         &found[i], start, nullptr, kNoScore, kProbeNodes)
+                   .nodes;
+    }
+  };
+  RunOnThreads(thread_count, probe, kLevelProgressInterval, {});
+  for (const LevelBests& level : found) MergeSeen(level, seen);
+  return nodes.load();
+}
+
 }  // namespace
 
 SearchOutcome RunSearch(const Problem& p, const Window& window, int top,
                         int thread_count, const std::atomic<bool>* cancel,
                         const FinderProgress* progress, LevelBests* seen,
                         const std::optional<FinderEntry>& seed,
-                        std::atomic<double>* done_share,
-                        std::int64_t threshold) {
+                        std::atomic<double>* done_share, std::int64_t threshold,
+                        std::uint64_t node_limit) {
   SearchShared shared;
+  shared.node_limit = node_limit;
   shared.kth_score = threshold;
   shared.done_share = done_share;
   shared.cancel = cancel;
@@ -179,13 +215,22 @@ void SearchLevels(const Problem& p, int thread_count,
                   const FinderProgress& progress, LevelBests& seen,
                   FinderResult& result) {
   std::vector<int> ranks = SearchedRanks(p);
-  // From the cap down, in waves of one level per thread. Each level is
-  // searched on one thread, started with the best seen at its level by the
-  // searches before its wave, and what a wave sees is merged in the order of
-  // its levels: the work done, and so the time, never depends on which
-  // thread ends first.
+  // Only a pet as it comes gains: a planned probe makes plans, each far
+  // more than a node, and the fully experimented pet's levels are found
+  // faster by the waves' finds handed on than by probes.
+  const bool probed = !p.planned && !p.held;
+  if (probed) result.nodes += ProbeLevels(p, ranks, thread_count, cancel, seen);
+  // From the cap down, in waves: each level is searched on one thread,
+  // started with the best seen at its level by the searches before its
+  // wave, and what a wave sees is merged in the order of its levels: the
+  // work done, and so the time, never depends on which thread ends first.
+  // Probed, every level has its start and all go in one wave, each thread
+  // taking the next level as it ends one; otherwise the levels go one per
+  // thread a wave, each handing its finds to the waves after.
   std::reverse(ranks.begin(), ranks.end());
-  const std::size_t wave = static_cast<std::size_t>(std::max(1, thread_count));
+  const std::size_t threads =
+      static_cast<std::size_t>(std::max(1, thread_count));
+  const std::size_t wave = probed ? ranks.size() : threads;
   RankBests best(ranks.size());
   std::vector<LevelBests> level_seen(ranks.size());
   // Per level, the share of its search done: the progress is their mean.
@@ -230,8 +275,8 @@ void SearchLevels(const Problem& p, int thread_count,
         return true;
       };
     }
-    RunOnThreads(static_cast<int>(last - first), run, kLevelProgressInterval,
-                 poll);
+    RunOnThreads(static_cast<int>(std::min(threads, last - first)), run,
+                 kLevelProgressInterval, poll);
     for (std::size_t i = first; i < last; ++i) MergeSeen(level_seen[i], seen);
     if (!all_complete.load() || Cancelled(cancel)) {
       all_complete = false;

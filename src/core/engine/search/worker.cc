@@ -50,6 +50,7 @@ void Worker::Run() {
 }
 
 bool Worker::Stopped() {
+  if (shared_.node_limit != 0 && nodes_ >= shared_.node_limit) return true;
   if (shared_.stopped.load(std::memory_order_relaxed)) return true;
   if (Cancelled(shared_.cancel)) {
     shared_.stopped.store(true);

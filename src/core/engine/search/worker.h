@@ -41,6 +41,9 @@ struct SearchShared {
   Window window;
   std::size_t top = 10;  // how many the top list holds
   bool seen = false;     // remember the best seen at every level
+  // When not 0: each worker stops after this many nodes (a probe for a
+  // start, not a search).
+  std::uint64_t node_limit = 0;
 };
 
 // One thread of a search: takes the Physique templates one at a time and
