@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "core/domain/exp_points.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
+#include "ui/common/focus_ring.h"
 #include "ui/common/screen_fit.h"
 #include "ui/common/twips.h"
 #include "ui/common/window_keys.h"
@@ -21,8 +21,6 @@ namespace crelix::ui {
 namespace {
 
 using namespace options_layout;
-
-constexpr int kFocusRingWidth = 2;
 
 std::optional<QAbstractSlider::SliderAction> ActionOf(const QKeyEvent& key) {
   if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return {};
@@ -73,15 +71,7 @@ class PointsScrollBar : public QScrollBar {
 
   void paintEvent(QPaintEvent* event) override {
     QScrollBar::paintEvent(event);
-    if (!hasFocus()) return;
-    QPainter painter(this);
-    QPen ring(palette().color(QPalette::Highlight));
-    ring.setWidth(kFocusRingWidth);
-    ring.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(ring);
-    painter.setBrush(Qt::NoBrush);
-    const qreal inset = kFocusRingWidth / 2.0;
-    painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+    if (hasFocus()) PaintFocusRing(*this, kFocusRingWidth / 2.0);
   }
 };
 

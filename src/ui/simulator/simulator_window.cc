@@ -9,9 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPalette>
-#include <QPen>
 #include <QPushButton>
 #include <QString>
 #include <algorithm>
@@ -24,6 +22,7 @@
 #include "simulator_layout.h"
 #include "ui/common/accessible_names.h"
 #include "ui/common/always_on_top.h"
+#include "ui/common/focus_ring.h"
 #include "ui/common/screen_fit.h"
 #include "ui/common/text_convert.h"
 #include "ui/common/twips.h"
@@ -38,7 +37,6 @@ namespace layout = simulator_layout;
 constexpr QColor kWhite(255, 255, 255);
 constexpr QColor kYellow(255, 255, 0);
 constexpr QColor kGreen(0, 255, 0);
-constexpr int kFocusRingWidth = 2;
 
 constexpr std::array<const char*, kPetRowCount> kPetCaptions = {
     "Health:",      "Regen:",        "Armor:",        "To hit:",
@@ -117,15 +115,7 @@ class PointBox : public QFrame {
   // on white, yellow and green alike.
   void paintEvent(QPaintEvent* event) override {
     QFrame::paintEvent(event);
-    if (!hasFocus()) return;
-    QPainter painter(this);
-    QPen ring(palette().color(QPalette::Highlight));
-    ring.setWidth(kFocusRingWidth);
-    ring.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(ring);
-    painter.setBrush(Qt::NoBrush);
-    const int inset = lineWidth() + kFocusRingWidth / 2;
-    painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+    if (hasFocus()) PaintFocusRing(*this, lineWidth() + kFocusRingWidth / 2);
   }
 
  private:
