@@ -115,7 +115,9 @@ class PointBox : public QFrame {
   // on white, yellow and green alike.
   void paintEvent(QPaintEvent* event) override {
     QFrame::paintEvent(event);
-    if (hasFocus()) PaintFocusRing(*this, lineWidth() + kFocusRingWidth / 2);
+    // Whole pixels inside the outline.
+    const int inset = lineWidth() + kFocusRingWidth / 2;
+    if (hasFocus()) PaintFocusRing(*this, inset);
   }
 
  private:
