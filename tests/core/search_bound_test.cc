@@ -326,6 +326,7 @@ struct Reaches {
   double blend = 0.5;
   double level = 0.5;
   int plan_points_left_out = 0;
+  double plan_excess_share = 1.0;
 };
 
 // Checks `rounds` random nodes of one library: the lowest-level bound, and
@@ -346,6 +347,7 @@ void CheckLibrary(const std::vector<DnaTemplate>& templates,
     problem->blend_rounding_reach = reaches.blend;
     problem->level_rounding_reach = reaches.level;
     problem->plan_points_left_out = reaches.plan_points_left_out;
+    problem->plan_excess_share = reaches.plan_excess_share;
   }
   LowestLevelSearch lowest_search(unbounded);
   Completions completions_of(templates, options);
@@ -471,6 +473,40 @@ void CheckLastSlot(const Reaches& reaches, int libraries, bool first_only,
   }
 }
 
+// Planned pets ranked by Hardiness, Fortitude or Armor with one slot left,
+// the first category's blends across 850 (its last slot weighs a quarter):
+// below it a plan can leave a stat at its blend, above it at its start
+// value, and the planned stat's line is split there. The candidates nearest
+// the ends of the range are where the split line is tight.
+void CheckAcrossTheKink(const Reaches& reaches, int libraries, bool first_only,
+                        Violations& v) {
+  testing::Generator gen(2030);
+  constexpr std::array<PetFigure, 3> kFigures = {
+      PetFigure::kHardiness, PetFigure::kFortitude, PetFigure::kArmor};
+  for (int library = 0; library < libraries; ++library) {
+    if (first_only && v.count > 0) return;
+    SCOPED_TRACE("across 850 " + std::to_string(library));
+    std::vector<DnaTemplate> templates = gen.Library(Shape::kRealistic, 7);
+    for (std::size_t t = 0; t < templates.size(); ++t) {
+      for (const int s : {FirstStatOf(0), SecondStatOf(0)}) {
+        // The first four slots near 850, the last one anywhere around it.
+        templates[t].stats[AsIndex(s)] = static_cast<std::int16_t>(
+            t < 4 ? gen.Int(780, 920) : gen.Int(150, 1500));
+      }
+    }
+    FinderOptions options = AnyOptions(templates, PetChoice::kPlanned, gen);
+    options.objective = Objective::Single(kFigures[AsIndex(library % 3)]);
+    options.templates_used_once = false;
+    options.allow_unsure_quality = true;
+    options.exp_points = 12;
+    if (gen.OneIn(2)) {
+      options.max_level = std::numeric_limits<int>::max();
+      options.min_level.reset();
+    }
+    CheckLibrary(templates, options, reaches, 4, kSlotCount - 1, gen, v);
+  }
+}
+
 int Libraries() { return kSanitized ? 8 : 48; }
 
 // On every node checked, for each pet choice: no completion allowed in the
@@ -483,15 +519,17 @@ TEST(SearchBound, HoldsForEveryCompletionOfRandomNodes) {
   CheckRandomLibraries(Reaches{}, Libraries(), false, v);
   CheckOneTemplate(Reaches{}, 2 * Libraries(), false, v);
   CheckLastSlot(Reaches{}, Libraries() / 2, false, v);
+  CheckAcrossTheKink(Reaches{}, Libraries() / 2, false, v);
   EXPECT_EQ(v.count, 0) << v.first;
 }
 
 // The same check on a bound planted too tight by a tenth of a half unit:
 // one that takes a blend to lie within 0.45 of its exact sum, which shows
 // where the score bound is exact, or a level index within 0.45 of its
-// weighted sum, which shows where the level pass is; and a planned leaf's
-// bound that follows one run fewer than the points allow. It must catch
-// all three; a
+// weighted sum, which shows where the level pass is; a planned leaf's
+// bound that follows one run fewer than the points allow; and a planned
+// stat's line split at 850 that counts nine tenths of what a plan can leave
+// above the start value. It must catch all four; a
 // search with the first still gives the right ten best on every library of
 // the finder's own tests.
 TEST(SearchBound, CatchesABoundPlantedTooTight) {
@@ -516,6 +554,13 @@ TEST(SearchBound, CatchesABoundPlantedTooTight) {
   CheckRandomLibraries(points, 48, true, points_found);
   EXPECT_GT(points_found.count, 0)
       << "a planned leaf's bound that leaves out a point passed";
+  Reaches excess;
+  excess.plan_excess_share = 0.9;
+  Violations excess_found;
+  CheckAcrossTheKink(excess, 24, true, excess_found);
+  EXPECT_GT(excess_found.count, 0)
+      << "a planned stat's line split at 850 that leaves out a tenth of a "
+         "blend's excess over its start value passed";
 }
 
 }  // namespace

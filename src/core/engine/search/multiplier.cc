@@ -36,6 +36,30 @@ double SquaresTerm(const Problem& p, int depth, const double* sums,
   return beta * value - m.gamma[s] * sum;
 }
 
+// What the squares can add above the start curve at the completions, for a
+// planned stat split at 850 (see StatLine::split_gain): with x_j the stat of
+// slot j's template, each within the stat's span over the library,
+//   W sum w_j x_j^2 - (sum w_j x_j)^2 = sum over i < j of w_i w_j (x_i -
+//   x_j)^2 <= (W^2 - sum w_j^2) / 2 * span^2,
+// and the box's range is about W times the span. An estimate to choose by,
+// not a bound: the slots' templates seldom sit at both ends of the span, and
+// a quarter of it chose best on the bench's library (of no share tried,
+// 0 to 2, did the nodes of the ten best planned under a cap of 20 rise).
+constexpr double kSquaresLossShare = 0.25;
+double SquaresLoss(int depth, const NodeBound& box, std::size_t s) {
+  double weight = 0.0;
+  double squares = 0.0;
+  for (int j = depth; j < kSlotCount; ++j) {
+    const double w = SlotWeight(j, static_cast<int>(s));
+    weight += w;
+    squares += w * w;
+  }
+  if (weight <= 0.0) return 0.0;
+  const double range = box.blend_high[s] - box.blend_low[s];
+  return kSquaresLossShare * (weight * weight - squares) /
+         (2 * weight * weight) * range * range / kStartCurveScale;
+}
+
 }  // namespace
 
 void MakeMultiplier(const Problem& p, const Window& window, int depth,
@@ -48,8 +72,21 @@ void MakeMultiplier(const Problem& p, const Window& window, int depth,
   for (std::size_t s = 0; s < kStatCount; ++s) {
     const double beta = p.score_slope[s] - nu * p.level_slope[s];
     m.zeta[s] = 0.0;
-    if (beta >= 0 && lines.convex[s]) {
+    const bool split = lines.split_gain[s] > 0.0 &&
+                       lines.split_gain[s] > SquaresLoss(depth, box, s);
+    if (beta >= 0 && (lines.convex[s] || split)) {
       base += SquaresTerm(p, depth, sums, box, s, beta, m, magnitude);
+      // What a plan can leave beyond the start value, a line in the blend.
+      const Line& excess = lines.excess[s];
+      if (split) {
+        const double rise = beta * excess.slope;
+        m.gamma[s] += rise;
+        const double add =
+            beta * excess.offset +
+            std::abs(rise) * (p.blend_rounding_reach + kHalfUnitSlack);
+        base += add;
+        magnitude += std::abs(add) + std::abs(rise) * kTermsMagnitude;
+      }
       continue;
     }
     const Line& line = beta >= 0 ? lines.upper[s] : lines.lower[s];

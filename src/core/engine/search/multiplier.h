@@ -61,6 +61,10 @@ struct Multiplier {
 //   a sum over the slots, tight when the remaining templates agree:
 //     gamma_s = beta_s * g'(S), zeta_s = beta_s * W / 1000,
 //     base += beta_s * (g(S) + 1/2 + rise / 2 + 1/4000) - gamma_s * S;
+//   a planned stat whose line is split at 850 adds to this the line above
+//   what a plan leaves beyond g(B) + 1/2, slope e and offset f
+//   (StatLine::excess), as a line in B: gamma_s += beta_s * e,
+//   base += beta_s * f + |beta_s * e| / 2;
 // and the cap: base += nu * (x_up + 1/2), or nu * (x_down - 1/2) for nu < 0.
 // The margin is kRelativeSlack of the terms' magnitude plus kScoreSlack.
 void MakeMultiplier(const Problem& p, const Window& window, int depth,

@@ -119,6 +119,9 @@ struct Problem {
   double level_rounding_reach = 0.5;
   // And the points a planned leaf's bound leaves out of the plans it bounds.
   int plan_points_left_out = 0;
+  // And the share of what a plan can leave a stat beyond its start value that
+  // the planned stat's line counts, where it is split at 850 (stat_lines.h).
+  double plan_excess_share = 1.0;
 
   const double* Term(int slot, int t) const {
     return &term[(AsIndex(slot) * AsIndex(n) + AsIndex(t)) * kStatCount];

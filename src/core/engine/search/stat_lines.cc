@@ -19,6 +19,42 @@ constexpr int kStartAboveBlend = 900;
 // Start values that saturate at the top of 16 bits leave the curve.
 constexpr double kHighestStart = 32767;
 
+// What a blend exceeds its start curve raised by the rounding by, B - g(B) -
+// 1/2: concave, above 0 from 1 to 849 and at most 0 at every other whole
+// blend (the curve crosses the blend near 850 and near 0).
+double BlendExcess(double blend) {
+  return blend - StartCurve(blend) - kStartRounding;
+}
+double BlendExcessSlope(double blend) { return 1 - StartCurveSlope(blend); }
+
+// The first whole blend from which a start value lies at or above its blend
+// less the rounding, BlendExcess(B) <= 0, up to the top of 16 bits.
+constexpr int kStartOvertakes = 850;
+
+// The planned stat's line above is the chord of max(g + 1/2, B), which is
+// convex; where the range reaches kStartOvertakes it bends there and its
+// chord is loose by tens of units. Split as g(B) + 1/2 + max(0, B - g(B) -
+// 1/2), the start curve part is bounded by the squares of the slots' terms
+// as the pet as it comes has it (exact with one slot left), and the rest by
+// ExcessAbove. Says how much nearer that lies at the blend m than the chord.
+void SplitAtTheKink(int stat, int a, int b, double tangent_at, StatLine& line) {
+  if (b < kStartOvertakes || a < 1 || (stat == kPower && a < kPowerFloor)) {
+    return;
+  }
+  const double m = tangent_at != kNoTangentPoint
+                       ? std::clamp(tangent_at, static_cast<double>(a),
+                                    static_cast<double>(b))
+                       : 0.5 * (a + b);
+  const Line excess = ExcessAbove(a, b, m);
+  const double value = StartCurve(m) + kStartRounding;
+  const double excess_at_m = std::max(0.0, m - value);
+  const double chord_gap =
+      line.upper.slope * m + line.upper.offset - (value + excess_at_m);
+  const double split_gap = excess.slope * m + excess.offset - excess_at_m;
+  line.excess = excess;
+  line.split_gain = chord_gap - split_gap;
+}
+
 // The lines above and below the planned pet's stat over the whole blends a
 // to b: a plan leaves the stat between its start value and its blend when
 // `between`, anywhere otherwise.
@@ -46,6 +82,7 @@ StatLine PlannedLine(int stat, int a, int b, bool between, double tangent_at) {
     return lift(std::max(StartCurve(v) + kStartRounding, v));
   };
   line.upper = ChordAbove(a, b, raised(a), raised(b));
+  SplitAtTheKink(stat, a, b, tangent_at, line);
   // Below: from kStartAboveBlend on, the start value is above the blend and
   // the blend is the least a plan leaves. Otherwise the lowest value over
   // the range, or the start curve's tangent lowered by the rounding where it
@@ -138,6 +175,33 @@ Line ChordAbove(int a, int b, double at_a, double at_b) {
               kCurveLineSlack};
 }
 
+Line ExcessAbove(int a, int b, double m) {
+  const double at_a = BlendExcess(a);
+  Line line;
+  if (at_a <= 0) {
+    // From 850 on: no excess.
+    line = {0, 0};
+  } else {
+    // The tangent of the concave part that meets 0 at b touches it at t,
+    // from BlendExcess(t) + BlendExcessSlope(t) (b - t) = 0; the upper
+    // envelope is the concave part up to t and that tangent after it.
+    const double t =
+        b - std::sqrt(-kStartCurveScale * std::min(0.0, BlendExcess(b)));
+    if (t <= a) {
+      // The envelope is the chord from a to (b, 0).
+      const double slope = -at_a / static_cast<double>(b - a);
+      line = {slope, at_a - slope * a};
+    } else {
+      const double p = std::clamp(m, static_cast<double>(a), t);
+      const double slope = BlendExcessSlope(p);
+      line = {slope, BlendExcess(p) - slope * p};
+    }
+  }
+  line.offset += kCurveLineRelativeSlack * (std::abs(at_a) + std::abs(b)) +
+                 kCurveLineSlack;
+  return line;
+}
+
 Line TangentBelow(int a, int b, double tangent_at, double& m) {
   m = tangent_at != kNoTangentPoint
           ? std::clamp(tangent_at, static_cast<double>(a),
@@ -154,8 +218,11 @@ StatLine StatLineOf(const Problem& p, int stat, const Stats& blend_low,
   const int a = blend_low[AsIndex(stat)];
   const int b = blend_high[AsIndex(stat)];
   if (p.planned) {
-    return PlannedLine(stat, a, b, PlanKeepsBetween(blend_low, stat),
-                       tangent_at);
+    StatLine line =
+        PlannedLine(stat, a, b, PlanKeepsBetween(blend_low, stat), tangent_at);
+    line.excess.slope *= p.plan_excess_share;
+    line.excess.offset *= p.plan_excess_share;
+    return line;
   }
   if (p.held) return HeldLine(stat, a, b);
   return StartLine(stat, a, b, tangent_at);
@@ -165,6 +232,8 @@ void StatLines::Set(int stat, const StatLine& line) {
   upper[AsIndex(stat)] = line.upper;
   lower[AsIndex(stat)] = line.lower;
   convex[AsIndex(stat)] = line.convex;
+  excess[AsIndex(stat)] = line.excess;
+  split_gain[AsIndex(stat)] = line.split_gain;
 }
 
 StatLines StatLinesOf(const Problem& p, const Stats& blend_low,

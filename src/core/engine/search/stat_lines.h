@@ -52,12 +52,26 @@ Line TangentBelow(int a, int b, double tangent_at, double& m);
 
 // The lines above and below one pet stat over the node's blends;
 // `convex` when the start curve itself bounds the stat from above, which
-// the multipliers can use (see multiplier.h).
+// the multipliers can use (see multiplier.h). A planned stat whose range
+// reaches 850 may instead be bounded by the start curve plus `excess`, a
+// line above what a plan can leave beyond the start curve raised by its
+// rounding; `split_gain` (above 0 when it may) is how much nearer than
+// `upper` that lies at the blend the lines touch at, before the squares'
+// own loss (see multiplier.h).
 struct StatLine {
   Line upper;
   Line lower;
   bool convex = false;
+  Line excess;
+  double split_gain = 0.0;
 };
+
+// The line above what a plan can leave a stat beyond its start curve raised
+// by the rounding, max(0, B - g(B) - 1/2) (g the start curve), at every whole
+// blend B from a to b, where 1 <= a < b: the concave function's upper
+// envelope's tangent at m (held within a to b), since the excess is B -
+// g(B) - 1/2 (concave) up to 849 and 0 from 850 on.
+Line ExcessAbove(int a, int b, double m);
 StatLine StatLineOf(const Problem& p, int stat, const Stats& blend_low,
                     const Stats& blend_high,
                     double tangent_at = kNoTangentPoint);
@@ -67,6 +81,8 @@ struct StatLines {
   std::array<Line, kStatCount> upper{};
   std::array<Line, kStatCount> lower{};
   std::array<bool, kStatCount> convex{};
+  std::array<Line, kStatCount> excess{};
+  std::array<double, kStatCount> split_gain{};
 
   void Set(int stat, const StatLine& line);
 };
