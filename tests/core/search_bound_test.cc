@@ -327,6 +327,7 @@ struct Reaches {
   double level = 0.5;
   int plan_points_left_out = 0;
   double plan_excess_share = 1.0;
+  double plan_least_rise = 0.0;
 };
 
 // Checks `rounds` random nodes of one library: the lowest-level bound, and
@@ -348,6 +349,7 @@ void CheckLibrary(const std::vector<DnaTemplate>& templates,
     problem->level_rounding_reach = reaches.level;
     problem->plan_points_left_out = reaches.plan_points_left_out;
     problem->plan_excess_share = reaches.plan_excess_share;
+    problem->plan_least_rise = reaches.plan_least_rise;
   }
   LowestLevelSearch lowest_search(unbounded);
   Completions completions_of(templates, options);
@@ -473,11 +475,11 @@ void CheckLastSlot(const Reaches& reaches, int libraries, bool first_only,
   }
 }
 
-// Planned pets ranked by Hardiness, Fortitude or Armor with one slot left,
-// the first category's blends across 850 (its last slot weighs a quarter):
-// below it a plan can leave a stat at its blend, above it at its start
-// value, and the planned stat's line is split there. The candidates nearest
-// the ends of the range are where the split line is tight.
+// Planned pets ranked by Hardiness, Fortitude or Armor, or by less of one,
+// with one slot left, the first category's blends across 850 (its last slot
+// weighs a quarter): below it a plan can leave a stat at its blend, above it
+// at its start value, and the planned stat's lines bend there. The
+// candidates nearest the ends of the range are where those lines are tight.
 void CheckAcrossTheKink(const Reaches& reaches, int libraries, bool first_only,
                         Violations& v) {
   testing::Generator gen(2030);
@@ -495,7 +497,10 @@ void CheckAcrossTheKink(const Reaches& reaches, int libraries, bool first_only,
       }
     }
     FinderOptions options = AnyOptions(templates, PetChoice::kPlanned, gen);
-    options.objective = Objective::Single(kFigures[AsIndex(library % 3)]);
+    options.objective = Objective{};
+    options.objective.SetWeight(
+        kFigures[AsIndex(library % 3)],
+        library / 3 % 2 == 0 ? kWeightScale : -kWeightScale);
     options.templates_used_once = false;
     options.allow_unsure_quality = true;
     options.exp_points = 12;
@@ -529,7 +534,8 @@ TEST(SearchBound, HoldsForEveryCompletionOfRandomNodes) {
 // weighted sum, which shows where the level pass is; a planned leaf's
 // bound that follows one run fewer than the points allow; and a planned
 // stat's line split at 850 that counts nine tenths of what a plan can leave
-// above the start value. It must catch all four; a
+// above the start value, or its line below across 850 raised by two units.
+// It must catch all five; a
 // search with the first still gives the right ten best on every library of
 // the finder's own tests.
 TEST(SearchBound, CatchesABoundPlantedTooTight) {
@@ -561,6 +567,12 @@ TEST(SearchBound, CatchesABoundPlantedTooTight) {
   EXPECT_GT(excess_found.count, 0)
       << "a planned stat's line split at 850 that leaves out a tenth of a "
          "blend's excess over its start value passed";
+  Reaches least;
+  least.plan_least_rise = 2;
+  Violations least_found;
+  CheckAcrossTheKink(least, 24, true, least_found);
+  EXPECT_GT(least_found.count, 0)
+      << "a planned stat's line below across 850 raised by two units passed";
 }
 
 }  // namespace

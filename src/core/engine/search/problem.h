@@ -122,6 +122,9 @@ struct Problem {
   // And the share of what a plan can leave a stat beyond its start value that
   // the planned stat's line counts, where it is split at 850 (stat_lines.h).
   double plan_excess_share = 1.0;
+  // And how far the planned stat's line below, where it crosses 850, is
+  // raised (stat_lines.h).
+  double plan_least_rise = 0.0;
 
   const double* Term(int slot, int t) const {
     return &term[(AsIndex(slot) * AsIndex(n) + AsIndex(t)) * kStatCount];

@@ -31,6 +31,31 @@ double BlendExcessSlope(double blend) { return 1 - StartCurveSlope(blend); }
 // less the rounding, BlendExcess(B) <= 0, up to the top of 16 bits.
 constexpr int kStartOvertakes = 850;
 
+// The line below min(g(B) - 1/2, B) (g the start curve), the least a plan
+// can leave a stat with blend B, over the blends a to b, where g(a) - 1/2
+// <= a and g(b) - 1/2 >= b (the range crosses 850): the tangent of its lower
+// envelope at m. That envelope is g - 1/2 up to the point s whose tangent
+// meets the blend at b, g(s) - 1/2 + g'(s) (b - s) = b, and that tangent
+// after it (the chord from a to (b, b) when s lies below a): the start
+// curve's tangent at m alone would pass above the blend at b.
+Line LeastBelow(int a, int b, double m) {
+  const double at_a = StartCurve(a) - kStartRounding;
+  const double at_b = StartCurve(b) - kStartRounding;
+  const double s = b - std::sqrt(kStartCurveScale * (at_b - b));
+  Line line;
+  if (s <= a) {
+    const double slope = (b - at_a) / static_cast<double>(b - a);
+    line = {slope, at_a - slope * a};
+  } else {
+    const double p = std::min(m, s);
+    const double slope = StartCurveSlope(p);
+    line = {slope, StartCurve(p) - kStartRounding - slope * p};
+  }
+  line.offset -= kCurveLineRelativeSlack * (std::abs(at_a) + std::abs(b)) +
+                 kCurveLineSlack;
+  return line;
+}
+
 // The planned stat's line above is the chord of max(g + 1/2, B), which is
 // convex; where the range reaches kStartOvertakes it bends there and its
 // chord is loose by tens of units. Split as g(B) + 1/2 + max(0, B - g(B) -
@@ -101,6 +126,13 @@ StatLine PlannedLine(int stat, int a, int b, bool between, double tangent_at) {
         tangent.slope * b + tangent.offset <= b &&
         tangent.slope * m + tangent.offset > lowest) {
       line.lower = tangent;
+    } else if (a >= 0 && StartCurve(a) - kStartRounding <= a &&
+               StartCurve(b) - kStartRounding >= b) {
+      const Line below = LeastBelow(a, b, m);
+      if (below.slope * m + below.offset > lowest) {
+        line.lower = below;
+        line.crossed_below = true;
+      }
     }
   }
   return line;
@@ -222,6 +254,7 @@ StatLine StatLineOf(const Problem& p, int stat, const Stats& blend_low,
         PlannedLine(stat, a, b, PlanKeepsBetween(blend_low, stat), tangent_at);
     line.excess.slope *= p.plan_excess_share;
     line.excess.offset *= p.plan_excess_share;
+    if (line.crossed_below) line.lower.offset += p.plan_least_rise;
     return line;
   }
   if (p.held) return HeldLine(stat, a, b);

@@ -64,6 +64,9 @@ struct StatLine {
   bool convex = false;
   Line excess;
   double split_gain = 0.0;
+  // Whether `lower` is the planned stat's line below across 850 (see
+  // LeastBelow in stat_lines.cc).
+  bool crossed_below = false;
 };
 
 // The line above what a plan can leave a stat beyond its start curve raised
