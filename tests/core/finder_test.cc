@@ -16,6 +16,7 @@
 #include "core/engine/combination.h"
 #include "core/engine/search/problem.h"
 #include "core/engine/search/run.h"
+#include "core/engine/search/thread_pool.h"
 #include "engine_fixtures.h"
 
 namespace crelix {
@@ -314,6 +315,24 @@ TEST(FindBestPets, TheLevelsTakeTheSameWorkAndTheProgressOnlyRises) {
       EXPECT_GE(share, 0.0);
       EXPECT_LE(share, 1.0);
     }
+  }
+}
+
+// Work over before its first report is due still gets a report after it,
+// so a progress bar never stays short of full on a finished search. The
+// work here ends at once, often before the threads are all started.
+TEST(RunOnThreads, TheLastReportComesAfterTheWorkHasEnded) {
+  for (int run = 0; run < 1000; ++run) {
+    std::atomic<int> done{0};
+    std::vector<int> seen;
+    search::RunOnThreads(
+        2, [&done] { ++done; }, std::chrono::hours(1),
+        [&] {
+          seen.push_back(done.load());
+          return true;
+        });
+    ASSERT_FALSE(seen.empty()) << "run " << run;
+    EXPECT_EQ(seen.back(), 2) << "run " << run;
   }
 }
 

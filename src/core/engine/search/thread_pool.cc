@@ -29,15 +29,19 @@ void RunOnThreads(int count, const std::function<void()>& work,
   }
   bool polling = static_cast<bool>(poll);
   std::unique_lock<std::mutex> lock(mutex);
-  while (running > 0) {
+  // The last poll comes after the work has ended, even when it ended before
+  // the first interval, so the last report is the finished state.
+  while (true) {
     if (!polling) {
       ended.wait(lock, [&running] { return running == 0; });
       break;
     }
-    ended.wait_for(lock, interval);
+    if (running > 0) ended.wait_for(lock, interval);
+    const bool done = running == 0;
     lock.unlock();
     polling = poll();
     lock.lock();
+    if (done) break;
   }
   lock.unlock();
   for (std::thread& thread : threads) thread.join();
