@@ -261,7 +261,9 @@ void CheckNodeBound(const Problem& p, const Window& w, const Node& node,
 }
 
 // The planned leaf's bound, of each whole combination by its categories'
-// run paths, against every plan the simulator's planner finds for it.
+// run paths, against every plan the simulator's planner finds for it; with
+// no floor, and with the best allowed plan's score as the floor, where the
+// bound may only give up on plans below it.
 void CheckLeafBound(const Problem& p, const Window& w, const Node& node,
                     const std::vector<Completion>& completions, double nu,
                     Violations& v) {
@@ -272,24 +274,32 @@ void CheckLeafBound(const Problem& p, const Window& w, const Node& node,
       pet[s] = StartOf(c.blended[s]);
     }
     pet[kPower] = PowerAfterFloor(pet[kPower]);
-    LeafBound leaf;
-    const bool open = BoundPlannedLeaf(p, w, c.blended, pet, nu, leaf);
+    std::int64_t best = kNoScore;
+    for (const Outcome& o : c.outcomes) {
+      if (InWindow(p, w, o.x)) best = std::max(best, o.score);
+    }
     Node whole = node;
     whole.indices = c.indices;
     whole.depth = kSlotCount;
-    const std::string where = Where(whole, w, nu) + "leaf: ";
-    for (const Outcome& o : c.outcomes) {
-      if (!InWindow(p, w, o.x)) continue;
-      if (!open) {
-        v.Add(where + "rules out an allowed plan");
-        break;
-      }
-      if (o.x < leaf.x_low || o.x > leaf.x_high) {
-        v.Add(where + "a plan's level outside its range");
-      }
-      if (o.score > leaf.upper) {
-        v.Add(where + "bound " + std::to_string(leaf.upper) + " below " +
-              std::to_string(o.score));
+    for (const std::int64_t floor : {kNoScore, best}) {
+      LeafBound leaf;
+      const bool open = BoundPlannedLeaf(p, w, c.blended, pet, nu, leaf, floor);
+      const std::string where =
+          Where(whole, w, nu) +
+          (floor == kNoScore ? "leaf: " : "leaf with a floor: ");
+      for (const Outcome& o : c.outcomes) {
+        if (!InWindow(p, w, o.x) || o.score < floor) continue;
+        if (!open) {
+          v.Add(where + "rules out an allowed plan");
+          break;
+        }
+        if (o.x < leaf.x_low || o.x > leaf.x_high) {
+          v.Add(where + "a plan's level outside its range");
+        }
+        if (o.score > leaf.upper) {
+          v.Add(where + "bound " + std::to_string(leaf.upper) + " below " +
+                std::to_string(o.score));
+        }
       }
     }
   }
@@ -328,6 +338,8 @@ struct Reaches {
   int plan_points_left_out = 0;
   double plan_excess_share = 1.0;
   double plan_least_rise = 0.0;
+  // Count only what the planned leaf's bound gets wrong.
+  bool leaves_only = false;
 };
 
 // Checks `rounds` random nodes of one library: the lowest-level bound, and
@@ -369,7 +381,9 @@ void CheckLibrary(const std::vector<DnaTemplate>& templates,
     }
     const Node node = MakeNode(p, indices, depth);
     const std::vector<Completion> completions = completions_of.Of(node);
-    CheckLowestLevel(lowest_search, node, completions, v);
+    Violations others;
+    Violations& nodes = reaches.leaves_only ? others : v;
+    CheckLowestLevel(lowest_search, node, completions, nodes);
     // Every level, and one level as the search of the levels has it.
     std::vector<Window> windows = {Window{}};
     if (!p.levels.empty()) {
@@ -379,14 +393,19 @@ void CheckLibrary(const std::vector<DnaTemplate>& templates,
     for (const Window& w : windows) {
       NodeBound box;
       bool open = false;
-      CheckBox(p, w, node, completions, box, open, v);
-      if (!open) continue;
+      CheckBox(p, w, node, completions, box, open, nodes);
+      if (!open && !reaches.leaves_only) continue;
       // The multipliers around 0, around the level's exchange rate, and
       // far from it on both sides.
       const double scale = p.multiplier_scale;
       for (const double nu : {0.0, scale, -scale, scale * gen.Int(1, 64),
                               -scale / gen.Int(1, 64)}) {
-        CheckNodeBound(p, w, node, completions, box, nu, -nu / 2, v);
+        // With the multiplier 0 the leaf's bound owes nothing to the level
+        // index's rounding but its search of the window.
+        if (reaches.leaves_only && nu != 0.0) continue;
+        if (open) {
+          CheckNodeBound(p, w, node, completions, box, nu, -nu / 2, nodes);
+        }
         if (planned) CheckLeafBound(p, w, node, completions, nu, v);
       }
     }
@@ -532,12 +551,13 @@ TEST(SearchBound, HoldsForEveryCompletionOfRandomNodes) {
 // one that takes a blend to lie within 0.45 of its exact sum, which shows
 // where the score bound is exact, or a level index within 0.45 of its
 // weighted sum, which shows where the level pass is; a planned leaf's
-// bound that follows one run fewer than the points allow; and a planned
-// stat's line split at 850 that counts nine tenths of what a plan can leave
-// above the start value, or its line below across 850 raised by two units.
-// It must catch all five; a
-// search with the first still gives the right ten best on every library of
-// the finder's own tests.
+// bound that follows one run fewer than the points allow, or whose search
+// of the window takes a plan's level index within 0.45 of its weighted sum;
+// and a planned stat's line split at 850 that counts nine tenths of what a
+// plan can leave above the start value, or its line below across 850
+// raised by two units. It must catch all six; a search with the first
+// still gives the right ten best on every library of the finder's own
+// tests.
 TEST(SearchBound, CatchesABoundPlantedTooTight) {
   Reaches blend;
   blend.blend = 0.45;
@@ -573,6 +593,14 @@ TEST(SearchBound, CatchesABoundPlantedTooTight) {
   CheckAcrossTheKink(least, 24, true, least_found);
   EXPECT_GT(least_found.count, 0)
       << "a planned stat's line below across 850 raised by two units passed";
+  Reaches window;
+  window.level = 0.45;
+  window.leaves_only = true;
+  Violations window_found;
+  CheckRandomLibraries(window, 48, true, window_found);
+  EXPECT_GT(window_found.count, 0)
+      << "a planned leaf's bound that takes the level's rounding too small "
+         "within the window passed";
 }
 
 }  // namespace

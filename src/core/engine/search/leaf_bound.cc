@@ -30,6 +30,121 @@ bool Followed(const Stats& blended, const Stats& pet, int category) {
   return pet[first] + pet[second] > 0;
 }
 
+// The best of the score line over the records that take one point of each
+// category's path within the points, among those whose level index can
+// round into the window: depth first over the categories, a branch cut when
+// even the best the categories after it add with the points left stays
+// below what is already found (or below the floor), or when the level
+// sums the categories after it can add cannot bring it into the window.
+class WindowSearch {
+ public:
+  WindowSearch(const Problem& p, const Window& window,
+               const std::array<CategoryPath, kCategoryCount>& paths,
+               int budget)
+      : p_(p), window_(window), paths_(paths), budget_(budget) {
+    double level_magnitude = 0.0;
+    for (int c = 0; c < kCategoryCount; ++c) {
+      const CategoryPath& path = paths[AsIndex(c)];
+      const auto first = AsIndex(FirstStatOf(c));
+      const auto second = AsIndex(SecondStatOf(c));
+      for (int k = 0; k < path.count; ++k) {
+        const auto& v = path.values[AsIndex(k)];
+        score_[AsIndex(c)][AsIndex(k)] =
+            p.score_slope[first] * v[0] + p.score_slope[second] * v[1];
+        level_[AsIndex(c)][AsIndex(k)] =
+            p.level_slope[first] * v[0] + p.level_slope[second] * v[1];
+        magnitude_ += std::abs(score_[AsIndex(c)][AsIndex(k)]);
+        level_magnitude += std::abs(level_[AsIndex(c)][AsIndex(k)]);
+      }
+    }
+    // From the last category back: the most the categories from c on add
+    // with at most b runs, and the least and most of their level sums.
+    for (int c = kCategoryCount - 1; c >= 0; --c) {
+      const auto ci = AsIndex(c);
+      const CategoryPath& path = paths[ci];
+      const auto& score = score_[ci];
+      double low = level_[ci][0];
+      double high = low;
+      for (int k = 1; k < path.count; ++k) {
+        low = std::min(low, level_[ci][AsIndex(k)]);
+        high = std::max(high, level_[ci][AsIndex(k)]);
+      }
+      level_low_[ci] = low + level_low_[ci + 1];
+      level_high_[ci] = high + level_high_[ci + 1];
+      for (int b = 0; b <= budget_; ++b) {
+        double most = -std::numeric_limits<double>::infinity();
+        double prefix = -std::numeric_limits<double>::infinity();
+        for (int k = 0; k <= std::min(b, path.count - 1); ++k) {
+          prefix = std::max(prefix, score[AsIndex(k)]);
+          most = std::max(most, prefix + rest_[ci + 1][AsIndex(b - k)]);
+        }
+        rest_[ci][AsIndex(b)] = most;
+      }
+    }
+    reach_ = p.level_rounding_reach + kHalfUnitSlack +
+             level_magnitude * kRelativeSlack + kLevelSlack;
+    lowest_ = window.x_low - reach_;
+    highest_ = window.x_high + reach_;
+  }
+
+  // The share of the bound no search changes: the line's constant and the
+  // margin of its arithmetic.
+  double Constant() const {
+    return p_.score_offset +
+           (magnitude_ + std::abs(p_.score_offset)) * kRelativeSlack +
+           kScoreSlack;
+  }
+
+  // The best in the window, -infinity when nothing reaches `least` (in the
+  // line's units, before Constant()).
+  double Best(double least) {
+    best_ = -std::numeric_limits<double>::infinity();
+    least_ = least;
+    Visit(0, budget_, 0.0, 0.0);
+    return best_;
+  }
+
+ private:
+  void Visit(int c, int left, double score, double level) {
+    if (c == kCategoryCount) {
+      const auto x_low = static_cast<int>(std::ceil(level - reach_));
+      const auto x_high = static_cast<int>(std::floor(level + reach_));
+      if (Reachable(p_, window_, x_low, x_high)) best_ = score;
+      return;
+    }
+    const auto ci = AsIndex(c);
+    const CategoryPath& path = paths_[ci];
+    for (int k = 0; k < path.count && k <= left; ++k) {
+      const double with = score + score_[ci][AsIndex(k)];
+      const double most = with + rest_[ci + 1][AsIndex(left - k)];
+      if (most < least_ || most <= best_) continue;
+      const double at = level + level_[ci][AsIndex(k)];
+      if (at + level_low_[ci + 1] > highest_ ||
+          at + level_high_[ci + 1] < lowest_) {
+        continue;
+      }
+      Visit(c + 1, left - k, with, at);
+    }
+  }
+
+  const Problem& p_;
+  const Window& window_;
+  const std::array<CategoryPath, kCategoryCount>& paths_;
+  int budget_;
+  std::array<std::array<double, kMostPathPoints>, kCategoryCount> score_{};
+  std::array<std::array<double, kMostPathPoints>, kCategoryCount> level_{};
+  // Over the categories from c on; rest_[kCategoryCount] is all 0.
+  std::array<std::array<double, kMostPathPoints>, kCategoryCount + 1> rest_{};
+  std::array<double, kCategoryCount + 1> level_low_{};
+  std::array<double, kCategoryCount + 1> level_high_{};
+  double magnitude_ = 0.0;
+  double reach_ = 0.0;
+  double lowest_ = 0.0;
+  double highest_ = 0.0;
+  double least_ = 0.0;
+  double best_ = 0.0;
+};
+
 }  // namespace
 
 void CategoryPathOf(const Stats& blended, const Stats& pet, int category,
@@ -63,7 +178,7 @@ void CategoryPathOf(const Stats& blended, const Stats& pet, int category,
 
 bool BoundPlannedLeaf(const Problem& p, const Window& window,
                       const Stats& blended, const Stats& pet, double nu,
-                      LeafBound& out) {
+                      LeafBound& out, std::int64_t floor) {
   const int points = p.options.exp_points - p.plan_points_left_out;
   std::array<CategoryPath, kCategoryCount> paths;
   Stats low{};
@@ -145,6 +260,21 @@ bool BoundPlannedLeaf(const Problem& p, const Window& window,
   double bound = bound_with(0.0);
   if (nu > 0) bound = std::min(bound, bound_with(nu));
   out.upper = BoundAsScore(bound);
+  if (out.upper < floor) return true;
+  bool followed = true;
+  for (const CategoryPath& path : paths) followed = followed && path.followed;
+  if (!followed) return true;
+  WindowSearch search(p, window, paths, budget);
+  const double constant = search.Constant();
+  const double best =
+      search.Best(floor == kNoScore ? -std::numeric_limits<double>::infinity()
+                                    : static_cast<double>(floor) - constant);
+  if (best == -std::numeric_limits<double>::infinity()) {
+    if (floor == kNoScore) return false;
+    out.upper = floor - 1;
+    return true;
+  }
+  out.upper = std::min(out.upper, BoundAsScore(best + constant));
   return true;
 }
 

@@ -31,6 +31,13 @@ namespace crelix::search {
 // below (above). Where a category's values or blends can be negative, or its
 // pair is 0 in total, the run rule is not followed and its stats are taken
 // anywhere in 16 bits, as FreshPlanStatRange does.
+//
+// Within a window the bound is then made exact but for the score line's
+// rounding: the records of every choice of one point per path within the
+// points are searched (branch and bound over the five categories), and only
+// those whose level index can round into the window count. A search of one
+// level is what this is for: there the plans that leave the level, most of
+// a leaf's best ones when the level is low, would otherwise set its bound.
 
 // The points of one category's path: at most the points plus one.
 inline constexpr int kMostPathPoints = 64;
@@ -54,9 +61,12 @@ struct LeafBound {
 
 // Bounds every plan of a fresh pet; false when no plan's pet reaches an
 // allowed level index within the window. `nu`, when not 0, is a multiplier
-// of the cap tried beside nu = 0.
+// of the cap tried beside nu = 0. `floor`, when given, is the score below
+// which the caller has no use for the leaf: a bound that falls below it may
+// be any score below it (the search of the paths stops there), and a leaf
+// with no plan in the window may then be given such a bound instead of false.
 bool BoundPlannedLeaf(const Problem& p, const Window& window,
                       const Stats& blended, const Stats& pet, double nu,
-                      LeafBound& out);
+                      LeafBound& out, std::int64_t floor = kNoScore);
 
 }  // namespace crelix::search

@@ -215,8 +215,8 @@ void SearchLevels(const Problem& p, int thread_count,
                   const FinderProgress& progress, LevelBests& seen,
                   FinderResult& result) {
   std::vector<int> ranks = SearchedRanks(p);
-  // Only a pet as it comes gains: a planned probe makes plans, each far
-  // more than a node, and the fully experimented pet's levels are found
+  // Only a pet as it comes gains: a planned level's probe adds more nodes
+  // than its start saves, and the fully experimented pet's levels are found
   // faster by the waves' finds handed on than by probes.
   const bool probed = !p.planned && !p.held;
   if (probed) result.nodes += ProbeLevels(p, ranks, thread_count, cancel, seen);
@@ -225,12 +225,17 @@ void SearchLevels(const Problem& p, int thread_count,
   // wave, and what a wave sees is merged in the order of its levels: the
   // work done, and so the time, never depends on which thread ends first.
   // Probed, every level has its start and all go in one wave, each thread
-  // taking the next level as it ends one; otherwise the levels go one per
-  // thread a wave, each handing its finds to the waves after.
+  // taking the next level as it ends one. So do the planned pet's levels,
+  // started from the ten best alone: their searches go almost all to
+  // proving their best (started from every level's own best, nine tenths
+  // of their nodes remain), so a thread never waiting for a wave's slowest
+  // level gains more than the finds handed on. The fully experimented
+  // pet's go one per thread a wave, each handing its finds to the waves
+  // after.
   std::reverse(ranks.begin(), ranks.end());
   const std::size_t threads =
       static_cast<std::size_t>(std::max(1, thread_count));
-  const std::size_t wave = probed ? ranks.size() : threads;
+  const std::size_t wave = probed || p.planned ? ranks.size() : threads;
   RankBests best(ranks.size());
   std::vector<LevelBests> level_seen(ranks.size());
   // Per level, the share of its search done: the progress is their mean.

@@ -239,7 +239,10 @@ void Worker::PlannedLeaf(int t, const double* sums, double nu) {
     if (Done(upper, bound, kSlotCount)) return;
     // Then each category along the path its runs take.
     LeafBound leaf;
-    if (!BoundPlannedLeaf(p_, shared_.window, blended, pet, nu, leaf)) return;
+    if (!BoundPlannedLeaf(p_, shared_.window, blended, pet, nu, leaf,
+                          top_.Threshold())) {
+      return;
+    }
     bound.x_low = leaf.x_low;
     bound.x_high = leaf.x_high;
     if (Done(leaf.upper, bound, kSlotCount)) return;
