@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "core/engine/search/box.h"
+#include "core/engine/search/candidates.h"
 #include "core/engine/search/problem.h"
 #include "core/engine/search/stat_lines.h"
 
 namespace crelix::search {
-
-// The candidates for each slot at a node, as template indices; only the
-// unassigned slots' lists are read.
-using CandidateLists = std::array<std::vector<int>, kSlotCount>;
 
 // One level pass: the level index as a linear function of the blends, from
 // the stats' lines. With a_s the level weight of stat s over 100 and the
@@ -54,13 +51,13 @@ struct LevelPass {
 };
 
 void RunLevelPass(const Problem& p, int depth, const double* sums,
-                  const StatLines& lines, const CandidateLists& lists,
+                  const StatLines& lines, const CandidateTerms& terms,
                   LevelPass& out);
 
 // The lower bound alone, its sums as RunLevelPass's: what the lowest-level
 // search needs. `up_base` is then infinite and `up` and `most` unset.
 void RunLowerLevelPass(const Problem& p, int depth, const double* sums,
-                       const StatLines& lines, const CandidateLists& lists,
+                       const StatLines& lines, const CandidateTerms& terms,
                        LevelPass& out);
 
 // Moves the start values' tangents to the blends of the completion with the
