@@ -77,14 +77,18 @@ TEST(SlotDots, EqualEachCandidatesOwnDotProductToTheLastBit) {
     SlotTerms candidates;
     GatherTerms(p, slot, list, candidates);
     std::vector<double> out(candidates.stride);
-    // Both kinds of registers, whichever the machine runs.
-    const bool narrow = round % 2 == 1;
+    // Every kind of registers the machine has, and the widest, which the
+    // search takes, as SlotDots runs it.
+    const auto registers = static_cast<SlotDot::Registers>(round % 3);
+    if (!SlotDot::Has(registers)) continue;
     double most = SlotDots(m, candidates, dot, out.data());
-    if (narrow) most = dot.RunNarrow(list.size(), out.data()).most;
+    if (round % 4 != 0) {
+      most = dot.RunOn(registers, list.size(), out.data()).most;
+    }
 
-    const std::string where = "round " + std::to_string(round) + ", " +
-                              std::to_string(list.size()) + " candidates" +
-                              (narrow ? ", narrow registers" : "");
+    const std::string where =
+        "round " + std::to_string(round) + ", " + std::to_string(list.size()) +
+        " candidates, registers " + std::to_string(round % 3);
     double want_most = -std::numeric_limits<double>::infinity();
     std::size_t first_most = 0;
     for (std::size_t k = 0; k < list.size(); ++k) {
@@ -128,9 +132,9 @@ TEST(SlotDots, TheLeastAndWhereItFirstComes) {
     SlotDot dot;
     dot.AddTerms(coefficient, candidates);
     std::vector<double> out(candidates.stride);
-    const bool narrow = round % 4 >= 2;
-    const double least = narrow ? dot.RunNarrow(list.size(), out.data()).least
-                                : dot.Run(list.size(), out.data()).least;
+    const auto registers = static_cast<SlotDot::Registers>(round % 3);
+    if (!SlotDot::Has(registers)) continue;
+    const double least = dot.RunOn(registers, list.size(), out.data()).least;
     double want_least = std::numeric_limits<double>::infinity();
     std::size_t first_least = 0;
     for (std::size_t k = 0; k < list.size(); ++k) {
@@ -140,7 +144,7 @@ TEST(SlotDots, TheLeastAndWhereItFirstComes) {
         want += coefficient[s] * term[s];
       }
       ASSERT_TRUE(SameBits(out[k], want))
-          << "round " << round << (narrow ? ", narrow registers" : "");
+          << "round " << round << ", registers " << round % 3;
       if (want < want_least) {
         want_least = want;
         first_least = k;

@@ -1,6 +1,7 @@
 #include "core/engine/search/candidates.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -10,10 +11,11 @@ namespace crelix::search {
 namespace {
 
 // Doubles added, multiplied and compared lane by lane, each lane exactly as a
-// double alone: two in one register on every 64-bit machine, four where the
-// machine has the wider registers.
+// double alone: two in one register on every 64-bit machine, four or eight
+// where the machine has the wider registers.
 using Pack2 = double __attribute__((vector_size(2 * sizeof(double))));
 using Pack4 = double __attribute__((vector_size(4 * sizeof(double))));
+using Pack8 = double __attribute__((vector_size(8 * sizeof(double))));
 
 // The sums of kPacks packs of candidates from k on, held in registers while
 // the columns go by, stored at out + k; the packs wholly within the first
@@ -89,27 +91,50 @@ __attribute__((target("avx2"))) SlotDot::Reach RunWide(
   return RunPacked<Pack4>(coefficient, column, size, count, out);
 }
 
-bool HasWideRegisters() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
+__attribute__((target("avx512f"))) SlotDot::Reach RunWidest(
+    const double* coefficient, const double* const* column, std::size_t size,
+    std::size_t count, double* out) {
+  return RunPacked<Pack8>(coefficient, column, size, count, out);
 }
 #endif
 
 }  // namespace
 
-SlotDot::Reach SlotDot::Run(std::size_t count, double* out) const {
+bool SlotDot::Has(Registers registers) {
 #ifdef CRELIX_WIDE_DOTS
-  if (HasWideRegisters()) {
-    return RunWide(coefficient_.data(), column_.data(), size_, count, out);
-  }
+  static const std::array<bool, 3> has = [] {
+    __builtin_cpu_init();
+    return std::array<bool, 3>{true, __builtin_cpu_supports("avx2") != 0,
+                               __builtin_cpu_supports("avx512f") != 0};
+  }();
+  return has[static_cast<std::size_t>(registers)];
+#else
+  return registers == Registers::kNarrow;
 #endif
-  return RunNarrow(count, out);
 }
 
-SlotDot::Reach SlotDot::RunNarrow(std::size_t count, double* out) const {
+SlotDot::Reach SlotDot::Run(std::size_t count, double* out) const {
+  static const Registers widest = Has(Registers::kWidest) ? Registers::kWidest
+                                  : Has(Registers::kWide) ? Registers::kWide
+                                                          : Registers::kNarrow;
+  return RunOn(widest, count, out);
+}
+
+SlotDot::Reach SlotDot::RunOn(Registers registers, std::size_t count,
+                              double* out) const {
+  switch (registers) {
+#ifdef CRELIX_WIDE_DOTS
+    case Registers::kWidest:
+      return RunWidest(coefficient_.data(), column_.data(), size_, count, out);
+    case Registers::kWide:
+      return RunWide(coefficient_.data(), column_.data(), size_, count, out);
+#else
+    case Registers::kWidest:
+    case Registers::kWide:
+#endif
+    case Registers::kNarrow:
+      break;
+  }
   return RunPacked<Pack2>(coefficient_.data(), column_.data(), size_, count,
                           out);
 }

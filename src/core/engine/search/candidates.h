@@ -19,7 +19,7 @@ using CandidateLists = std::array<std::vector<int>, kSlotCount>;
 // gathered for the pets whose start values the multipliers bound by them.
 // Each column is padded with zeros to a whole number of the dot products'
 // blocks of candidates.
-inline constexpr std::size_t kDotBlock = 4;
+inline constexpr std::size_t kDotBlock = 8;
 constexpr std::size_t PaddedCount(std::size_t count) {
   return (count + kDotBlock - 1) / kDotBlock * kDotBlock;
 }
@@ -90,9 +90,14 @@ class SlotDot {
     double least;
   };
   Reach Run(std::size_t count, double* out) const;
-  // The same on the narrower registers every 64-bit machine has, what Run
-  // does where the wider ones are missing.
-  Reach RunNarrow(std::size_t count, double* out) const;
+
+  // The vector registers a run can take: two doubles wide, which every
+  // 64-bit machine has, four (AVX2) or eight (AVX-512). Run takes the widest
+  // the machine has; each gives the same bits.
+  enum class Registers { kNarrow, kWide, kWidest };
+  static bool Has(Registers registers);
+  // Run on the given registers, which the machine has.
+  Reach RunOn(Registers registers, std::size_t count, double* out) const;
 
  private:
   std::size_t size_ = 0;
