@@ -40,17 +40,17 @@ void Pass(const Problem& p, int depth, const double* sums,
     }
     down_base += down[s] * sums[s];
   }
+  SlotDot dot;
   for (int slot = depth; slot < kSlotCount; ++slot) {
     const auto su = AsIndex(slot);
     const SlotTerms& candidates = terms[su];
     const std::size_t count = candidates.count;
-    SlotDot dot;
     std::vector<double>& lows = out.down[su];
     lows.resize(candidates.stride);
+    dot.Clear();
     dot.AddTerms(down, candidates);
     const double least = dot.Run(count, lows.data()).least;
-    // The first candidate adding least, as a scan would find it.
-    out.lowest_at[su] = FirstAt(lows.data(), count, least);
+    out.count[su] = count;
     double most = -std::numeric_limits<double>::infinity();
     if constexpr (kUpper) {
       std::vector<double>& highs = out.up[su];
@@ -87,11 +87,14 @@ void RunLowerLevelPass(const Problem& p, int depth, const double* sums,
 void TangentsAtLowest(const Problem& p, int depth, const double* sums,
                       const NodeBound& box, const CandidateLists& lists,
                       const LevelPass& pass, StatLines& lines) {
+  std::array<int, kSlotCount> lowest{};
+  for (int slot = depth; slot < kSlotCount; ++slot) {
+    lowest[AsIndex(slot)] = lists[AsIndex(slot)][pass.LowestAt(slot)];
+  }
   for (int s = 0; s < kStatCount; ++s) {
     double at = sums[s];
     for (int slot = depth; slot < kSlotCount; ++slot) {
-      const auto su = AsIndex(slot);
-      at += p.Term(slot, lists[su][pass.lowest_at[su]])[s];
+      at += p.Term(slot, lowest[AsIndex(slot)])[s];
     }
     lines.Set(s, StatLineOf(p, s, box.blend_low, box.blend_high, at));
   }

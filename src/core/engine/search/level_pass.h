@@ -27,13 +27,20 @@ namespace crelix::search {
 struct LevelPass {
   double up_base = 0.0;    // the highest linear level, slack included
   double down_base = 0.0;  // the lowest
-  // Per unassigned slot: what each candidate adds above and below, the most
-  // and the least of it, and the position of the candidate adding least.
+  // Per unassigned slot: what each candidate adds above and below (its
+  // first `count` entries), and the most and the least of it.
   std::array<std::vector<double>, kSlotCount> up;
   std::array<std::vector<double>, kSlotCount> down;
+  std::array<std::size_t, kSlotCount> count{};
   std::array<double, kSlotCount> most{};
   std::array<double, kSlotCount> least{};
-  std::array<std::size_t, kSlotCount> lowest_at{};
+
+  // The position of the first candidate of the slot adding least, found
+  // only where the tangents are moved there.
+  std::size_t LowestAt(int slot) const {
+    const auto su = AsIndex(slot);
+    return FirstAt(down[su].data(), count[su], least[su]);
+  }
 
   // The level indices the linear bounds allow: floor(up_base) and
   // ceil(down_base), in double precision.
