@@ -15,7 +15,11 @@
 //   search_matrix [--sizes 100,250,500] [--limit 30] [--program crelix]
 //                 [--markdown] [--only health|armor|regen|weighted]
 //                 [--choice as-it-comes|fully|planned] [--mode top|levels]
-//                 [--library realistic|sample]
+//                 [--library realistic|sample] [--threads 2]
+//
+// With --threads 1 the node and leaf counts are the same in every run (with
+// two, the ten best's threads share their K-th best as they find it), so a
+// change meant to keep the search's decisions can be checked by them.
 //
 // `make bench` runs it with a limit of 15 s, so that the whole matrix takes
 // about ten minutes.
@@ -264,6 +268,7 @@ int main(int argc, char** argv) {
   std::string only_choice;
   std::string only_mode;
   std::string library_kind = "realistic";
+  int threads = 2;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto value = [&]() -> std::string {
@@ -285,6 +290,8 @@ int main(int argc, char** argv) {
       library_kind = value();
     } else if (arg == "--mode") {
       only_mode = value();
+    } else if (arg == "--threads") {
+      threads = std::stoi(value());
     } else {
       std::fprintf(stderr, "search_matrix: unknown argument %s\n", arg.c_str());
       return 2;
@@ -320,7 +327,7 @@ int main(int argc, char** argv) {
             options.pet = choice.pet;
             options.exp_points = 12;
             options.per_level = per_level;
-            options.threads = 2;
+            options.threads = threads;
             const Measure m = Run(templates, options, limit);
             table[{objective.name, cap, choice.name, per_level}][n] = m;
             std::printf("%-5d %-9s %-4d %-12s %-7s %10s %12llu %12llu\n", n,

@@ -1,5 +1,6 @@
 #include "core/engine/search/level_pass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,7 +14,7 @@ namespace {
 // needs no other).
 template <bool kUpper>
 void Pass(const Problem& p, int depth, const double* sums,
-          const StatLines& lines, const CandidateLists& lists, LevelPass& out) {
+          const StatLines& lines, const CandidateTerms& terms, LevelPass& out) {
   // The level index's own rounding, and each blend's.
   const double level_half = p.level_rounding_reach + kHalfUnitSlack;
   const double blend_half = p.blend_rounding_reach + kHalfUnitSlack;
@@ -39,31 +40,24 @@ void Pass(const Problem& p, int depth, const double* sums,
     }
     down_base += down[s] * sums[s];
   }
+  SlotDot dot;
   for (int slot = depth; slot < kSlotCount; ++slot) {
     const auto su = AsIndex(slot);
+    const SlotTerms& candidates = terms[su];
+    const std::size_t count = candidates.count;
+    std::vector<double>& lows = out.down[su];
+    lows.resize(candidates.stride);
+    dot.Clear();
+    dot.AddTerms(down, candidates);
+    const double least = dot.Run(count, lows.data()).least;
+    out.count[su] = count;
     double most = -std::numeric_limits<double>::infinity();
-    double least = std::numeric_limits<double>::infinity();
-    const std::vector<int>& list = lists[su];
-    if constexpr (kUpper) out.up[su].resize(list.size());
-    out.down[su].resize(list.size());
-    out.lowest_at[su] = 0;
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      const double* term = p.Term(slot, list[k]);
-      double u = 0.0;
-      double l = 0.0;
-      for (std::size_t s = 0; s < kStatCount; ++s) {
-        if constexpr (kUpper) u += up[s] * term[s];
-        l += down[s] * term[s];
-      }
-      if constexpr (kUpper) {
-        out.up[su][k] = u;
-        most = std::max(most, u);
-      }
-      out.down[su][k] = l;
-      if (l < least) {
-        least = l;
-        out.lowest_at[su] = k;
-      }
+    if constexpr (kUpper) {
+      std::vector<double>& highs = out.up[su];
+      highs.resize(candidates.stride);
+      dot.Clear();
+      dot.AddTerms(up, candidates);
+      most = dot.Run(count, highs.data()).most;
     }
     out.most[su] = most;
     out.least[su] = least;
@@ -79,25 +73,28 @@ void Pass(const Problem& p, int depth, const double* sums,
 }  // namespace
 
 void RunLevelPass(const Problem& p, int depth, const double* sums,
-                  const StatLines& lines, const CandidateLists& lists,
+                  const StatLines& lines, const CandidateTerms& terms,
                   LevelPass& out) {
-  Pass<true>(p, depth, sums, lines, lists, out);
+  Pass<true>(p, depth, sums, lines, terms, out);
 }
 
 void RunLowerLevelPass(const Problem& p, int depth, const double* sums,
-                       const StatLines& lines, const CandidateLists& lists,
+                       const StatLines& lines, const CandidateTerms& terms,
                        LevelPass& out) {
-  Pass<false>(p, depth, sums, lines, lists, out);
+  Pass<false>(p, depth, sums, lines, terms, out);
 }
 
 void TangentsAtLowest(const Problem& p, int depth, const double* sums,
                       const NodeBound& box, const CandidateLists& lists,
                       const LevelPass& pass, StatLines& lines) {
+  std::array<int, kSlotCount> lowest{};
+  for (int slot = depth; slot < kSlotCount; ++slot) {
+    lowest[AsIndex(slot)] = lists[AsIndex(slot)][pass.LowestAt(slot)];
+  }
   for (int s = 0; s < kStatCount; ++s) {
     double at = sums[s];
     for (int slot = depth; slot < kSlotCount; ++slot) {
-      const auto su = AsIndex(slot);
-      at += p.Term(slot, lists[su][pass.lowest_at[su]])[s];
+      at += p.Term(slot, lowest[AsIndex(slot)])[s];
     }
     lines.Set(s, StatLineOf(p, s, box.blend_low, box.blend_high, at));
   }

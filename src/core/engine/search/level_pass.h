@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "core/engine/search/box.h"
+#include "core/engine/search/candidates.h"
 #include "core/engine/search/problem.h"
 #include "core/engine/search/stat_lines.h"
 
 namespace crelix::search {
-
-// The candidates for each slot at a node, as template indices; only the
-// unassigned slots' lists are read.
-using CandidateLists = std::array<std::vector<int>, kSlotCount>;
 
 // One level pass: the level index as a linear function of the blends, from
 // the stats' lines. With a_s the level weight of stat s over 100 and the
@@ -30,13 +27,20 @@ using CandidateLists = std::array<std::vector<int>, kSlotCount>;
 struct LevelPass {
   double up_base = 0.0;    // the highest linear level, slack included
   double down_base = 0.0;  // the lowest
-  // Per unassigned slot: what each candidate adds above and below, the most
-  // and the least of it, and the position of the candidate adding least.
+  // Per unassigned slot: what each candidate adds above and below (its
+  // first `count` entries), and the most and the least of it.
   std::array<std::vector<double>, kSlotCount> up;
   std::array<std::vector<double>, kSlotCount> down;
+  std::array<std::size_t, kSlotCount> count{};
   std::array<double, kSlotCount> most{};
   std::array<double, kSlotCount> least{};
-  std::array<std::size_t, kSlotCount> lowest_at{};
+
+  // The position of the first candidate of the slot adding least, found
+  // only where the tangents are moved there.
+  std::size_t LowestAt(int slot) const {
+    const auto su = AsIndex(slot);
+    return FirstAt(down[su].data(), count[su], least[su]);
+  }
 
   // The level indices the linear bounds allow: floor(up_base) and
   // ceil(down_base), in double precision.
@@ -54,13 +58,13 @@ struct LevelPass {
 };
 
 void RunLevelPass(const Problem& p, int depth, const double* sums,
-                  const StatLines& lines, const CandidateLists& lists,
+                  const StatLines& lines, const CandidateTerms& terms,
                   LevelPass& out);
 
 // The lower bound alone, its sums as RunLevelPass's: what the lowest-level
 // search needs. `up_base` is then infinite and `up` and `most` unset.
 void RunLowerLevelPass(const Problem& p, int depth, const double* sums,
-                       const StatLines& lines, const CandidateLists& lists,
+                       const StatLines& lines, const CandidateTerms& terms,
                        LevelPass& out);
 
 // Moves the start values' tangents to the blends of the completion with the

@@ -16,6 +16,7 @@ LowestLevelSearch::LowestLevelSearch(const Problem& p) : p_(p) {
     list.resize(AsIndex(p.n));
     for (int t = 0; t < p.n; ++t) list[AsIndex(t)] = t;
   }
+  GatherTerms(p, 0, all_, all_terms_);
 }
 
 std::optional<int> LowestLevelSearch::Run(const std::atomic<bool>* cancel) {
@@ -44,7 +45,7 @@ bool LowestLevelSearch::Bound(int depth, const double* sums, int quality,
   lines_ = StatLinesOf(p_, blend_low, blend_high);
   double linear = -std::numeric_limits<double>::infinity();
   for (int pass = 0; pass < (p_.held ? 1 : 2); ++pass) {
-    RunLowerLevelPass(p_, depth, sums, lines_, all_, pass_);
+    RunLowerLevelPass(p_, depth, sums, lines_, all_terms_, pass_);
     linear = std::max(linear, pass_.down_base);
     if (pass == 0 && !p_.held) {
       TangentsAtLowest(p_, depth, sums, box, all_, pass_, lines_);

@@ -38,6 +38,7 @@ class LowestLevelSearch {
   const std::atomic<bool>* cancel_ = nullptr;
   // Every template for every slot.
   CandidateLists all_;
+  CandidateTerms all_terms_;
   StatLines lines_;
   LevelPass pass_;
   Indices indices_{};

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/engine/search/box.h"
+#include "core/engine/search/candidates.h"
 #include "core/engine/search/problem.h"
 #include "core/engine/search/stat_lines.h"
 
@@ -88,6 +89,16 @@ inline double TemplateDot(const Problem& p, const Multiplier& m, int slot,
     for (std::size_t s = 0; s < kStatCount; ++s) v += m.zeta[s] * square[s];
   }
   return v;
+}
+
+// TemplateDot of every candidate of a slot, out[k] for the slot's k-th,
+// each the same sum added up in the same order; gives the most of them.
+inline double SlotDots(const Multiplier& m, const SlotTerms& candidates,
+                       SlotDot& dot, double* out) {
+  dot.Clear();
+  dot.AddTerms(m.gamma, candidates);
+  if (m.squares) dot.AddSquares(m.zeta, candidates);
+  return dot.Run(candidates.count, out).most;
 }
 
 // A bound in double precision as a score: rounded down, held in 64 bits.

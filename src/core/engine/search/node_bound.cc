@@ -10,9 +10,21 @@ bool NodeBounder::Bound(const Problem& p, const Window& window, int depth,
                         const double* sums, const NodeBound& box,
                         const CandidateLists& lists, double hint,
                         double root_nu, double needed) {
+  GatherTerms(p, depth, lists, own_terms_);
+  return Bound(p, window, depth, sums, box, lists, own_terms_, hint, root_nu,
+               needed);
+}
+
+bool NodeBounder::Bound(const Problem& p, const Window& window, int depth,
+                        const double* sums, const NodeBound& box,
+                        const CandidateLists& lists,
+                        const CandidateTerms& terms, double hint,
+                        double root_nu, double needed) {
+  terms_ = &terms;
   lines_ = StatLinesOf(p, box.blend_low, box.blend_high);
   middle_lower_ = lines_.lower;
   if (!NarrowLevels(p, window, depth, sums, box, lists)) return false;
+  candidates_bounded_.fill(false);
   TryMultipliers(p, window, depth, sums, box, lists, hint, root_nu, needed);
   return true;
 }
@@ -25,7 +37,7 @@ bool NodeBounder::NarrowLevels(const Problem& p, const Window& window,
                                const CandidateLists& lists) {
   tight_ = box;
   for (int pass = 0; pass < (p.held ? 1 : 2); ++pass) {
-    RunLevelPass(p, depth, sums, lines_, lists, pass_);
+    RunLevelPass(p, depth, sums, lines_, *terms_, pass_);
     const double high = pass_.High();
     const double low = pass_.Low();
     if (high < tight_.x_high) {
@@ -46,25 +58,17 @@ bool NodeBounder::NarrowLevels(const Problem& p, const Window& window,
 }
 
 void NodeBounder::Evaluate(const Problem& p, const Window& window, int depth,
-                           const double* sums, const CandidateLists& lists,
-                           double nu) {
+                           const double* sums, double nu) {
   const std::size_t c = count_++;
   Multiplier& m = multipliers_[c];
   MakeMultiplier(p, window, depth, sums, tight_, lines_, nu, m);
   double bound = m.base + m.margin + GammaDot(m, sums);
   for (int slot = depth; slot < kSlotCount; ++slot) {
     const auto su = AsIndex(slot);
+    const SlotTerms& candidates = (*terms_)[su];
     std::vector<double>& dots = dots_[su][c];
-    const std::vector<int>& list = lists[su];
-    dots.resize(list.size());
-    double slot_best = -std::numeric_limits<double>::infinity();
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      dots[k] = TemplateDot(p, m, slot, list[k]);
-      if (dots[k] > slot_best) {
-        slot_best = dots[k];
-        argmax_[c][su] = k;
-      }
-    }
+    dots.resize(candidates.stride);
+    const double slot_best = SlotDots(m, candidates, dot_, dots.data());
     m.best[su] = slot_best;
     bound += slot_best;
   }
@@ -97,7 +101,7 @@ void NodeBounder::TryMultipliers(const Problem& p, const Window& window,
   chosen_nu_ = 0.0;
   count_ = 0;
   for (std::size_t c = 0; c < first_round; ++c) {
-    Evaluate(p, window, depth, sums, lists, nus[c]);
+    Evaluate(p, window, depth, sums, nus[c]);
     if (best_ < needed) return;
   }
   if (p.held) return;
@@ -105,24 +109,46 @@ void NodeBounder::TryMultipliers(const Problem& p, const Window& window,
   const std::array<Line, kStatCount> low_lower = lines_.lower;
   lines_.lower = middle_lower_;
   for (std::size_t c = 0; c < first_round; ++c) {
-    Evaluate(p, window, depth, sums, lists, nus[c]);
+    Evaluate(p, window, depth, sums, nus[c]);
     if (best_ < needed) return;
   }
   lines_.lower = low_lower;
   // And with the tangents at the blends of the templates the best bound
-  // picked: where the completions that matter lie.
+  // picked (each slot's first best): where the completions that matter lie.
+  std::array<int, kSlotCount> picked{};
+  for (int slot = depth; slot < kSlotCount; ++slot) {
+    const auto su = AsIndex(slot);
+    const std::vector<double>& dots = dots_[su][best_c_];
+    picked[su] = lists[su][FirstAt(dots.data(), lists[su].size(),
+                                   multipliers_[best_c_].best[su])];
+  }
   for (int s = 0; s < kStatCount; ++s) {
     double at = sums[s];
     for (int slot = depth; slot < kSlotCount; ++slot) {
-      const auto su = AsIndex(slot);
-      at += p.Term(slot, lists[su][argmax_[best_c_][su]])[s];
+      at += p.Term(slot, picked[AsIndex(slot)])[s];
     }
     lines_.Set(s, StatLineOf(p, s, box.blend_low, box.blend_high, at));
   }
   for (std::size_t c = 0; c < first_round; ++c) {
-    Evaluate(p, window, depth, sums, lists, nus[c]);
+    Evaluate(p, window, depth, sums, nus[c]);
     if (best_ < needed) return;
   }
+}
+
+// Each candidate's bound is the least over the multipliers of the node's
+// bound with the slot's best replaced by the candidate's own dot product.
+void NodeBounder::BoundCandidates(int slot) const {
+  const auto su = AsIndex(slot);
+  std::vector<double>& upper = candidate_upper_[su];
+  upper.assign((*terms_)[su].count, std::numeric_limits<double>::infinity());
+  for (std::size_t c = 0; c < count_; ++c) {
+    const double rest = node_bound_[c] - multipliers_[c].best[su];
+    const double* dots = dots_[su][c].data();
+    for (std::size_t k = 0; k < upper.size(); ++k) {
+      upper[k] = std::min(upper[k], rest + dots[k]);
+    }
+  }
+  candidates_bounded_[su] = true;
 }
 
 }  // namespace crelix::search

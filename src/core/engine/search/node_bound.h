@@ -41,6 +41,12 @@ class NodeBounder {
              const double* sums, const NodeBound& box,
              const CandidateLists& lists, double hint, double root_nu,
              double needed = -std::numeric_limits<double>::infinity());
+  // The same with the candidates' terms already gathered from `lists`
+  // (candidates.h), as the search keeps them for a node's children.
+  bool Bound(const Problem& p, const Window& window, int depth,
+             const double* sums, const NodeBound& box,
+             const CandidateLists& lists, const CandidateTerms& terms,
+             double hint, double root_nu, double needed);
 
   // No completion scores more.
   double Upper() const { return best_; }
@@ -55,12 +61,9 @@ class NodeBounder {
   // range (empty, low above high, when the pass rules them all out).
   std::int64_t CandidateUpper(int slot, std::size_t k) const {
     const auto su = AsIndex(slot);
-    double ub = std::numeric_limits<double>::infinity();
-    for (std::size_t c = 0; c < count_; ++c) {
-      ub = std::min(
-          ub, node_bound_[c] - multipliers_[c].best[su] + dots_[su][c][k]);
-    }
-    return BoundAsScore(ub);
+    // Made for a slot when first asked: most nodes are cut before.
+    if (!candidates_bounded_[su]) BoundCandidates(slot);
+    return BoundAsScore(candidate_upper_[su][k]);
   }
   std::pair<int, int> CandidateLevels(int slot, std::size_t k) const {
     const double high = pass_.HighWith(slot, k);
@@ -79,12 +82,16 @@ class NodeBounder {
                     const double* sums, const NodeBound& box,
                     const CandidateLists& lists);
   void Evaluate(const Problem& p, const Window& window, int depth,
-                const double* sums, const CandidateLists& lists, double nu);
+                const double* sums, double nu);
   void TryMultipliers(const Problem& p, const Window& window, int depth,
                       const double* sums, const NodeBound& box,
                       const CandidateLists& lists, double hint, double root_nu,
                       double needed);
+  void BoundCandidates(int slot) const;
 
+  // The terms of the candidates Bound was given, when it gathered them.
+  CandidateTerms own_terms_;
+  const CandidateTerms* terms_ = nullptr;
   StatLines lines_;
   // The lines below with the tangents in the middle of each range.
   std::array<Line, kStatCount> middle_lower_{};
@@ -92,10 +99,13 @@ class NodeBounder {
   NodeBound tight_;
   std::array<Multiplier, kMultiplierCount> multipliers_;
   std::array<double, kMultiplierCount> node_bound_{};
-  std::array<std::array<std::size_t, kSlotCount>, kMultiplierCount> argmax_{};
   // dots_[slot][c][k]: what candidate k of the slot adds under multiplier c.
   std::array<std::array<std::vector<double>, kMultiplierCount>, kSlotCount>
       dots_;
+  SlotDot dot_;
+  // candidate_upper_[slot][k]: the least of candidate k's bounds, once made.
+  mutable std::array<std::vector<double>, kSlotCount> candidate_upper_;
+  mutable std::array<bool, kSlotCount> candidates_bounded_{};
   std::size_t count_ = 0;
   std::size_t best_c_ = 0;
   double best_ = 0.0;

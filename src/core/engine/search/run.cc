@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/engine/search/box.h"
+#include "core/engine/search/candidates.h"
 #include "core/engine/search/enumeration.h"
 #include "core/engine/search/multiplier.h"
 #include "core/engine/search/stat_lines.h"
@@ -39,6 +40,16 @@ void MergeSeen(const LevelBests& from, LevelBests& into) {
   for (const auto& [rank, entry] : from) KeepBest(into, rank, entry);
 }
 
+// Every template in every slot.
+CandidateLists AllTemplates(const Problem& p) {
+  CandidateLists lists;
+  for (std::vector<int>& list : lists) {
+    list.resize(AsIndex(p.n));
+    for (int t = 0; t < p.n; ++t) list[AsIndex(t)] = t;
+  }
+  return lists;
+}
+
 // The multipliers of a wide scan at the root, nu = 0 and
 // +-multiplier_scale * 2^(k/2) for k from -60 to 12, each with every slot's
 // best template over the whole library; the one that bounds the whole
@@ -49,17 +60,19 @@ std::vector<Multiplier> ScanRoot(const Problem& p, const Window& window,
                                  double& root_nu) {
   const StatLines lines = StatLinesOf(p, root.blend_low, root.blend_high);
   const std::array<double, kStatCount> zero{};
+  CandidateTerms all;
+  GatherTerms(p, 0, AllTemplates(p), all);
+  std::vector<double> dots;
+  SlotDot dot;
   std::vector<Multiplier> scanned;
   double best = std::numeric_limits<double>::infinity();
   const auto consider = [&](double nu) {
     Multiplier m;
     MakeMultiplier(p, window, 0, zero.data(), root, lines, nu, m);
     for (int slot = 0; slot < kSlotCount; ++slot) {
-      double slot_best = -std::numeric_limits<double>::infinity();
-      for (int t = 0; t < p.n; ++t) {
-        slot_best = std::max(slot_best, TemplateDot(p, m, slot, t));
-      }
-      m.best[AsIndex(slot)] = slot_best;
+      const SlotTerms& candidates = all[AsIndex(slot)];
+      dots.resize(candidates.stride);
+      m.best[AsIndex(slot)] = SlotDots(m, candidates, dot, dots.data());
     }
     double bound = m.base + m.margin;
     for (double b : m.best) bound += b;
@@ -82,6 +95,15 @@ std::vector<Multiplier> ScanRoot(const Problem& p, const Window& window,
 std::vector<int> OrderUnits(const Problem& p, const Window& window,
                             const std::vector<Multiplier>& scanned,
                             const std::atomic<bool>* cancel) {
+  // What each Physique template adds under each multiplier.
+  SlotTerms physique;
+  GatherTerms(p, 0, AllTemplates(p)[0], physique);
+  std::vector<std::vector<double>> dots(scanned.size());
+  SlotDot dot;
+  for (std::size_t c = 0; c < scanned.size(); ++c) {
+    dots[c].resize(physique.stride);
+    SlotDots(scanned[c], physique, dot, dots[c].data());
+  }
   std::vector<std::pair<std::int64_t, int>> first;
   for (int t = 0; t < p.n && !Cancelled(cancel); ++t) {
     std::array<double, kStatCount> sums{};
@@ -93,8 +115,9 @@ std::vector<int> OrderUnits(const Problem& p, const Window& window,
       continue;
     }
     double coupled = std::numeric_limits<double>::infinity();
-    for (const Multiplier& m : scanned) {
-      double v = m.base + m.margin + TemplateDot(p, m, 0, t);
+    for (std::size_t c = 0; c < scanned.size(); ++c) {
+      const Multiplier& m = scanned[c];
+      double v = m.base + m.margin + dots[c][AsIndex(t)];
       for (int slot = 1; slot < kSlotCount; ++slot) v += m.best[AsIndex(slot)];
       coupled = std::min(coupled, v);
     }

@@ -34,10 +34,14 @@ void Worker::Run() {
     NodeBound bound;
     if (BoundNode(p_, shared_.window, 1, sums.data(), quality, bound) &&
         !Done(bound.upper, bound, 1)) {
-      for (int slot = 1; slot < kSlotCount; ++slot) {
-        std::vector<int>& list = lists_[1][AsIndex(slot)];
-        list.resize(AsIndex(p_.n));
-        for (int i = 0; i < p_.n; ++i) list[AsIndex(i)] = i;
+      // Every template for every slot: the same lists for every unit.
+      if (lists_[1][1].size() != AsIndex(p_.n)) {
+        for (int slot = 1; slot < kSlotCount; ++slot) {
+          std::vector<int>& list = lists_[1][AsIndex(slot)];
+          list.resize(AsIndex(p_.n));
+          for (int i = 0; i < p_.n; ++i) list[AsIndex(i)] = i;
+        }
+        GatherTerms(p_, 1, lists_[1], terms_[1]);
       }
       Visit(1, sums.data(), quality, bound, shared_.root_nu);
     }
@@ -69,8 +73,8 @@ bool Worker::Filter(int depth, const double* sums, const NodeBound& box,
   const CandidateLists& lists = lists_[d];
   NodeBounder& bounder = bounders_[d];
   const std::int64_t threshold = top_.Threshold();
-  if (!bounder.Bound(p_, shared_.window, depth, sums, box, lists, hint,
-                     shared_.root_nu, static_cast<double>(threshold))) {
+  if (!bounder.Bound(p_, shared_.window, depth, sums, box, lists, terms_[d],
+                     hint, shared_.root_nu, static_cast<double>(threshold))) {
     return false;
   }
   chosen_nu = bounder.ChosenNu();
@@ -98,6 +102,11 @@ bool Worker::Filter(int depth, const double* sums, const NodeBound& box,
       }
     }
     if (kept.empty()) return false;
+  }
+  // The children's bounders read their candidates' terms; but for a planned
+  // pet's last slot, whose candidates are bounded one by one.
+  if (depth + 1 < kSlotCount - 1 || !p_.planned) {
+    GatherTerms(p_, depth + 1, lists_[d + 1], terms_[d + 1]);
   }
   return true;
 }

@@ -94,6 +94,8 @@ class Worker {
   std::array<std::vector<Child>, kSlotCount> children_;
   // lists_[d][i]: the candidates for slot i at the node of depth d.
   std::array<CandidateLists, kSlotCount + 1> lists_;
+  // terms_[d]: their terms, for the nodes whose bounder reads them.
+  std::array<CandidateTerms, kSlotCount + 1> terms_;
   // own_[d]: the candidates kept for the node's children, with their bounds
   // and level ranges.
   std::array<std::vector<int>, kSlotCount> own_;
