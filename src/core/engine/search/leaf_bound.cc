@@ -145,6 +145,30 @@ class WindowSearch {
   double best_ = 0.0;
 };
 
+// Each stat's least and most over its category's path, anywhere in 16 bits
+// where the path is not followed; Power after the floor.
+void PathRanges(const std::array<CategoryPath, kCategoryCount>& paths,
+                Stats& low, Stats& high) {
+  for (int c = 0; c < kCategoryCount; ++c) {
+    const CategoryPath& path = paths[AsIndex(c)];
+    for (int i = 0; i < 2; ++i) {
+      const auto s = AsIndex(2 * c + i);
+      if (!path.followed) {
+        low[s] = std::numeric_limits<std::int16_t>::min();
+        high[s] = std::numeric_limits<std::int16_t>::max();
+        continue;
+      }
+      low[s] = high[s] = path.values[0][AsIndex(i)];
+      for (int k = 1; k < path.count; ++k) {
+        low[s] = std::min(low[s], path.values[AsIndex(k)][AsIndex(i)]);
+        high[s] = std::max(high[s], path.values[AsIndex(k)][AsIndex(i)]);
+      }
+    }
+  }
+  low[kPower] = PowerAfterFloor(low[kPower]);
+  high[kPower] = PowerAfterFloor(high[kPower]);
+}
+
 }  // namespace
 
 void CategoryPathOf(const Stats& blended, const Stats& pet, int category,
@@ -181,27 +205,12 @@ bool BoundPlannedLeaf(const Problem& p, const Window& window,
                       LeafBound& out, std::int64_t floor) {
   const int points = p.options.exp_points - p.plan_points_left_out;
   std::array<CategoryPath, kCategoryCount> paths;
+  for (int c = 0; c < kCategoryCount; ++c) {
+    CategoryPathOf(blended, pet, c, points, paths[AsIndex(c)]);
+  }
   Stats low{};
   Stats high{};
-  for (int c = 0; c < kCategoryCount; ++c) {
-    CategoryPath& path = paths[AsIndex(c)];
-    CategoryPathOf(blended, pet, c, points, path);
-    for (int i = 0; i < 2; ++i) {
-      const auto s = AsIndex(2 * c + i);
-      if (!path.followed) {
-        low[s] = std::numeric_limits<std::int16_t>::min();
-        high[s] = std::numeric_limits<std::int16_t>::max();
-        continue;
-      }
-      low[s] = high[s] = path.values[0][AsIndex(i)];
-      for (int k = 1; k < path.count; ++k) {
-        low[s] = std::min(low[s], path.values[AsIndex(k)][AsIndex(i)]);
-        high[s] = std::max(high[s], path.values[AsIndex(k)][AsIndex(i)]);
-      }
-    }
-  }
-  low[kPower] = PowerAfterFloor(low[kPower]);
-  high[kPower] = PowerAfterFloor(high[kPower]);
+  PathRanges(paths, low, high);
   // The level index rises with every stat.
   out.x_low = std::max(p.LevelIndex(low), window.x_low);
   out.x_high = std::min(p.LevelIndex(high), window.x_high);
