@@ -36,6 +36,30 @@ double SquaresTerm(const Problem& p, int depth, const double* sums,
   return beta * value - m.gamma[s] * sum;
 }
 
+// Bounds beta_s v_s, beta_s < 0, for a stat at least g(B) - 1/2 over the
+// box with one slot left (see MakeMultiplier): sets gamma_s and zeta_s and
+// returns what the stat adds to the base, with `magnitude` grown by its
+// terms' size.
+double SquaresBelowTerm(const Problem& p, int depth, const double* sums,
+                        const NodeBound& box, std::size_t s, double beta,
+                        Multiplier& m, double& magnitude) {
+  const double sum = sums[s];
+  const double half = p.blend_rounding_reach;
+  const double rise =
+      std::max(std::abs(StartCurveSlope(box.blend_low[s] - half)),
+               std::abs(StartCurveSlope(box.blend_high[s] + half)));
+  const double value =
+      sum * sum / kStartCurveScale + kStartCurveRise * sum - kStartCurveDrop -
+      kStartRounding - half * rise -
+      kSquaresSlack * (1 + std::abs(sum) * kSquaresSlackPerSum);
+  m.gamma[s] = beta * StartCurveSlope(sum);
+  m.zeta[s] = beta * p.rest_weight[AsIndex(depth)][s] / kStartCurveScale;
+  m.squares = m.squares || m.zeta[s] != 0.0;
+  magnitude += std::abs(beta * value) + std::abs(m.gamma[s]) * kTermsMagnitude +
+               std::abs(m.zeta[s]) * kSquaresMagnitude;
+  return beta * value - m.gamma[s] * sum;
+}
+
 // What the squares can add above the start curve at the completions, for a
 // planned stat split at 850 (see StatLine::split_gain): with x_j the stat of
 // slot j's template, each within the stat's span over the library,
@@ -87,6 +111,11 @@ void MakeMultiplier(const Problem& p, const Window& window, int depth,
         base += add;
         magnitude += std::abs(add) + std::abs(rise) * kTermsMagnitude;
       }
+      continue;
+    }
+    if (beta < 0 && lines.curve_below[s] &&
+        kSlotCount - depth <= p.squares_below_slots) {
+      base += SquaresBelowTerm(p, depth, sums, box, s, beta, m, magnitude);
       continue;
     }
     const Line& line = beta >= 0 ? lines.upper[s] : lines.lower[s];

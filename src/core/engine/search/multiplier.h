@@ -65,6 +65,14 @@ struct Multiplier {
 //   what a plan leaves beyond g(B) + 1/2, slope e and offset f
 //   (StatLine::excess), as a line in B: gamma_s += beta_s * e,
 //   base += beta_s * f + |beta_s * e| / 2;
+// - beta_s < 0 with one slot left, for a stat at least g(B) - 1/2 over the
+//   box (StatLine::curve_below): g(B) >= g(D) - rise / 2, and with one slot
+//   left (S + c)^2 = S^2 + 2 S c + W c^2 / w exactly, so the squares bound
+//   it from below as they bound it from above:
+//     gamma_s = beta_s * g'(S), zeta_s = beta_s * W / 1000,
+//     base += beta_s * (g(S) - 1/2 - rise / 2) - gamma_s * S;
+//   with more slots left the squares lie above (sum c_j)^2, not below, and
+//   the line below is taken;
 // and the cap: base += nu * (x_up + 1/2), or nu * (x_down - 1/2) for nu < 0.
 // The margin is kRelativeSlack of the terms' magnitude plus kScoreSlack.
 void MakeMultiplier(const Problem& p, const Window& window, int depth,

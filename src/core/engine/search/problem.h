@@ -125,6 +125,9 @@ struct Problem {
   // And how far the planned stat's line below, where it crosses 850, is
   // raised (stat_lines.h).
   double plan_least_rise = 0.0;
+  // And the most unassigned slots at which the multipliers bound a stat
+  // wanted low by the squares of its terms (multiplier.h).
+  int squares_below_slots = 1;
 
   const double* Term(int slot, int t) const {
     return &term[(AsIndex(slot) * AsIndex(n) + AsIndex(t)) * kStatCount];

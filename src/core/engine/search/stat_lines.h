@@ -67,6 +67,12 @@ struct StatLine {
   // Whether `lower` is the planned stat's line below across 850 (see
   // LeastBelow in stat_lines.cc).
   bool crossed_below = false;
+  // Whether the stat is at least its start curve lowered by the rounding,
+  // g(B) - 1/2, at every blend of the range: a start value that does not
+  // saturate, or what a plan leaves between it and a blend below 850.
+  // With one slot left the multipliers bound it by the squares from below
+  // too (see multiplier.h).
+  bool curve_below = false;
 };
 
 // The line above what a plan can leave a stat beyond its start curve raised
@@ -86,6 +92,7 @@ struct StatLines {
   std::array<bool, kStatCount> convex{};
   std::array<Line, kStatCount> excess{};
   std::array<double, kStatCount> split_gain{};
+  std::array<bool, kStatCount> curve_below{};
 
   void Set(int stat, const StatLine& line);
 };
