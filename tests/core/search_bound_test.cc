@@ -328,7 +328,8 @@ struct Reaches {
   int plan_points_left_out = 0;
   double plan_excess_share = 1.0;
   double plan_least_rise = 0.0;
-  int squares_below_slots = 1;
+  double below_rounding = 0.5;
+  double cross_low_share = 1.0;
 };
 
 // Checks `rounds` random nodes of one library: the lowest-level bound, and
@@ -351,7 +352,8 @@ void CheckLibrary(const std::vector<DnaTemplate>& templates,
     problem->plan_points_left_out = reaches.plan_points_left_out;
     problem->plan_excess_share = reaches.plan_excess_share;
     problem->plan_least_rise = reaches.plan_least_rise;
-    problem->squares_below_slots = reaches.squares_below_slots;
+    problem->below_rounding = reaches.below_rounding;
+    problem->cross_low_share = reaches.cross_low_share;
   }
   LowestLevelSearch lowest_search(unbounded);
   Completions completions_of(templates, options);
@@ -614,12 +616,20 @@ TEST(SearchBound, CatchesABoundPlantedTooTight) {
   CheckAcrossTheKink(least, 24, true, least_found);
   EXPECT_GT(least_found.count, 0)
       << "a planned stat's line below across 850 raised by two units passed";
-  Reaches squares;
-  squares.squares_below_slots = 2;
-  Violations squares_found;
-  CheckLessOfAStat(squares, 24, true, squares_found);
-  EXPECT_GT(squares_found.count, 0)
-      << "the squares below a stat taken with two slots left passed";
+  Reaches rounding;
+  rounding.below_rounding = 0.4;
+  Violations rounding_found;
+  CheckLessOfAStat(rounding, 24, true, rounding_found);
+  EXPECT_GT(rounding_found.count, 0)
+      << "a stat wanted low bounded by the squares with its start value's "
+         "rounding taken too small passed";
+  Reaches cross;
+  cross.cross_low_share = 0;
+  Violations cross_found;
+  CheckLessOfAStat(cross, 24, true, cross_found);
+  EXPECT_GT(cross_found.count, 0)
+      << "a stat wanted low with two slots left bounded without the "
+         "products of the slots' least terms passed";
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ struct Multiplier {
   double nu = 0.0;
   std::array<double, kStatCount> gamma{};
   std::array<double, kStatCount> zeta{};  // on each template's squares
+  // When some stat takes coefficients of each slot's own, TemplateDot(j, t)
+  // is slot_gamma[j] . term(j, t) + slot_zeta[j] . square(j, t) instead.
+  bool per_slot = false;
+  std::array<std::array<double, kStatCount>, kSlotCount> slot_gamma{};
+  std::array<std::array<double, kStatCount>, kSlotCount> slot_zeta{};
   bool squares = false;
   double base = 0.0;
   std::array<double, kSlotCount> best{};
@@ -71,8 +76,18 @@ struct Multiplier {
 //   it from below as they bound it from above:
 //     gamma_s = beta_s * g'(S), zeta_s = beta_s * W / 1000,
 //     base += beta_s * (g(S) - 1/2 - rise / 2) - gamma_s * S;
-//   with more slots left the squares lie above (sum c_j)^2, not below, and
-//   the line below is taken;
+//   with more slots left, where the lines know each slot's least term low_j
+//   over its candidates (StatLines::term_low), (sum c_j)^2 = sum c_j^2 +
+//   2 sum over i < j of c_i c_j, and (c_i - low_i)(c_j - low_j) >= 0 gives
+//   c_i c_j >= low_i c_j + low_j c_i - low_i low_j: each slot's square
+//   counts once and its term 2 / 1000 times the other slots' least terms,
+//   coefficients of each slot's own (Multiplier::per_slot):
+//     gamma_s = beta_s * g'(S), slot j's linear beta_s * (g'(S) + 2 (L -
+//     low_j) / 1000) and square beta_s * w_j / 1000 (L the least terms'
+//     sum), base += beta_s * (g(S) - 1/2 - rise / 2 - 2 sum over i < j of
+//     low_i low_j / 1000) - gamma_s * S;
+//   exact where every slot holds its least; with no least terms known the
+//   line below is taken;
 // and the cap: base += nu * (x_up + 1/2), or nu * (x_down - 1/2) for nu < 0.
 // The margin is kRelativeSlack of the terms' magnitude plus kScoreSlack.
 void MakeMultiplier(const Problem& p, const Window& window, int depth,
@@ -90,6 +105,16 @@ inline double GammaDot(const Multiplier& m, const double* values) {
 // search spends most of its time here.
 inline double TemplateDot(const Problem& p, const Multiplier& m, int slot,
                           int t) {
+  if (m.per_slot) {
+    const double* term = p.Term(slot, t);
+    const double* square = p.Square(slot, t);
+    const auto su = static_cast<std::size_t>(slot);
+    double v = 0.0;
+    for (std::size_t s = 0; s < kStatCount; ++s) {
+      v += m.slot_gamma[su][s] * term[s] + m.slot_zeta[su][s] * square[s];
+    }
+    return v;
+  }
   double v = GammaDot(m, p.Term(slot, t));
   if (m.squares) {
     const double* square = p.Square(slot, t);

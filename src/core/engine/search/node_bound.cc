@@ -11,6 +11,7 @@ bool NodeBounder::Bound(const Problem& p, const Window& window, int depth,
                         const CandidateLists& lists, double hint,
                         double root_nu, double needed) {
   lines_ = StatLinesOf(p, box.blend_low, box.blend_high);
+  SetTermLow(p, depth, lists, lines_);
   middle_lower_ = lines_.lower;
   if (!NarrowLevels(p, window, depth, sums, box, lists)) return false;
   TryMultipliers(p, window, depth, sums, box, lists, hint, root_nu, needed);

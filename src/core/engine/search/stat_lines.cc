@@ -284,4 +284,20 @@ StatLines StatLinesOf(const Problem& p, const Stats& blend_low,
   return lines;
 }
 
+void SetTermLow(const Problem& p, int depth,
+                const std::array<std::vector<int>, kSlotCount>& lists,
+                StatLines& lines) {
+  for (int slot = depth; slot < kSlotCount; ++slot) {
+    const auto su = AsIndex(slot);
+    lines.term_low[su].fill(std::numeric_limits<double>::infinity());
+    for (const int t : lists[su]) {
+      const double* term = p.Term(slot, t);
+      for (std::size_t s = 0; s < kStatCount; ++s) {
+        lines.term_low[su][s] = std::min(lines.term_low[su][s], term[s]);
+      }
+    }
+  }
+  lines.term_low_known = true;
+}
+
 }  // namespace crelix::search

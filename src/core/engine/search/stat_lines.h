@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "core/domain/dna_template.h"
 #include "core/engine/search/problem.h"
@@ -93,10 +94,20 @@ struct StatLines {
   std::array<Line, kStatCount> excess{};
   std::array<double, kStatCount> split_gain{};
   std::array<bool, kStatCount> curve_below{};
+  // Each unassigned slot's least term over its candidates, when
+  // `term_low_known` (SetTermLow): the multipliers' bound of a stat wanted
+  // low with two slots left or more needs it.
+  std::array<std::array<double, kStatCount>, kSlotCount> term_low{};
+  bool term_low_known = false;
 
   void Set(int stat, const StatLine& line);
 };
 StatLines StatLinesOf(const Problem& p, const Stats& blend_low,
                       const Stats& blend_high);
+// Sets each unassigned slot's least term over the candidates of `lists`
+// for a node with `depth` slots assigned.
+void SetTermLow(const Problem& p, int depth,
+                const std::array<std::vector<int>, kSlotCount>& lists,
+                StatLines& lines);
 
 }  // namespace crelix::search
