@@ -287,8 +287,11 @@ StatLines StatLinesOf(const Problem& p, const Stats& blend_low,
 void SetTermLow(const Problem& p, int depth,
                 const std::array<std::vector<int>, kSlotCount>& lists,
                 StatLines& lines) {
+  lines.term_low_known = false;
   for (int slot = depth; slot < kSlotCount; ++slot) {
     const auto su = AsIndex(slot);
+    // No candidate: no completion, and no least term.
+    if (lists[su].empty()) return;
     lines.term_low[su].fill(std::numeric_limits<double>::infinity());
     for (const int t : lists[su]) {
       const double* term = p.Term(slot, t);
