@@ -160,7 +160,7 @@ void MakeMultiplier(const Problem& p, const Window& window, int depth,
       continue;
     }
     if (beta < 0 && lines.curve_below[s] && depth < kSlotCount - 1 &&
-        lines.term_low_known && p.planned) {
+        lines.term_low_known && p.planned && window.rank < 0) {
       base += CrossBelowTerm(p, depth, sums, box, lines, s, beta, m, extra,
                              magnitude);
       cross[s] = true;
