@@ -70,6 +70,17 @@ TEST(SlotDots, EqualEachCandidatesOwnDotProductToTheLastBit) {
     }
     m.squares = !gen.OneIn(3);
     const int slot = gen.Int(0, kSlotCount - 1);
+    // Or coefficients of each slot's own, as the planned search takes them
+    // with two slots left or more: the slot's own must be the ones taken.
+    m.per_slot = gen.OneIn(3);
+    if (m.per_slot) {
+      for (auto& of_slot : m.slot_gamma) {
+        for (double& c : of_slot) c = Coefficient(gen, signs);
+      }
+      for (auto& of_slot : m.slot_zeta) {
+        for (double& c : of_slot) c = Coefficient(gen, signs);
+      }
+    }
     // Every count from none up to past several whole blocks, the list in
     // any order, a template more than once.
     std::vector<int> list(AsIndex(round % 41));
@@ -81,14 +92,15 @@ TEST(SlotDots, EqualEachCandidatesOwnDotProductToTheLastBit) {
     // search takes, as SlotDots runs it.
     const auto registers = static_cast<SlotDot::Registers>(round % 3);
     if (!SlotDot::Has(registers)) continue;
-    double most = SlotDots(m, candidates, dot, out.data());
+    double most = SlotDots(m, slot, candidates, dot, out.data());
     if (round % 4 != 0) {
       most = dot.RunOn(registers, list.size(), out.data()).most;
     }
 
     const std::string where =
         "round " + std::to_string(round) + ", " + std::to_string(list.size()) +
-        " candidates, registers " + std::to_string(round % 3);
+        " candidates, registers " + std::to_string(round % 3) +
+        (m.per_slot ? ", each slot's own" : "");
     double want_most = -std::numeric_limits<double>::infinity();
     std::size_t first_most = 0;
     for (std::size_t k = 0; k < list.size(); ++k) {

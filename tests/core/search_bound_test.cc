@@ -340,6 +340,8 @@ struct Reaches {
   double plan_least_rise = 0.0;
   // Count only what the planned leaf's bound gets wrong.
   bool leaves_only = false;
+  double below_rounding = 0.5;
+  double cross_low_share = 1.0;
 };
 
 // Checks `rounds` random nodes of one library: the lowest-level bound, and
@@ -362,6 +364,8 @@ void CheckLibrary(const std::vector<DnaTemplate>& templates,
     problem->plan_points_left_out = reaches.plan_points_left_out;
     problem->plan_excess_share = reaches.plan_excess_share;
     problem->plan_least_rise = reaches.plan_least_rise;
+    problem->below_rounding = reaches.below_rounding;
+    problem->cross_low_share = reaches.cross_low_share;
   }
   LowestLevelSearch lowest_search(unbounded);
   Completions completions_of(templates, options);
@@ -531,6 +535,43 @@ void CheckAcrossTheKink(const Reaches& reaches, int libraries, bool first_only,
   }
 }
 
+// Pets as they come or planned, ranked by less of one stat under no cap,
+// with one or two slots left and every blend below 850: the stat is bounded
+// from below by its start curve, by the squares of the last slot's terms
+// where one is left, and that bound is exact but for the roundings.
+void CheckLessOfAStat(const Reaches& reaches, int libraries, bool first_only,
+                      Violations& v) {
+  testing::Generator gen(2031);
+  for (int library = 0; library < libraries; ++library) {
+    if (first_only && v.count > 0) return;
+    SCOPED_TRACE("less of a stat " + std::to_string(library));
+    const PetChoice pet =
+        library % 2 == 0 ? PetChoice::kAsItComes : PetChoice::kPlanned;
+    // As it comes, blends on both sides of the start curve's lowest point,
+    // where the least start value lies between the slots' ends.
+    const bool as_it_comes = pet == PetChoice::kAsItComes;
+    std::vector<DnaTemplate> templates = gen.Library(Shape::kRealistic, 7);
+    for (DnaTemplate& t : templates) {
+      for (std::int16_t& stat : t.stats) {
+        stat = static_cast<std::int16_t>(as_it_comes ? gen.Int(-600, 450)
+                                                     : gen.Int(0, 840));
+      }
+    }
+    FinderOptions options = AnyOptions(templates, pet, gen);
+    options.objective = Objective{};
+    options.objective.SetWeight(
+        static_cast<PetFigure>(static_cast<int>(PetFigure::kHardiness) +
+                               gen.Int(0, kStatCount - 1)),
+        -kWeightScale);
+    options.templates_used_once = false;
+    options.allow_unsure_quality = true;
+    options.max_level = std::numeric_limits<int>::max();
+    options.min_level.reset();
+    CheckLibrary(templates, options, reaches, 4,
+                 kSlotCount - 1 - library / 2 % 2, gen, v);
+  }
+}
+
 int Libraries() { return kSanitized ? 8 : 48; }
 
 // On every node checked, for each pet choice: no completion allowed in the
@@ -544,6 +585,7 @@ TEST(SearchBound, HoldsForEveryCompletionOfRandomNodes) {
   CheckOneTemplate(Reaches{}, 2 * Libraries(), false, v);
   CheckLastSlot(Reaches{}, Libraries() / 2, false, v);
   CheckAcrossTheKink(Reaches{}, Libraries() / 2, false, v);
+  CheckLessOfAStat(Reaches{}, Libraries() / 2, false, v);
   EXPECT_EQ(v.count, 0) << v.first;
 }
 
@@ -553,10 +595,13 @@ TEST(SearchBound, HoldsForEveryCompletionOfRandomNodes) {
 // weighted sum, which shows where the level pass is; a planned leaf's
 // bound that follows one run fewer than the points allow, or whose search
 // of the window takes a plan's level index within 0.45 of its weighted sum;
-// and a planned stat's line split at 850 that counts nine tenths of what a
-// plan can leave above the start value, or its line below across 850
-// raised by two units. It must catch all six; a search with the first
-// still gives the right ten best on every library of the finder's own
+// a planned stat's line split at 850 that counts nine tenths of what a plan
+// can leave above the start value, or its line below across 850 raised by
+// two units; and a stat wanted low bounded by the squares with its start
+// value's rounding taken too small, or with two slots left without the
+// products of the slots' least terms. It must catch all eight; a search
+// with the first still gives the right ten best on every library of the
+// finder's own
 // tests.
 TEST(SearchBound, CatchesABoundPlantedTooTight) {
   Reaches blend;
@@ -601,6 +646,20 @@ TEST(SearchBound, CatchesABoundPlantedTooTight) {
   EXPECT_GT(window_found.count, 0)
       << "a planned leaf's bound that takes the level's rounding too small "
          "within the window passed";
+  Reaches rounding;
+  rounding.below_rounding = 0.4;
+  Violations rounding_found;
+  CheckLessOfAStat(rounding, 24, true, rounding_found);
+  EXPECT_GT(rounding_found.count, 0)
+      << "a stat wanted low bounded by the squares with its start value's "
+         "rounding taken too small passed";
+  Reaches cross;
+  cross.cross_low_share = 0;
+  Violations cross_found;
+  CheckLessOfAStat(cross, 24, true, cross_found);
+  EXPECT_GT(cross_found.count, 0)
+      << "a stat wanted low with two slots left bounded without the "
+         "products of the slots' least terms passed";
 }
 
 }  // namespace

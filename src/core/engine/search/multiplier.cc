@@ -36,6 +36,30 @@ double SquaresTerm(const Problem& p, int depth, const double* sums,
   return beta * value - m.gamma[s] * sum;
 }
 
+// Bounds beta_s v_s, beta_s < 0, for a stat at least g(B) - 1/2 over the
+// box with one slot left (see MakeMultiplier): sets gamma_s and zeta_s and
+// returns what the stat adds to the base, with `magnitude` grown by its
+// terms' size.
+double SquaresBelowTerm(const Problem& p, int depth, const double* sums,
+                        const NodeBound& box, std::size_t s, double beta,
+                        Multiplier& m, double& magnitude) {
+  const double sum = sums[s];
+  const double half = p.blend_rounding_reach;
+  const double rise =
+      std::max(std::abs(StartCurveSlope(box.blend_low[s] - half)),
+               std::abs(StartCurveSlope(box.blend_high[s] + half)));
+  const double value =
+      sum * sum / kStartCurveScale + kStartCurveRise * sum - kStartCurveDrop -
+      p.below_rounding - half * rise -
+      kSquaresSlack * (1 + std::abs(sum) * kSquaresSlackPerSum);
+  m.gamma[s] = beta * StartCurveSlope(sum);
+  m.zeta[s] = beta * p.rest_weight[AsIndex(depth)][s] / kStartCurveScale;
+  m.squares = m.squares || m.zeta[s] != 0.0;
+  magnitude += std::abs(beta * value) + std::abs(m.gamma[s]) * kTermsMagnitude +
+               std::abs(m.zeta[s]) * kSquaresMagnitude;
+  return beta * value - m.gamma[s] * sum;
+}
+
 // What the squares can add above the start curve at the completions, for a
 // planned stat split at 850 (see StatLine::split_gain): with x_j the stat of
 // slot j's template, each within the stat's span over the library,
@@ -60,6 +84,49 @@ double SquaresLoss(int depth, const NodeBound& box, std::size_t s) {
          (2 * weight * weight) * range * range / kStartCurveScale;
 }
 
+// Bounds beta_s v_s, beta_s < 0, for a stat at least g(B) - 1/2 over the box
+// with two or more slots left, by each slot's own coefficients (see
+// MakeMultiplier): sets gamma_s, each slot's square coefficient and, in
+// `extra`, what each slot's term adds to gamma_s, and returns what the stat
+// adds to the base, with `magnitude` grown by its terms' size.
+double CrossBelowTerm(
+    const Problem& p, int depth, const double* sums, const NodeBound& box,
+    const StatLines& lines, std::size_t s, double beta, Multiplier& m,
+    std::array<std::array<double, kStatCount>, kSlotCount>& extra,
+    double& magnitude) {
+  const double sum = sums[s];
+  const double half = p.blend_rounding_reach;
+  const double rise =
+      std::max(std::abs(StartCurveSlope(box.blend_low[s] - half)),
+               std::abs(StartCurveSlope(box.blend_high[s] + half)));
+  double lows = 0.0;
+  double products = 0.0;
+  for (int j = depth; j < kSlotCount; ++j) {
+    const double low = lines.term_low[AsIndex(j)][s];
+    products += low * lows;
+    lows += low;
+  }
+  const double value =
+      sum * sum / kStartCurveScale + kStartCurveRise * sum - kStartCurveDrop -
+      p.below_rounding - half * rise -
+      2 * p.cross_low_share * products / kStartCurveScale -
+      kSquaresSlack * (1 + std::abs(sum) * kSquaresSlackPerSum);
+  m.gamma[s] = beta * StartCurveSlope(sum);
+  m.zeta[s] = 0.0;
+  m.per_slot = true;
+  magnitude += std::abs(beta * value) + std::abs(m.gamma[s]) * kTermsMagnitude +
+               std::abs(beta) * kSquaresMagnitude / kStartCurveScale;
+  for (int j = depth; j < kSlotCount; ++j) {
+    const auto ju = AsIndex(j);
+    const double others = lows - lines.term_low[ju][s];
+    extra[ju][s] = beta * 2 * others / kStartCurveScale;
+    m.slot_zeta[ju][s] =
+        beta * SlotWeight(j, static_cast<int>(s)) / kStartCurveScale;
+    magnitude += std::abs(extra[ju][s]) * kTermsMagnitude;
+  }
+  return beta * value - m.gamma[s] * sum;
+}
+
 }  // namespace
 
 void MakeMultiplier(const Problem& p, const Window& window, int depth,
@@ -67,6 +134,9 @@ void MakeMultiplier(const Problem& p, const Window& window, int depth,
                     const StatLines& lines, double nu, Multiplier& m) {
   m.nu = nu;
   m.squares = false;
+  m.per_slot = false;
+  std::array<std::array<double, kStatCount>, kSlotCount> extra{};
+  std::array<bool, kStatCount> cross{};
   double base = p.score_offset;
   double magnitude = std::abs(p.score_offset);
   for (std::size_t s = 0; s < kStatCount; ++s) {
@@ -87,6 +157,17 @@ void MakeMultiplier(const Problem& p, const Window& window, int depth,
         base += add;
         magnitude += std::abs(add) + std::abs(rise) * kTermsMagnitude;
       }
+      continue;
+    }
+    if (beta < 0 && lines.curve_below[s] && depth < kSlotCount - 1 &&
+        lines.term_low_known && p.planned && window.rank < 0) {
+      base += CrossBelowTerm(p, depth, sums, box, lines, s, beta, m, extra,
+                             magnitude);
+      cross[s] = true;
+      continue;
+    }
+    if (beta < 0 && lines.curve_below[s] && depth == kSlotCount - 1) {
+      base += SquaresBelowTerm(p, depth, sums, box, s, beta, m, magnitude);
       continue;
     }
     const Line& line = beta >= 0 ? lines.upper[s] : lines.lower[s];
@@ -110,6 +191,15 @@ void MakeMultiplier(const Problem& p, const Window& window, int depth,
   magnitude += std::abs(nu) * (kHighestIndex + 1);
   m.base = base;
   m.cap_term = cap_term;
+  if (m.per_slot) {
+    for (int j = depth; j < kSlotCount; ++j) {
+      const auto ju = AsIndex(j);
+      for (std::size_t s = 0; s < kStatCount; ++s) {
+        m.slot_gamma[ju][s] = m.gamma[s] + extra[ju][s];
+        if (!cross[s]) m.slot_zeta[ju][s] = m.zeta[s];
+      }
+    }
+  }
   m.margin = magnitude * kRelativeSlack + kScoreSlack;
 }
 

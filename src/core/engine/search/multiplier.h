@@ -38,6 +38,11 @@ struct Multiplier {
   double nu = 0.0;
   std::array<double, kStatCount> gamma{};
   std::array<double, kStatCount> zeta{};  // on each template's squares
+  // When some stat takes coefficients of each slot's own, TemplateDot(j, t)
+  // is slot_gamma[j] . term(j, t) + slot_zeta[j] . square(j, t) instead.
+  bool per_slot = false;
+  std::array<std::array<double, kStatCount>, kSlotCount> slot_gamma{};
+  std::array<std::array<double, kStatCount>, kSlotCount> slot_zeta{};
   bool squares = false;
   double base = 0.0;
   std::array<double, kSlotCount> best{};
@@ -66,6 +71,27 @@ struct Multiplier {
 //   what a plan leaves beyond g(B) + 1/2, slope e and offset f
 //   (StatLine::excess), as a line in B: gamma_s += beta_s * e,
 //   base += beta_s * f + |beta_s * e| / 2;
+// - beta_s < 0 with one slot left, for a stat at least g(B) - 1/2 over the
+//   box (StatLine::curve_below): g(B) >= g(D) - rise / 2, and with one slot
+//   left (S + c)^2 = S^2 + 2 S c + W c^2 / w exactly, so the squares bound
+//   it from below as they bound it from above:
+//     gamma_s = beta_s * g'(S), zeta_s = beta_s * W / 1000,
+//     base += beta_s * (g(S) - 1/2 - rise / 2) - gamma_s * S;
+//   with more slots left, where the lines know each slot's least term low_j
+//   over its candidates (StatLines::term_low), (sum c_j)^2 = sum c_j^2 +
+//   2 sum over i < j of c_i c_j, and (c_i - low_i)(c_j - low_j) >= 0 gives
+//   c_i c_j >= low_i c_j + low_j c_i - low_i low_j: each slot's square
+//   counts once and its term 2 / 1000 times the other slots' least terms,
+//   coefficients of each slot's own (Multiplier::per_slot):
+//     gamma_s = beta_s * g'(S), slot j's linear beta_s * (g'(S) + 2 (L -
+//     low_j) / 1000) and square beta_s * w_j / 1000 (L the least terms'
+//     sum), base += beta_s * (g(S) - 1/2 - rise / 2 - 2 sum over i < j of
+//     low_i low_j / 1000) - gamma_s * S;
+//   exact where every slot holds its least; taken in the search of the
+//   planned pet over every level only (in a window of one level, and for
+//   the pet as it comes, the completions that matter lie away from the
+//   least terms and the tangent at them is nearer), and with no least
+//   terms known the line below is taken;
 // and the cap: base += nu * (x_up + 1/2), or nu * (x_down - 1/2) for nu < 0.
 // The margin is kRelativeSlack of the terms' magnitude plus kScoreSlack.
 void MakeMultiplier(const Problem& p, const Window& window, int depth,
@@ -83,6 +109,20 @@ inline double GammaDot(const Multiplier& m, const double* values) {
 // search spends most of its time here.
 inline double TemplateDot(const Problem& p, const Multiplier& m, int slot,
                           int t) {
+  // The terms first, then the squares, as SlotDots adds them.
+  if (m.per_slot) {
+    const double* term = p.Term(slot, t);
+    const double* square = p.Square(slot, t);
+    const auto su = static_cast<std::size_t>(slot);
+    double v = 0.0;
+    for (std::size_t s = 0; s < kStatCount; ++s) {
+      v += m.slot_gamma[su][s] * term[s];
+    }
+    for (std::size_t s = 0; s < kStatCount; ++s) {
+      v += m.slot_zeta[su][s] * square[s];
+    }
+    return v;
+  }
   double v = GammaDot(m, p.Term(slot, t));
   if (m.squares) {
     const double* square = p.Square(slot, t);
@@ -93,11 +133,17 @@ inline double TemplateDot(const Problem& p, const Multiplier& m, int slot,
 
 // TemplateDot of every candidate of a slot, out[k] for the slot's k-th,
 // each the same sum added up in the same order; gives the most of them.
-inline double SlotDots(const Multiplier& m, const SlotTerms& candidates,
-                       SlotDot& dot, double* out) {
+inline double SlotDots(const Multiplier& m, int slot,
+                       const SlotTerms& candidates, SlotDot& dot, double* out) {
   dot.Clear();
-  dot.AddTerms(m.gamma, candidates);
-  if (m.squares) dot.AddSquares(m.zeta, candidates);
+  if (m.per_slot) {
+    const auto su = static_cast<std::size_t>(slot);
+    dot.AddTerms(m.slot_gamma[su], candidates);
+    dot.AddSquares(m.slot_zeta[su], candidates);
+  } else {
+    dot.AddTerms(m.gamma, candidates);
+    if (m.squares) dot.AddSquares(m.zeta, candidates);
+  }
   return dot.Run(candidates.count, out).most;
 }
 

@@ -22,6 +22,7 @@ bool NodeBounder::Bound(const Problem& p, const Window& window, int depth,
                         double root_nu, double needed) {
   terms_ = &terms;
   lines_ = StatLinesOf(p, box.blend_low, box.blend_high);
+  SetTermLow(p, depth, lists, lines_);
   middle_lower_ = lines_.lower;
   if (!NarrowLevels(p, window, depth, sums, box, lists)) return false;
   candidates_bounded_.fill(false);
@@ -68,7 +69,7 @@ void NodeBounder::Evaluate(const Problem& p, const Window& window, int depth,
     const SlotTerms& candidates = (*terms_)[su];
     std::vector<double>& dots = dots_[su][c];
     dots.resize(candidates.stride);
-    const double slot_best = SlotDots(m, candidates, dot_, dots.data());
+    const double slot_best = SlotDots(m, slot, candidates, dot_, dots.data());
     m.best[su] = slot_best;
     bound += slot_best;
   }

@@ -125,6 +125,13 @@ struct Problem {
   // And how far the planned stat's line below, where it crosses 850, is
   // raised (stat_lines.h).
   double plan_least_rise = 0.0;
+  // And the start value's rounding as the multipliers count it where they
+  // bound a stat wanted low by the squares (multiplier.h).
+  double below_rounding = 0.5;
+  // And the share of the products of the slots' least terms that the
+  // multipliers count where they bound a stat wanted low by each slot's
+  // square (multiplier.h).
+  double cross_low_share = 1.0;
 
   const double* Term(int slot, int t) const {
     return &term[(AsIndex(slot) * AsIndex(n) + AsIndex(t)) * kStatCount];

@@ -72,7 +72,7 @@ std::vector<Multiplier> ScanRoot(const Problem& p, const Window& window,
     for (int slot = 0; slot < kSlotCount; ++slot) {
       const SlotTerms& candidates = all[AsIndex(slot)];
       dots.resize(candidates.stride);
-      m.best[AsIndex(slot)] = SlotDots(m, candidates, dot, dots.data());
+      m.best[AsIndex(slot)] = SlotDots(m, slot, candidates, dot, dots.data());
     }
     double bound = m.base + m.margin;
     for (double b : m.best) bound += b;
@@ -102,7 +102,7 @@ std::vector<int> OrderUnits(const Problem& p, const Window& window,
   SlotDot dot;
   for (std::size_t c = 0; c < scanned.size(); ++c) {
     dots[c].resize(physique.stride);
-    SlotDots(scanned[c], physique, dot, dots[c].data());
+    SlotDots(scanned[c], 0, physique, dot, dots[c].data());
   }
   std::vector<std::pair<std::int64_t, int>> first;
   for (int t = 0; t < p.n && !Cancelled(cancel); ++t) {

@@ -120,6 +120,9 @@ StatLine PlannedLine(int stat, int a, int b, bool between, double tangent_at) {
   const double lowest = lift(std::min(lowest_start, static_cast<double>(a)));
   line.lower = {0, lowest};
   if (start_at(a) < kHighestStart && start_at(b) < kHighestStart) {
+    // Below 850 the start value lies below the blend, and a plan leaves at
+    // least the start value, which is at least g(B) - 1/2.
+    line.curve_below = a >= 0 && b < kStartOvertakes;
     double m = 0.0;
     const Line tangent = TangentBelow(a, b, tangent_at, m);
     if (tangent.slope * a + tangent.offset <= a &&
@@ -184,6 +187,8 @@ StatLine StartLine(int stat, int a, int b, double tangent_at) {
   // stat from above (see MakeMultiplier).
   line.convex = !power || StartOf(lowest_at) >= floor;
   if (StartOf(a) < kHighestStart && StartOf(b) < kHighestStart) {
+    // The floor only lifts Power above its start value.
+    line.curve_below = true;
     double m = 0.0;
     const Line tangent = TangentBelow(a, b, tangent_at, m);
     if (tangent.slope * m + tangent.offset > lowest) line.lower = tangent;
@@ -267,6 +272,7 @@ void StatLines::Set(int stat, const StatLine& line) {
   convex[AsIndex(stat)] = line.convex;
   excess[AsIndex(stat)] = line.excess;
   split_gain[AsIndex(stat)] = line.split_gain;
+  curve_below[AsIndex(stat)] = line.curve_below;
 }
 
 StatLines StatLinesOf(const Problem& p, const Stats& blend_low,
@@ -276,6 +282,25 @@ StatLines StatLinesOf(const Problem& p, const Stats& blend_low,
     lines.Set(s, StatLineOf(p, s, blend_low, blend_high));
   }
   return lines;
+}
+
+void SetTermLow(const Problem& p, int depth,
+                const std::array<std::vector<int>, kSlotCount>& lists,
+                StatLines& lines) {
+  lines.term_low_known = false;
+  for (int slot = depth; slot < kSlotCount; ++slot) {
+    const auto su = AsIndex(slot);
+    // No candidate: no completion, and no least term.
+    if (lists[su].empty()) return;
+    lines.term_low[su].fill(std::numeric_limits<double>::infinity());
+    for (const int t : lists[su]) {
+      const double* term = p.Term(slot, t);
+      for (std::size_t s = 0; s < kStatCount; ++s) {
+        lines.term_low[su][s] = std::min(lines.term_low[su][s], term[s]);
+      }
+    }
+  }
+  lines.term_low_known = true;
 }
 
 }  // namespace crelix::search

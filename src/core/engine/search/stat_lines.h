@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "core/domain/dna_template.h"
 #include "core/engine/search/problem.h"
@@ -67,6 +68,12 @@ struct StatLine {
   // Whether `lower` is the planned stat's line below across 850 (see
   // LeastBelow in stat_lines.cc).
   bool crossed_below = false;
+  // Whether the stat is at least its start curve lowered by the rounding,
+  // g(B) - 1/2, at every blend of the range: a start value that does not
+  // saturate, or what a plan leaves between it and a blend below 850.
+  // With one slot left the multipliers bound it by the squares from below
+  // too (see multiplier.h).
+  bool curve_below = false;
 };
 
 // The line above what a plan can leave a stat beyond its start curve raised
@@ -86,10 +93,21 @@ struct StatLines {
   std::array<bool, kStatCount> convex{};
   std::array<Line, kStatCount> excess{};
   std::array<double, kStatCount> split_gain{};
+  std::array<bool, kStatCount> curve_below{};
+  // Each unassigned slot's least term over its candidates, when
+  // `term_low_known` (SetTermLow): the multipliers' bound of a stat wanted
+  // low with two slots left or more needs it.
+  std::array<std::array<double, kStatCount>, kSlotCount> term_low{};
+  bool term_low_known = false;
 
   void Set(int stat, const StatLine& line);
 };
 StatLines StatLinesOf(const Problem& p, const Stats& blend_low,
                       const Stats& blend_high);
+// Sets each unassigned slot's least term over the candidates of `lists`
+// for a node with `depth` slots assigned.
+void SetTermLow(const Problem& p, int depth,
+                const std::array<std::vector<int>, kSlotCount>& lists,
+                StatLines& lines);
 
 }  // namespace crelix::search
