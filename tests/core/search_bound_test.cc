@@ -540,13 +540,15 @@ void CheckAcrossTheKink(const Reaches& reaches, int libraries, bool first_only,
 // from below by its start curve, by the squares of the last slot's terms
 // where one is left, and that bound is exact but for the roundings.
 void CheckLessOfAStat(const Reaches& reaches, int libraries, bool first_only,
-                      Violations& v) {
+                      Violations& v,
+                      std::optional<PetChoice> only = std::nullopt) {
   testing::Generator gen(2031);
   for (int library = 0; library < libraries; ++library) {
     if (first_only && v.count > 0) return;
     SCOPED_TRACE("less of a stat " + std::to_string(library));
     const PetChoice pet =
         library % 2 == 0 ? PetChoice::kAsItComes : PetChoice::kPlanned;
+    if (only && pet != *only) continue;
     // As it comes, blends on both sides of the start curve's lowest point,
     // where the least start value lies between the slots' ends.
     const bool as_it_comes = pet == PetChoice::kAsItComes;
@@ -660,6 +662,12 @@ TEST(SearchBound, CatchesABoundPlantedTooTight) {
   EXPECT_GT(cross_found.count, 0)
       << "a stat wanted low with two slots left bounded without the "
          "products of the slots' least terms passed";
+  Violations cross_as_it_comes_found;
+  CheckLessOfAStat(cross, 48, true, cross_as_it_comes_found,
+                   PetChoice::kAsItComes);
+  EXPECT_GT(cross_as_it_comes_found.count, 0)
+      << "a pet as it comes whose stat wanted low with two slots left is "
+         "bounded without the products of the slots' least terms passed";
 }
 
 }  // namespace

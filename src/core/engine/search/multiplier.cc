@@ -131,7 +131,8 @@ double CrossBelowTerm(
 
 void MakeMultiplier(const Problem& p, const Window& window, int depth,
                     const double* sums, const NodeBound& box,
-                    const StatLines& lines, double nu, Multiplier& m) {
+                    const StatLines& lines, double nu, Multiplier& m,
+                    bool slot_squares_below) {
   m.nu = nu;
   m.squares = false;
   m.per_slot = false;
@@ -160,7 +161,7 @@ void MakeMultiplier(const Problem& p, const Window& window, int depth,
       continue;
     }
     if (beta < 0 && lines.curve_below[s] && depth < kSlotCount - 1 &&
-        lines.term_low_known && p.planned && window.rank < 0) {
+        lines.term_low_known && slot_squares_below) {
       base += CrossBelowTerm(p, depth, sums, box, lines, s, beta, m, extra,
                              magnitude);
       cross[s] = true;

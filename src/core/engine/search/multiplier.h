@@ -87,16 +87,16 @@ struct Multiplier {
 //     low_j) / 1000) and square beta_s * w_j / 1000 (L the least terms'
 //     sum), base += beta_s * (g(S) - 1/2 - rise / 2 - 2 sum over i < j of
 //     low_i low_j / 1000) - gamma_s * S;
-//   exact where every slot holds its least; taken in the search of the
-//   planned pet over every level only (in a window of one level, and for
-//   the pet as it comes, the completions that matter lie away from the
-//   least terms and the tangent at them is nearer), and with no least
-//   terms known the line below is taken;
+//   exact where every slot holds its least, where the tangent below is
+//   exact only at its touching point, so neither is the tighter everywhere:
+//   taken with `slot_squares_below` only (the node's bound tries both), and
+//   with no least terms known the line below is taken;
 // and the cap: base += nu * (x_up + 1/2), or nu * (x_down - 1/2) for nu < 0.
 // The margin is kRelativeSlack of the terms' magnitude plus kScoreSlack.
 void MakeMultiplier(const Problem& p, const Window& window, int depth,
                     const double* sums, const NodeBound& box,
-                    const StatLines& lines, double nu, Multiplier& m);
+                    const StatLines& lines, double nu, Multiplier& m,
+                    bool slot_squares_below = true);
 
 // gamma . values
 inline double GammaDot(const Multiplier& m, const double* values) {

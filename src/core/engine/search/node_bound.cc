@@ -58,11 +58,17 @@ bool NodeBounder::NarrowLevels(const Problem& p, const Window& window,
   return true;
 }
 
-void NodeBounder::Evaluate(const Problem& p, const Window& window, int depth,
-                           const double* sums, double nu) {
+bool NodeBounder::Evaluate(const Problem& p, const Window& window, int depth,
+                           const double* sums, double nu, bool slot_squares,
+                           bool only_with_slot_squares) {
   const std::size_t c = count_++;
   Multiplier& m = multipliers_[c];
-  MakeMultiplier(p, window, depth, sums, tight_, lines_, nu, m);
+  MakeMultiplier(p, window, depth, sums, tight_, lines_, nu, m, slot_squares);
+  if (only_with_slot_squares && !m.per_slot) {
+    // No stat took the slots' own squares: the same bound as with the lines.
+    --count_;
+    return false;
+  }
   double bound = m.base + m.margin + GammaDot(m, sums);
   for (int slot = depth; slot < kSlotCount; ++slot) {
     const auto su = AsIndex(slot);
@@ -79,6 +85,7 @@ void NodeBounder::Evaluate(const Problem& p, const Window& window, int depth,
     best_c_ = c;
     chosen_nu_ = nu;
   }
+  return m.per_slot;
 }
 
 void NodeBounder::TryMultipliers(const Problem& p, const Window& window,
@@ -88,7 +95,7 @@ void NodeBounder::TryMultipliers(const Problem& p, const Window& window,
                                  double root_nu, double needed) {
   // Around the hint, else around the root's multiplier.
   const double center = hint != 0.0 ? hint : root_nu;
-  std::array<double, kMultiplierCount> nus{};
+  std::array<double, kFirstRound> nus{};
   std::size_t first_round = 0;
   nus[first_round++] = center;
   nus[first_round++] = 0.0;
@@ -101,8 +108,19 @@ void NodeBounder::TryMultipliers(const Problem& p, const Window& window,
   best_c_ = 0;
   chosen_nu_ = 0.0;
   count_ = 0;
+  // A stat wanted low takes the slots' own squares below first in the
+  // planned search over every level, the tangents first elsewhere (see
+  // MakeMultiplier); in the first round each multiplier tries the other form
+  // too when the first does not cut, since neither is the tighter at every
+  // node: the squares are exact where the slots hold their least terms, the
+  // tangents at their touching points.
+  const bool squares_first = p.planned && window.rank < 0;
   for (std::size_t c = 0; c < first_round; ++c) {
-    Evaluate(p, window, depth, sums, nus[c]);
+    const bool squares_taken =
+        Evaluate(p, window, depth, sums, nus[c], squares_first, false);
+    if (best_ < needed) return;
+    if (squares_first && !squares_taken) continue;
+    Evaluate(p, window, depth, sums, nus[c], !squares_first, !squares_first);
     if (best_ < needed) return;
   }
   if (p.held) return;
@@ -110,7 +128,7 @@ void NodeBounder::TryMultipliers(const Problem& p, const Window& window,
   const std::array<Line, kStatCount> low_lower = lines_.lower;
   lines_.lower = middle_lower_;
   for (std::size_t c = 0; c < first_round; ++c) {
-    Evaluate(p, window, depth, sums, nus[c]);
+    Evaluate(p, window, depth, sums, nus[c], squares_first, false);
     if (best_ < needed) return;
   }
   lines_.lower = low_lower;
@@ -131,7 +149,7 @@ void NodeBounder::TryMultipliers(const Problem& p, const Window& window,
     lines_.Set(s, StatLineOf(p, s, box.blend_low, box.blend_high, at));
   }
   for (std::size_t c = 0; c < first_round; ++c) {
-    Evaluate(p, window, depth, sums, nus[c]);
+    Evaluate(p, window, depth, sums, nus[c], squares_first, false);
     if (best_ < needed) return;
   }
 }

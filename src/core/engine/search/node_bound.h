@@ -16,8 +16,10 @@
 
 namespace crelix::search {
 
-// The most multipliers tried at one node.
-inline constexpr std::size_t kMultiplierCount = 16;
+// The most multipliers of a round, and the most tried at one node: three
+// rounds, the first in two forms.
+inline constexpr std::size_t kFirstRound = 5;
+inline constexpr std::size_t kMultiplierCount = 4 * kFirstRound;
 
 // The bound of one node of the search and of each candidate of its
 // unassigned slots: what the branching worker prunes with, and what the
@@ -28,7 +30,9 @@ inline constexpr std::size_t kMultiplierCount = 16;
 // lowest level. The score: the least of a few multipliers' bounds
 // (multiplier.h), nu around a hint (the parent's best), 0, and the search's
 // root multiplier, each with the tangents at the lowest completion, in the
-// middle of the ranges, and at the completion the best bound picked.
+// middle of the ranges, and at the completion the best bound picked; the
+// first of these rounds with a stat wanted low bounded both by its tangents
+// and by the slots' own squares.
 class NodeBounder {
  public:
   // Bounds the completions of a node with `depth` slots assigned, whose
@@ -81,8 +85,13 @@ class NodeBounder {
   bool NarrowLevels(const Problem& p, const Window& window, int depth,
                     const double* sums, const NodeBound& box,
                     const CandidateLists& lists);
-  void Evaluate(const Problem& p, const Window& window, int depth,
-                const double* sums, double nu);
+  // Tries the multiplier nu, with a stat wanted low bounded by the slots'
+  // own squares where they apply when `slot_squares` (MakeMultiplier), and
+  // drops it unless some stat took them when `only_with_slot_squares`.
+  // True when some stat took them.
+  bool Evaluate(const Problem& p, const Window& window, int depth,
+                const double* sums, double nu, bool slot_squares,
+                bool only_with_slot_squares);
   void TryMultipliers(const Problem& p, const Window& window, int depth,
                       const double* sums, const NodeBound& box,
                       const CandidateLists& lists, double hint, double root_nu,
