@@ -591,83 +591,68 @@ TEST(SearchBound, HoldsForEveryCompletionOfRandomNodes) {
   EXPECT_EQ(v.count, 0) << v.first;
 }
 
-// The same check on a bound planted too tight by a tenth of a half unit:
-// one that takes a blend to lie within 0.45 of its exact sum, which shows
-// where the score bound is exact, or a level index within 0.45 of its
-// weighted sum, which shows where the level pass is; a planned leaf's
-// bound that follows one run fewer than the points allow, or whose search
-// of the window takes a plan's level index within 0.45 of its weighted sum;
-// a planned stat's line split at 850 that counts nine tenths of what a plan
-// can leave above the start value, or its line below across 850 raised by
-// two units; and a stat wanted low bounded by the squares with its start
-// value's rounding taken too small, or with two slots left without the
-// products of the slots' least terms. It must catch all eight; a search
+// The same check on bounds planted too tight, each where it must show: a
+// blend taken to lie within 0.45 of its exact sum (where the score bound is
+// exact), a level index within 0.45 of its weighted sum (where the level
+// pass is), a planned leaf's path one run short, its search of the window
+// with the level's rounding too small, a planned stat's line split at 850
+// that counts nine tenths of what a plan can leave above the start value,
+// its line below across 850 raised by two units, and a stat wanted low
+// bounded by the squares with its start value's rounding too small or, with
+// two slots left, without the products of the slots' least terms. A search
 // with the first still gives the right ten best on every library of the
-// finder's own
-// tests.
+// finder's own tests.
 TEST(SearchBound, CatchesABoundPlantedTooTight) {
-  Reaches blend;
-  blend.blend = 0.45;
-  Violations blend_found;
-  CheckLastSlot(blend, 24, true, blend_found);
-  EXPECT_GT(blend_found.count, 0)
-      << "a bound that takes the blends' rounding too small passed";
-  Reaches level;
-  level.level = 0.45;
-  Violations level_found;
-  CheckOneTemplate(level, 96, true, level_found);
-  EXPECT_GT(level_found.count, 0)
-      << "a bound that takes the level's rounding too small passed";
-  Reaches points;
-  points.plan_points_left_out = 1;
-  Violations points_found;
-  // As many libraries as the plain build checks, also under the sanitizers:
-  // the few these check otherwise need not hold a leaf where the point
-  // counts; the check stops at the first violation.
-  CheckRandomLibraries(points, 48, true, points_found);
-  EXPECT_GT(points_found.count, 0)
-      << "a planned leaf's bound that leaves out a point passed";
-  Reaches excess;
-  excess.plan_excess_share = 0.9;
-  Violations excess_found;
-  CheckAcrossTheKink(excess, 24, true, excess_found);
-  EXPECT_GT(excess_found.count, 0)
-      << "a planned stat's line split at 850 that leaves out a tenth of a "
-         "blend's excess over its start value passed";
-  Reaches least;
-  least.plan_least_rise = 2;
-  Violations least_found;
-  CheckAcrossTheKink(least, 24, true, least_found);
-  EXPECT_GT(least_found.count, 0)
-      << "a planned stat's line below across 850 raised by two units passed";
-  Reaches window;
-  window.level = 0.45;
-  window.leaves_only = true;
-  Violations window_found;
-  CheckRandomLibraries(window, 48, true, window_found);
-  EXPECT_GT(window_found.count, 0)
-      << "a planned leaf's bound that takes the level's rounding too small "
-         "within the window passed";
-  Reaches rounding;
-  rounding.below_rounding = 0.4;
-  Violations rounding_found;
-  CheckLessOfAStat(rounding, 24, true, rounding_found);
-  EXPECT_GT(rounding_found.count, 0)
-      << "a stat wanted low bounded by the squares with its start value's "
-         "rounding taken too small passed";
-  Reaches cross;
-  cross.cross_low_share = 0;
-  Violations cross_found;
-  CheckLessOfAStat(cross, 24, true, cross_found);
-  EXPECT_GT(cross_found.count, 0)
-      << "a stat wanted low with two slots left bounded without the "
-         "products of the slots' least terms passed";
-  Violations cross_as_it_comes_found;
-  CheckLessOfAStat(cross, 48, true, cross_as_it_comes_found,
-                   PetChoice::kAsItComes);
-  EXPECT_GT(cross_as_it_comes_found.count, 0)
-      << "a pet as it comes whose stat wanted low with two slots left is "
-         "bounded without the products of the slots' least terms passed";
+  using Check = void (*)(const Reaches&, int, bool, Violations&);
+  const auto less_as_it_comes = [](const Reaches& reaches, int libraries,
+                                   bool first_only, Violations& v) {
+    CheckLessOfAStat(reaches, libraries, first_only, v, PetChoice::kAsItComes);
+  };
+  const auto less_of_a_stat = [](const Reaches& reaches, int libraries,
+                                 bool first_only, Violations& v) {
+    CheckLessOfAStat(reaches, libraries, first_only, v);
+  };
+  const struct {
+    const char* planted;
+    void (*plant)(Reaches&);
+    Check check;
+    // As many random libraries as the plain build checks, also under the
+    // sanitizers: fewer need not hold a leaf where the fault counts; each
+    // check stops at its first violation.
+    int libraries;
+  } cases[] = {
+      {"the blends' rounding too small", [](Reaches& r) { r.blend = 0.45; },
+       CheckLastSlot, 24},
+      {"the level's rounding too small", [](Reaches& r) { r.level = 0.45; },
+       CheckOneTemplate, 96},
+      {"a planned leaf's path a point short",
+       [](Reaches& r) { r.plan_points_left_out = 1; }, CheckRandomLibraries,
+       48},
+      {"a planned leaf's search of the window with the level's rounding too "
+       "small",
+       [](Reaches& r) {
+         r.level = 0.45;
+         r.leaves_only = true;
+       },
+       CheckRandomLibraries, 48},
+      {"a planned line split at 850 short of a tenth of the excess",
+       [](Reaches& r) { r.plan_excess_share = 0.9; }, CheckAcrossTheKink, 24},
+      {"a planned line below across 850 two units high",
+       [](Reaches& r) { r.plan_least_rise = 2; }, CheckAcrossTheKink, 24},
+      {"the squares below with the start value's rounding too small",
+       [](Reaches& r) { r.below_rounding = 0.4; }, less_of_a_stat, 24},
+      {"the squares below without the least terms' products",
+       [](Reaches& r) { r.cross_low_share = 0; }, less_of_a_stat, 24},
+      {"the squares below without the least terms' products, as it comes",
+       [](Reaches& r) { r.cross_low_share = 0; }, less_as_it_comes, 48},
+  };
+  for (const auto& c : cases) {
+    Reaches reaches;
+    c.plant(reaches);
+    Violations found;
+    c.check(reaches, c.libraries, true, found);
+    EXPECT_GT(found.count, 0) << "a bound with " << c.planted << " passed";
+  }
 }
 
 }  // namespace

@@ -437,7 +437,7 @@ void OpenFilesTest::RecentFilesOutliveTheRunAndABadFileIsHarmless() {
   Program program;
   const TwoFiles files(program);
   const QString recent_file = program.Path(RecentFiles::FileName());
-  // Kept apart from the settings, whose file stays as it was specified.
+  // Kept apart from the settings, whose file stays as it was.
   program.Start();
   program.LoadFile(files.a);
   program.LoadFile(files.b);

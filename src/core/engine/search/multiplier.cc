@@ -11,6 +11,27 @@ namespace crelix::search {
 
 namespace {
 
+// The start curve's steepest slope over the box's blends of stat s, each
+// widened by `half`.
+double SteepestRise(const NodeBound& box, std::size_t s, double half) {
+  return std::max(std::abs(StartCurveSlope(box.blend_low[s] - half)),
+                  std::abs(StartCurveSlope(box.blend_high[s] + half)));
+}
+
+// The coefficients of a start value bounded by the squares, `value` its
+// bound at the partial sum: sets gamma_s and zeta_s, grows `magnitude`, and
+// returns what the stat adds to the base (gamma . S is added by whoever
+// uses the multiplier, so it is taken out here).
+double SetSquares(const Problem& p, int depth, double sum, std::size_t s,
+                  double beta, double value, Multiplier& m, double& magnitude) {
+  m.gamma[s] = beta * StartCurveSlope(sum);
+  m.zeta[s] = beta * p.rest_weight[AsIndex(depth)][s] / kStartCurveScale;
+  m.squares = m.squares || m.zeta[s] != 0.0;
+  magnitude += std::abs(beta * value) + std::abs(m.gamma[s]) * kTermsMagnitude +
+               std::abs(m.zeta[s]) * kSquaresMagnitude;
+  return beta * value - m.gamma[s] * sum;
+}
+
 // Bounds the start value of a convex stat by the squares of the slots'
 // terms (see MakeMultiplier): sets gamma_s and zeta_s and returns what the
 // stat adds to the base, with `magnitude` grown by its terms' size.
@@ -20,20 +41,12 @@ double SquaresTerm(const Problem& p, int depth, const double* sums,
   const double sum = sums[s];
   // The exact sum lies within half a unit of the box's blends.
   const double half = p.blend_rounding_reach;
-  const double rise =
-      std::max(std::abs(StartCurveSlope(box.blend_low[s] - half)),
-               std::abs(StartCurveSlope(box.blend_high[s] + half)));
+  const double rise = SteepestRise(box, s, half);
   const double value =
       sum * sum / kStartCurveScale + kStartCurveRise * sum - kStartCurveDrop +
       kStartRounding + half * rise + half * half / kStartCurveScale +
       kSquaresSlack * (1 + std::abs(sum) * kSquaresSlackPerSum);
-  m.gamma[s] = beta * StartCurveSlope(sum);
-  m.zeta[s] = beta * p.rest_weight[AsIndex(depth)][s] / kStartCurveScale;
-  m.squares = m.squares || m.zeta[s] != 0.0;
-  magnitude += std::abs(beta * value) + std::abs(m.gamma[s]) * kTermsMagnitude +
-               std::abs(m.zeta[s]) * kSquaresMagnitude;
-  // gamma . S is added by whoever uses the multiplier: take it out here.
-  return beta * value - m.gamma[s] * sum;
+  return SetSquares(p, depth, sum, s, beta, value, m, magnitude);
 }
 
 // Bounds beta_s v_s, beta_s < 0, for a stat at least g(B) - 1/2 over the
@@ -45,19 +58,12 @@ double SquaresBelowTerm(const Problem& p, int depth, const double* sums,
                         Multiplier& m, double& magnitude) {
   const double sum = sums[s];
   const double half = p.blend_rounding_reach;
-  const double rise =
-      std::max(std::abs(StartCurveSlope(box.blend_low[s] - half)),
-               std::abs(StartCurveSlope(box.blend_high[s] + half)));
+  const double rise = SteepestRise(box, s, half);
   const double value =
       sum * sum / kStartCurveScale + kStartCurveRise * sum - kStartCurveDrop -
       p.below_rounding - half * rise -
       kSquaresSlack * (1 + std::abs(sum) * kSquaresSlackPerSum);
-  m.gamma[s] = beta * StartCurveSlope(sum);
-  m.zeta[s] = beta * p.rest_weight[AsIndex(depth)][s] / kStartCurveScale;
-  m.squares = m.squares || m.zeta[s] != 0.0;
-  magnitude += std::abs(beta * value) + std::abs(m.gamma[s]) * kTermsMagnitude +
-               std::abs(m.zeta[s]) * kSquaresMagnitude;
-  return beta * value - m.gamma[s] * sum;
+  return SetSquares(p, depth, sum, s, beta, value, m, magnitude);
 }
 
 // What the squares can add above the start curve at the completions, for a
@@ -96,9 +102,7 @@ double CrossBelowTerm(
     double& magnitude) {
   const double sum = sums[s];
   const double half = p.blend_rounding_reach;
-  const double rise =
-      std::max(std::abs(StartCurveSlope(box.blend_low[s] - half)),
-               std::abs(StartCurveSlope(box.blend_high[s] + half)));
+  const double rise = SteepestRise(box, s, half);
   double lows = 0.0;
   double products = 0.0;
   for (int j = depth; j < kSlotCount; ++j) {
