@@ -24,7 +24,7 @@ namespace {
 constexpr std::chrono::milliseconds kProgressInterval{50};
 constexpr std::chrono::milliseconds kLevelProgressInterval{10};
 // The nodes of each level's probe before the searches of the levels.
-constexpr std::uint64_t kProbeNodes = 2000;
+constexpr std::uint64_t kProbeNodes = 600;
 
 void MergeSeen(const LevelBests& from, LevelBests& into);
 
